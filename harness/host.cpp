@@ -1,0 +1,138 @@
+// The stand-in host's core: plug-in loading, the callback and its services,
+// events and command calls.
+#include "host.h"
+
+#include <cstring>
+
+#include "toolbox/memory.h"
+
+namespace harness {
+namespace {
+Host* liveHost = nullptr;
+}
+
+std::string programDirectory() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path, n);
+    return s.substr(0, s.find_last_of("\\/") + 1);
+}
+
+Host::Host(HostOptions options) : options_(std::move(options)) { installStandardServices(); }
+
+Host::~Host() {
+    if (dataHandle_) shutDown();
+    if (module_) FreeLibrary(module_);
+    if (liveHost == this) liveHost = nullptr;
+}
+
+Host* Host::current() { return liveHost; }
+
+std::string Host::pluginDirectory() const {
+    std::string path = options_.pluginPath.empty() ? programDirectory() + "Lathe\\Lathe.4DX" : options_.pluginPath;
+    return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+bool Host::load(std::string* error) {
+    std::string path = options_.pluginPath;
+    if (path.empty()) {
+        const char* env = std::getenv("LATHE_PLUGIN");
+        path = env && *env ? env : programDirectory() + "Lathe\\Lathe.4DX";
+        options_.pluginPath = path;
+    }
+    module_ = LoadLibraryA(path.c_str());
+    if (!module_) {
+        *error = path + ": cannot load the plug-in (Windows error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    entry_ = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module_, "DaziDIzod")));
+    if (!entry_) {
+        *error = path + ": no entry point DaziDIzod";
+        return false;
+    }
+    return declarations_.load(pluginDirectory() + "Lathe.commands", error);
+}
+
+int32_t Host::startUp() {
+    std::memset(&init_, 0, sizeof init_);
+    init_.hostVersion = options_.version;
+    init_.callHost = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&Host::callHostEntry));
+    return event(-1, kUntouchedSlot, &init_);
+}
+
+void Host::shutDown() { event(-2); }
+
+int32_t Host::event(int32_t selector, int32_t slot, void* block) {
+    liveHost = this;
+    int32_t result = slot;
+    entry_(selector, block, &dataHandle_, &result);
+    return result;
+}
+
+int32_t Host::call(int32_t selector, const std::vector<void*>& arguments, int32_t slot) {
+    liveHost = this;
+    std::vector<void*> params(arguments);
+    params.resize(arguments.size() + 8, nullptr);  // room for arguments a handler reads past the declared ones
+    int32_t result = slot;
+    entry_(selector, params.data(), &dataHandle_, &result);
+    return result;
+}
+
+void Host::serve(int32_t selector, Service service) { services_[selector] = std::move(service); }
+
+int Host::callCount(int32_t selector) const {
+    auto it = counts_.find(selector);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void __stdcall Host::callHostEntry(int32_t selector, HostBlock* block) {
+    if (liveHost) liveHost->dispatch(selector, *block);
+}
+
+void Host::dispatch(int32_t selector, HostBlock& block) {
+    ++counts_[selector];
+    auto it = services_.find(selector);
+    if (it == services_.end()) {
+        unserved_.push_back(selector);
+        block.result = -1;
+        return;
+    }
+    it->second(block);
+}
+
+void Host::installStandardServices() {
+    serve(56, [this](HostBlock& b) { b.value272 = static_cast<int32_t>(options_.flags); });
+    serve(159, [this](HostBlock& b) { b.resourceFile = options_.ownResourceFile; });
+    serve(91, [this](HostBlock& b) {
+        if (identifierFails) return;  // the preset -1 stays
+        b.result = 0;
+        b.value272 = options_.hostIdentifier;
+    });
+    serve(26, [this](HostBlock& b) {
+        auto it = handles.find(b.number);
+        if (it == handles.end()) {
+            b.result = -1;
+            return;
+        }
+        Handle h = nullptr;
+        OSErr err = TbPtrToHandle(it->second.data(), &h, static_cast<int32_t>(it->second.size()));
+        b.result = err;
+        if (err == 0) b.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
+    });
+    serve(27, [this](HostBlock& b) {
+        Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(b.handle));
+        if (!TbIsLiveHandle(b.handle) || !*h) {
+            b.result = -109;
+            return;
+        }
+        handles[b.number].assign(*h, *h + TbGetHandleSize(h));
+        b.result = 0;
+    });
+    serve(256, [this](HostBlock& b) {
+        b.result = 0;
+        b.value272 = hostFlag;
+    });
+    serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+}
+
+}  // namespace harness

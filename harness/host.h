@@ -1,0 +1,95 @@
+// The stand-in 4D host: loads the plug-in as 4D does, serves its callback,
+// keeps its data handle variable, sends host events and calls commands with
+// their arguments laid out as 4D lays them out.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "declarations.h"
+#include "host_records.h"
+
+namespace harness {
+
+struct HostOptions {
+    std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
+    uint32_t version = 0x0700;     // the InitBlock's version word
+    uint32_t flags = 0;            // answer of selector 56 (bit 25 server, bit 26 client)
+    int16_t ownResourceFile = -1;  // answer of selector 159
+    int32_t hostIdentifier = 0x4C617468;  // answer of selector 91
+};
+
+class Host {
+public:
+    using Service = std::function<void(HostBlock&)>;
+
+    explicit Host(HostOptions options = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Loads the plug-in and reads its command declaration.
+    bool load(std::string* error);
+    bool loaded() const { return module_ != nullptr; }
+
+    // Host events. Each answers the result slot as the plug-in left it; the
+    // slot starts at `slot` (the host passes some values in it).
+    int32_t startUp();
+    void shutDown();
+    int32_t event(int32_t selector, int32_t slot = kUntouchedSlot, void* block = nullptr);
+
+    // Calls command `selector` with CommandParams built from `arguments`
+    // (addresses of the arguments' storage); answers the result slot, which
+    // starts at `slot` (R* for real and string results).
+    int32_t call(int32_t selector, const std::vector<void*>& arguments, int32_t slot = kUntouchedSlot);
+
+    // Callback services: replaces or adds the handler of a host selector.
+    void serve(int32_t selector, Service service);
+    // Selectors the plug-in called that the host does not serve.
+    const std::vector<int32_t>& unservedSelectors() const { return unserved_; }
+    int callCount(int32_t selector) const;
+
+    uint32_t& dataHandle() { return dataHandle_; }
+    InitBlock& initBlock() { return init_; }
+    HostOptions& options() { return options_; }
+    const Declarations& declarations() const { return declarations_; }
+    std::string pluginDirectory() const;
+
+    // Host state the services keep.
+    int32_t hostFlag = 0;                        // selectors 256/257
+    bool identifierFails = false;                // selector 91 answers an error
+    std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
+
+    // The plug-in's entry point; null before load().
+    using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
+    EntryPoint entryPoint() const { return entry_; }
+
+    static constexpr int32_t kUntouchedSlot = 0x5A5A5A5A;  // shows that the plug-in left the slot alone
+
+    // The host whose callback is live (one per process at a time).
+    static Host* current();
+
+private:
+    static void __stdcall callHostEntry(int32_t selector, HostBlock* block);
+    void dispatch(int32_t selector, HostBlock& block);
+    void installStandardServices();
+
+    HostOptions options_;
+    HMODULE module_ = nullptr;
+    EntryPoint entry_ = nullptr;
+    Declarations declarations_;
+    uint32_t dataHandle_ = 0;
+    InitBlock init_{};
+    std::map<int32_t, Service> services_;
+    std::map<int32_t, int> counts_;
+    std::vector<int32_t> unserved_;
+};
+
+// The folder of the running program, with a trailing backslash.
+std::string programDirectory();
+
+}  // namespace harness

@@ -1,0 +1,43 @@
+// A GoogleTest fixture with a started plug-in in a stand-in host, scramble
+// mode on, and the checks every test ends with: no unserved host selector,
+// intact guard bytes, no leaked block once the plug-in has shut down.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "toolbox/memory.h"
+#include "toolbox/testing.h"
+
+namespace harness {
+
+class PluginTest : public ::testing::Test {
+protected:
+    // Override to change the host before start-up.
+    virtual void configure(HostOptions&) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Calls a command by number with argument addresses.
+    int32_t call(int32_t selector, const std::vector<void*>& arguments = {},
+                 int32_t slot = Host::kUntouchedSlot) {
+        return host->call(selector, arguments, slot);
+    }
+
+    // A Handle with the given bytes, disposed of at the end of the test
+    // unless the test disposes of it (or hands it on) itself.
+    Handle makeHandle(const std::string& bytes);
+    std::string bytesOf(Handle h);
+
+    std::unique_ptr<Host> host;
+    bool started = false;
+    int32_t liveBefore = 0;
+    std::vector<uint32_t> owned;  // Handles the test made, checked and freed at the end
+};
+
+}  // namespace harness

@@ -1,0 +1,5 @@
+// Entry and host bridge commands: the handlers the command table calls.
+#pragma once
+#include <cstdint>
+
+#include "entry/small_commands.h"

@@ -1,0 +1,96 @@
+// The entry point's dispatch: which selectors answer, how answers are stored,
+// and that nothing happens before start-up or after shut-down.
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "testing/plugin_fixture.h"
+
+namespace {
+
+using harness::Host;
+constexpr int32_t kUntouched = Host::kUntouchedSlot;
+
+class Dispatch : public harness::PluginTest {};
+
+TEST_F(Dispatch, AnswersAndIgnoresSelectors) {
+    const struct { int32_t selector; int32_t expected; } cases[] = {
+        {66, 100001}, {67, 100001}, {89, 0}, {79, 0}, {84, -4},
+        // Not in the table, or outside -220 ... 90: nothing is written.
+        {0, kUntouched}, {69, kUntouched}, {91, kUntouched}, {-3, kUntouched}, {-219, kUntouched},
+        {-221, kUntouched}, {INT_MIN, kUntouched}, {INT_MAX, kUntouched}, {1000, kUntouched},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("selector " + std::to_string(c.selector));
+        EXPECT_EQ(call(c.selector), c.expected);
+    }
+}
+
+TEST_F(Dispatch, ByteAnswerIsZeroExtendedIntoTheSlot) {
+    int32_t k1 = 1, k2 = 2;
+    EXPECT_EQ(call(59, {&k1, &k2}), 0);
+    EXPECT_EQ(call(59, {&k1, &k2}), 1) << "the slot holds exactly 0 or 1";
+}
+
+TEST_F(Dispatch, StartUpTwiceChangesNothing) {
+    uint32_t before = host->dataHandle();
+    EXPECT_EQ(host->event(-1, kUntouched, &host->initBlock()), kUntouched);
+    EXPECT_EQ(host->event(-200, kUntouched, &host->initBlock()), kUntouched);
+    EXPECT_EQ(host->dataHandle(), before);
+}
+
+TEST_F(Dispatch, CommandsDoNothingAfterShutDown) {
+    host->shutDown();
+    EXPECT_EQ(host->dataHandle(), 0u);
+    EXPECT_EQ(call(66), kUntouched);
+    EXPECT_EQ(host->event(-201), kUntouched);
+    EXPECT_EQ(host->startUp(), 1022) << "a new start-up works";
+    EXPECT_EQ(call(66), 100001);
+}
+
+TEST_F(Dispatch, ClassifiesReals) {
+    const struct { double value; int32_t expected; const char* name; } cases[] = {
+        {0.0, 3, "+0"},
+        {-0.0, 3, "-0"},
+        {1.0, 4, "1"},
+        {-123.5, 4, "-123.5"},
+        {std::numeric_limits<double>::denorm_min(), 5, "smallest subnormal"},
+        {-std::numeric_limits<double>::denorm_min(), 5, "negative subnormal"},
+        {std::numeric_limits<double>::infinity(), 2, "+inf"},
+        {-std::numeric_limits<double>::infinity(), 2, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), 1, "quiet NaN"},
+        {std::numeric_limits<double>::signaling_NaN(), 1, "signalling NaN"},
+        {-std::numeric_limits<double>::quiet_NaN(), 1, "negative NaN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double v = c.value;
+        EXPECT_EQ(call(90, {&v}), c.expected);
+    }
+    // A NaN whose only mantissa bit is in the low word.
+    uint32_t words[2] = {1, 0x7FF00000};
+    EXPECT_EQ(call(90, {words}), 1);
+}
+
+// Start-up that fails to allocate the globals leaves the plug-in unstarted.
+TEST(DispatchStartUp, AllocationFailureAnswers9940) {
+    TbTestSetScramble(1);
+    int32_t live = TbTestLiveBlocks();
+    {
+        Host host;
+        std::string error;
+        ASSERT_TRUE(host.load(&error)) << error;
+        EXPECT_EQ(host.call(66, {}), kUntouched) << "before start-up";
+        TbTestFailAllocation(1);
+        EXPECT_EQ(host.startUp(), -9940);
+        EXPECT_EQ(host.dataHandle(), 0u);
+        EXPECT_EQ(host.call(66, {}), kUntouched);
+        EXPECT_EQ(host.startUp(), 1022);
+        host.shutDown();
+    }
+    EXPECT_EQ(TbTestLiveBlocks(), live);
+    TbTestSetScramble(0);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The library notification: keeps the module handle, answers success for
+// load, unload, thread start and thread end alike.
+#include <windows.h>
+
+#include "entry/globals.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    setModuleHandle(instance);
+    return TRUE;
+}

@@ -1,0 +1,86 @@
+// The plug-in's export table and calling convention, read from the DLL itself.
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "testing/plugin_fixture.h"
+
+namespace {
+
+// Export names and their function addresses (RVAs), parsed from the file.
+std::map<std::string, uint32_t> exportsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::string, uint32_t> names;
+    auto at = [&](size_t offset) -> const char* { return offset < file.size() ? file.data() + offset : nullptr; };
+    if (file.size() < 0x40) return names;
+    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
+    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(at(dos->e_lfanew));
+    if (!nt) return names;
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    auto sections = IMAGE_FIRST_SECTION(nt);
+    auto toOffset = [&](uint32_t rva) -> size_t {
+        for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+            const auto& s = sections[i];
+            if (rva >= s.VirtualAddress && rva < s.VirtualAddress + s.SizeOfRawData)
+                return rva - s.VirtualAddress + s.PointerToRawData;
+        }
+        return file.size();
+    };
+    auto exp = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(at(toOffset(dir.VirtualAddress)));
+    if (!exp) return names;
+    auto nameRvas = reinterpret_cast<const uint32_t*>(at(toOffset(exp->AddressOfNames)));
+    auto ordinals = reinterpret_cast<const uint16_t*>(at(toOffset(exp->AddressOfNameOrdinals)));
+    auto functions = reinterpret_cast<const uint32_t*>(at(toOffset(exp->AddressOfFunctions)));
+    for (uint32_t i = 0; i < exp->NumberOfNames; ++i)
+        names[at(toOffset(nameRvas[i]))] = functions[ordinals[i]];
+    return names;
+}
+
+TEST(Exports, ExactlyTheTwoNamesOfOneFunction) {
+    harness::Host host;
+    std::string error;
+    ASSERT_TRUE(host.load(&error)) << error;
+    auto names = exportsOf(host.options().pluginPath);
+    ASSERT_EQ(names.size(), 2u) << "export table";
+    ASSERT_EQ(names.count("DaziDIzod"), 1u);
+    ASSERT_EQ(names.count("_DaziDIzod@16"), 1u);
+    EXPECT_EQ(names["DaziDIzod"], names["_DaziDIzod@16"]) << "both names, one address";
+}
+
+// Calls the entry point by hand and measures the stack pointer around it:
+// with the standard calling convention the callee removes its 16 bytes.
+TEST(Exports, EntryPointRemovesItsArguments) {
+    harness::Host host;
+    std::string error;
+    ASSERT_TRUE(host.load(&error)) << error;
+    ASSERT_EQ(host.startUp(), 1022);
+    void* params[4] = {};
+    int32_t result = 0;
+    struct { int32_t selector; void* params; uint32_t* dataHandle; int32_t* result; void* entry; } args = {
+        66, params, &host.dataHandle(), &result, reinterpret_cast<void*>(host.entryPoint())};
+    int32_t delta = -1;
+    asm volatile(
+        "mov %%esp, %%esi\n\t"
+        "pushl 12(%%ebx)\n\t"
+        "pushl 8(%%ebx)\n\t"
+        "pushl 4(%%ebx)\n\t"
+        "pushl 0(%%ebx)\n\t"
+        "call *16(%%ebx)\n\t"
+        "mov %%esp, %%edi\n\t"
+        "sub %%esi, %%edi\n\t"
+        "mov %%esi, %%esp\n\t"
+        "mov %%edi, %0\n\t"
+        : "=m"(delta)
+        : "b"(&args)
+        : "esi", "edi", "eax", "ecx", "edx", "memory", "cc");
+    EXPECT_EQ(delta, 0) << "stack pointer moved by the call";
+    EXPECT_EQ(result, 100001);
+    host.shutDown();
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The plug-in's state between calls, kept in the Handle that the host stores
+// in the data handle variable, and the process-wide variables beside it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "cipher/twin_generator.h"
+#include "host/toolbox.h"
+
+struct PluginGlobals {
+    uint8_t hostIsV6;          // the host's major version is 6 or more
+    uint8_t isServer;          // bit 25 of the host flags
+    uint8_t isClient;          // bit 26 of the host flags
+    uint8_t reserved3;
+    uint32_t hostVersion;      // the InitBlock's version word
+    int32_t userCount;
+    int32_t clickKey1;
+    int32_t clickKey2;
+    uint32_t clickTicks;
+    int16_t resFileInUse;      // where the plug-in's own resources are looked for; -1 = none
+    int16_t ownResFile;
+    int16_t chosenResFile;
+    uint8_t reserved30[2];
+    GeneratorState random;     // the random number commands' generator
+};
+static_assert(offsetof(PluginGlobals, hostVersion) == 4);
+static_assert(offsetof(PluginGlobals, userCount) == 8);
+static_assert(offsetof(PluginGlobals, clickTicks) == 20);
+static_assert(offsetof(PluginGlobals, resFileInUse) == 24);
+static_assert(offsetof(PluginGlobals, random) == 32);
+
+// The block is allocated at this size; the record fills all but its tail.
+constexpr int32_t kPluginGlobalsSize = 2100;
+static_assert(sizeof(PluginGlobals) <= kPluginGlobalsSize);
+
+// The current globals: set from the data handle variable on every call. The
+// block stays locked for its whole life, so pointers into it (the dispatcher
+// hands out the generator's address) survive allocations made by handlers.
+Handle currentGlobalsHandle();
+void setCurrentGlobals(Handle h);
+inline PluginGlobals& globals() { return *reinterpret_cast<PluginGlobals*>(*currentGlobalsHandle()); }
+
+// The library's own module handle, stored by every library notification.
+void* moduleHandle();
+void setModuleHandle(void* module);

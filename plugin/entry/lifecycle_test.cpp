@@ -1,0 +1,96 @@
+// Start-up and shut-down sequences and the host events around them.
+#include <cstring>
+
+#include "testing/plugin_fixture.h"
+
+namespace {
+
+using harness::Host;
+using harness::HostOptions;
+
+// The globals as the plug-in lays them out, read back from the data handle.
+struct GlobalsView {
+    uint8_t hostIsV6, isServer, isClient;
+    uint32_t hostVersion;
+    int32_t userCount;
+    int16_t resFileInUse, ownResFile;
+    std::string random;
+};
+
+GlobalsView view(Host& host) {
+    const char* p = *reinterpret_cast<Handle>(static_cast<uintptr_t>(host.dataHandle()));
+    GlobalsView v;
+    v.hostIsV6 = p[0];
+    v.isServer = p[1];
+    v.isClient = p[2];
+    std::memcpy(&v.hostVersion, p + 4, 4);
+    std::memcpy(&v.userCount, p + 8, 4);
+    std::memcpy(&v.resFileInUse, p + 24, 2);
+    std::memcpy(&v.ownResFile, p + 26, 2);
+    v.random.assign(p + 32, 2064);
+    return v;
+}
+
+class Lifecycle : public harness::PluginTest {
+protected:
+    void configure(HostOptions& o) override { o = options; }
+    HostOptions options;
+};
+
+TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
+    host->shutDown();
+    const struct { uint32_t version, flags; uint8_t v6, server, client; int32_t users; uint32_t answer; } cases[] = {
+        {0x0650, 0, 1, 0, 0, 1, 0xF00F0606},
+        {0x0700, 1u << 25, 1, 1, 0, 0, 0xF00F0606},
+        {0x0510, 1u << 26, 0, 0, 1, 1, 0},
+        {0x0510, (1u << 25) | (1u << 26) | 1, 0, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version) + " flags " + std::to_string(c.flags));
+        host->options().version = c.version;
+        host->options().flags = c.flags;
+        host->options().ownResourceFile = 7;
+        ASSERT_EQ(host->startUp(), 1022);
+        GlobalsView v = view(*host);
+        EXPECT_EQ(v.hostVersion, c.version);
+        EXPECT_EQ(v.hostIsV6, c.v6);
+        EXPECT_EQ(v.isServer, c.server);
+        EXPECT_EQ(v.isClient, c.client);
+        EXPECT_EQ(v.userCount, c.users);
+        EXPECT_EQ(v.ownResFile, 7);
+        EXPECT_EQ(v.resFileInUse, 7);
+        EXPECT_EQ(host->initBlock().pluginAnswer, c.answer) << "the InitBlock word at byte 16";
+        host->shutDown();
+    }
+    ASSERT_EQ(host->startUp(), 1022);
+}
+
+TEST_F(Lifecycle, UserEventsMoveTheCount) {
+    EXPECT_EQ(host->event(-201, 77), 1);
+    EXPECT_EQ(view(*host).userCount, 2);
+    EXPECT_EQ(host->event(-202, 77), 77) << "-202 leaves the slot as the host set it";
+    EXPECT_EQ(host->event(-202, 77), 77);
+    EXPECT_EQ(host->event(-202, 77), 77);
+    EXPECT_EQ(view(*host).userCount, -1) << "no lower bound";
+}
+
+TEST_F(Lifecycle, ReplyBlockDisposal) {
+    EXPECT_EQ(host->event(-207, 0), 0);
+    Ptr block = TbNewPtr(4);
+    int32_t address = static_cast<int32_t>(reinterpret_cast<uintptr_t>(block));
+    EXPECT_EQ(host->event(-207, address), 0);
+    EXPECT_FALSE(TbIsLivePtr(static_cast<uint32_t>(address)));
+    EXPECT_EQ(host->event(-207, 0x1234), 0) << "a stray address is not freed, and the slot is cleared";
+}
+
+TEST_F(Lifecycle, ShutDownClearsTheDataHandleAndRestartReseeds) {
+    std::string firstRandom = view(*host).random;
+    uint32_t globalsHandle = host->dataHandle();
+    host->shutDown();
+    EXPECT_EQ(host->dataHandle(), 0u);
+    EXPECT_FALSE(TbIsLiveHandle(globalsHandle)) << "the globals are disposed of";
+    ASSERT_EQ(host->startUp(), 1022);
+    EXPECT_EQ(view(*host).random, firstRandom) << "the generator is seeded with 0 and 0 again";
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The small host commands: resource file choice, double-click test, Handle
+// exchange, long exchange, host flag and the reserved commands.
+#include <cstring>
+
+#include "testing/plugin_fixture.h"
+
+namespace {
+
+class SmallCommands : public harness::PluginTest {
+protected:
+    void configure(harness::HostOptions& o) override { o.ownResourceFile = 3; }
+    int16_t globalsWord(int offset) {
+        int16_t v;
+        std::memcpy(&v, *reinterpret_cast<Handle>(static_cast<uintptr_t>(host->dataHandle())) + offset, 2);
+        return v;
+    }
+    int16_t resFileInUse() { return globalsWord(24); }
+    int16_t chosenResFile() { return globalsWord(28); }
+    void setResourceFile(int32_t a) { call(53, {&a}); }
+};
+
+TEST_F(SmallCommands, SetResourceFile) {
+    setResourceFile(5);
+    EXPECT_EQ(resFileInUse(), 5);
+    setResourceFile(0);
+    EXPECT_EQ(resFileInUse(), 3) << "0 brings back the plug-in's own file";
+    EXPECT_EQ(chosenResFile(), 5);
+    for (int32_t unusable : {-1, 70000, -40000}) {
+        SCOPED_TRACE(unusable);
+        setResourceFile(unusable);
+        EXPECT_EQ(resFileInUse(), 3);
+        EXPECT_EQ(chosenResFile(), -1);
+    }
+}
+
+TEST_F(SmallCommands, IsDoubleClick) {
+    TbTestSetManualClock(1, 0xFFFFFFF0);  // close to the wrap of the tick count
+    TbTestSetDoubleClickTicks(30);
+    auto click = [this](int32_t a, int32_t b) { return call(59, {&a, &b}); };
+    EXPECT_EQ(click(1, 2), 0);
+    TbTestAdvanceTicks(30);  // wraps past 0: the difference is still 30
+    EXPECT_EQ(click(1, 2), 1);
+    EXPECT_EQ(click(1, 2), 1) << "each call restarts the interval";
+    EXPECT_EQ(click(1, 3), 0);
+    TbTestAdvanceTicks(31);
+    EXPECT_EQ(click(1, 3), 0) << "too late";
+    TbTestSetManualClock(0, 0);
+}
+
+TEST_F(SmallCommands, GetHostHandle) {
+    host->handles[4] = {'a', 'b', 'c'};
+    uint32_t variable = 0;
+    int16_t number = 4;
+    EXPECT_EQ(call(60, {&number, &variable}), 0);
+    ASSERT_NE(variable, 0u);
+    EXPECT_EQ(bytesOf(reinterpret_cast<Handle>(static_cast<uintptr_t>(variable))), "abc");
+
+    // The old Handle goes even when the host then reports an error.
+    uint32_t old = variable;
+    number = 9;
+    EXPECT_EQ(call(60, {&number, &variable}), -1);
+    EXPECT_EQ(variable, 0u);
+    EXPECT_FALSE(TbIsLiveHandle(old));
+
+    // A variable holding garbage is cleared without touching that address.
+    variable = 0x12345678;
+    EXPECT_EQ(call(60, {&number, &variable}), -1);
+    EXPECT_EQ(variable, 0u);
+}
+
+TEST_F(SmallCommands, PutHostHandle) {
+    int16_t number = 2;
+    Handle h = makeHandle("xy");
+    int32_t value = static_cast<int32_t>(reinterpret_cast<uintptr_t>(h));
+    EXPECT_EQ(call(61, {&number, &value}), 0);
+    EXPECT_EQ(std::string(host->handles[2].begin(), host->handles[2].end()), "xy");
+    EXPECT_TRUE(TbIsLiveHandle(static_cast<uint32_t>(value))) << "the Handle stays the caller's";
+
+    Handle empty = makeHandle("");
+    TbEmptyHandle(empty);
+    for (int32_t bad : {0, static_cast<int32_t>(reinterpret_cast<uintptr_t>(empty)), 0x12345678, -1}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(call(61, {&number, &bad}), -50);
+    }
+    EXPECT_EQ(host->callCount(27), 1) << "invalid Handles never reach the host";
+}
+
+TEST_F(SmallCommands, ExchangeLongsAndHostFlag) {
+    int32_t a = 1, b = -2;
+    EXPECT_EQ(call(68, {&a, &b}), harness::Host::kUntouchedSlot);
+    EXPECT_EQ(a, -2);
+    EXPECT_EQ(b, 1);
+
+    int32_t on = 7;
+    call(78, {&on});
+    EXPECT_EQ(host->hostFlag, 1) << "any nonzero argument passes 1";
+    EXPECT_EQ(call(77), 1);
+    int32_t off = 0;
+    call(78, {&off});
+    EXPECT_EQ(call(77), 0);
+    host->serve(256, [](harness::HostBlock& b) { b.result = -5; });
+    EXPECT_EQ(call(77), -5) << "a host error is the answer";
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Validity of the objects that 4D methods hand back as longints. A 4D variable
+// may hold any 32-bit value (stale, garbage, another object), so nothing is
+// read until the memory manager confirms the value is one of its live Handles.
+#pragma once
+#include <cstdint>
+
+#include "host/toolbox.h"
+
+// The Handle when `value` is a live Handle with a non-null, even master
+// pointer; otherwise null.
+Handle liveHandle(uint32_t value);
+
+// The Handle when it is live (as above), at least offset + 4 bytes long, and
+// its 32-bit word at `offset` (machine byte order) equals `signature`.
+Handle liveObject(uint32_t value, uint32_t signature, int32_t offset = 0);
+
+inline uint32_t handleValue(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
+inline Handle asHandle(uint32_t value) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(value)); }

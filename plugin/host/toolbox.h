@@ -1,0 +1,8 @@
+// The Toolbox layer as the plug-in sees it: the families of the host's
+// compatibility library that the plug-in calls. Subsystems include this header,
+// never the library's own headers directly.
+#pragma once
+#include "toolbox/api.h"
+#include "toolbox/clock.h"
+#include "toolbox/memory.h"
+#include "toolbox/text.h"

@@ -1,0 +1,5 @@
+// Print settings and the scrolling picture area: the handlers the command table calls.
+#pragma once
+#include <cstdint>
+
+#include "host/records.h"

@@ -1,0 +1,5 @@
+// Operating-system services: the handlers the command table calls.
+#pragma once
+#include <cstdint>
+
+#include "host/records.h"

@@ -1,0 +1,5 @@
+// The transfer set writer commands: the handlers the command table calls.
+#pragma once
+#include <cstdint>
+
+#include "host/records.h"

@@ -1,0 +1,177 @@
+// Behaviour of the stand-in memory manager that host and plug-in rely on.
+#include "toolbox/memory.h"
+#include "toolbox/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class Memory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TbTestSetScramble(0);
+        TbTestFailAllocation(0);
+        live = TbTestLiveBlocks();
+    }
+    void TearDown() override {
+        TbTestSetScramble(0);
+        TbTestFailAllocation(0);
+        EXPECT_EQ(TbTestCheckHeap(), 0) << "guard bytes damaged";
+        EXPECT_EQ(TbTestLiveBlocks(), live) << "blocks leaked by the test";
+    }
+    int32_t live = 0;
+};
+
+TEST_F(Memory, AllocatesResizesAndKeepsContents) {
+    Handle h = TbNewHandle(10);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(TbMemError(), 0);
+    EXPECT_EQ(TbGetHandleSize(h), 10);
+    std::memcpy(*h, "0123456789", 10);
+    TbSetHandleSize(h, 5000);
+    EXPECT_EQ(TbMemError(), 0);
+    EXPECT_EQ(TbGetHandleSize(h), 5000);
+    EXPECT_EQ(std::memcmp(*h, "0123456789", 10), 0);
+    TbSetHandleSize(h, 3);
+    EXPECT_EQ(std::memcmp(*h, "012", 3), 0);
+    TbDisposeHandle(h);
+    EXPECT_FALSE(TbIsLiveHandle(reinterpret_cast<uintptr_t>(h)));
+}
+
+TEST_F(Memory, ClearAllocationIsZeroFilled) {
+    Handle h = TbNewHandleClear(64);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ((*h)[i], 0) << "byte " << i;
+    TbDisposeHandle(h);
+}
+
+TEST_F(Memory, ValidityQueryAcceptsOnlyLiveHandles) {
+    Handle h = TbNewHandle(4);
+    uint32_t value = reinterpret_cast<uintptr_t>(h);
+    const uint32_t others[] = {0, 1, 0xFFFFFFFF, 0x80000000, value + 1, value + 2, value + 4,
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(*h))};
+    EXPECT_TRUE(TbIsLiveHandle(value));
+    for (uint32_t v : others) EXPECT_FALSE(TbIsLiveHandle(v)) << std::hex << v;
+    TbDisposeHandle(h);
+    EXPECT_FALSE(TbIsLiveHandle(value));
+}
+
+TEST_F(Memory, InvalidHandlesReportNilHandleError) {
+    Handle bogus = reinterpret_cast<Handle>(0x12345678);
+    TbSetHandleSize(bogus, 10);
+    EXPECT_EQ(TbMemError(), kNilHandleErr);
+    EXPECT_EQ(TbGetHandleSize(nullptr), 0);
+    EXPECT_EQ(TbMemError(), kNilHandleErr);
+    TbDisposeHandle(bogus);
+    EXPECT_EQ(TbMemError(), kNilHandleErr);
+}
+
+TEST_F(Memory, LockedBlocksStayAndUnlockedMoveInScrambleMode) {
+    TbTestSetScramble(1);
+    Handle locked = TbNewHandle(8);
+    Handle loose = TbNewHandle(8);
+    std::memcpy(*loose, "abcdefgh", 8);
+    TbLockHandle(locked);
+    Ptr lockedAt = *locked;
+    Ptr looseAt = *loose;
+    Handle other = TbNewHandle(1);  // any allocation moves every unlocked block
+    EXPECT_EQ(*locked, lockedAt);
+    EXPECT_NE(*loose, looseAt);
+    EXPECT_EQ(std::memcmp(*loose, "abcdefgh", 8), 0);
+    EXPECT_EQ(TbGetHandleState(locked) & kHandleLocked, kHandleLocked);
+    TbUnlockHandle(locked);
+    EXPECT_EQ(TbGetHandleState(locked) & kHandleLocked, 0);
+    TbDisposeHandle(other);
+    TbDisposeHandle(locked);
+    TbDisposeHandle(loose);
+}
+
+TEST_F(Memory, StateRestoreKeepsKnownFlags) {
+    Handle h = TbNewHandle(1);
+    TbLockHandle(h);
+    int8_t state = TbGetHandleState(h);
+    TbUnlockHandle(h);
+    TbMarkPurgeable(h);
+    TbSetHandleState(h, state);
+    EXPECT_EQ(TbGetHandleState(h), static_cast<int8_t>(kHandleLocked));
+    TbUnlockHandle(h);
+    TbDisposeHandle(h);
+}
+
+TEST_F(Memory, InjectedFailuresHitTheNthAllocation) {
+    TbTestFailAllocation(3);
+    Handle a = TbNewHandle(1);
+    Handle b = TbNewHandle(1);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    TbSetHandleSize(a, 100);  // the third: fails, the block stays as it was
+    EXPECT_EQ(TbMemError(), kMemFullErr);
+    EXPECT_EQ(TbGetHandleSize(a), 1);
+    Handle c = TbNewHandle(1);  // injection is spent
+    EXPECT_NE(c, nullptr);
+    TbTestFailAllocation(1);
+    EXPECT_EQ(TbNewHandle(1), nullptr);
+    EXPECT_EQ(TbMemError(), kMemFullErr);
+    TbTestFailAllocation(1);
+    EXPECT_EQ(TbNewPtr(4), nullptr);
+    for (Handle h : {a, b, c}) TbDisposeHandle(h);
+}
+
+TEST_F(Memory, EmptyAndReallocate) {
+    Handle h = TbNewHandle(16);
+    TbEmptyHandle(h);
+    EXPECT_EQ(*h, nullptr);
+    EXPECT_TRUE(TbIsLiveHandle(reinterpret_cast<uintptr_t>(h)));
+    EXPECT_EQ(TbGetHandleSize(h), 0);
+    TbReallocateHandle(h, 32);
+    EXPECT_NE(*h, nullptr);
+    EXPECT_EQ(TbGetHandleSize(h), 32);
+    TbDisposeHandle(h);
+    Handle e = TbNewEmptyHandle();
+    EXPECT_EQ(*e, nullptr);
+    TbDisposeHandle(e);
+}
+
+TEST_F(Memory, CopiesIntoNewHandles) {
+    Handle copy = nullptr;
+    EXPECT_EQ(TbPtrToHandle("xyz", &copy, 3), 0);
+    Handle second = nullptr;
+    TbTestSetScramble(1);
+    EXPECT_EQ(TbCopyHandle(copy, &second), 0);
+    EXPECT_EQ(std::memcmp(*second, "xyz", 3), 0);
+    EXPECT_EQ(TbGetHandleSize(second), 3);
+    TbDisposeHandle(copy);
+    TbDisposeHandle(second);
+}
+
+TEST_F(Memory, NonRelocatableBlocks) {
+    Ptr p = TbNewPtrClear(4);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(TbIsLivePtr(reinterpret_cast<uintptr_t>(p)));
+    EXPECT_EQ(TbGetPtrSize(p), 4);
+    TbDisposePtr(p);
+    EXPECT_FALSE(TbIsLivePtr(reinterpret_cast<uintptr_t>(p)));
+    TbDisposePtr(p);
+    EXPECT_EQ(TbMemError(), kMemWZErr);
+}
+
+TEST_F(Memory, GuardDamageIsReported) {
+    Handle h = TbNewHandle(5);
+    (*h)[5] = 0;  // one byte past the end
+    EXPECT_EQ(TbTestCheckHeap(), 1);
+    (*h)[5] = static_cast<char>(0xFD);
+    TbDisposeHandle(h);
+}
+
+TEST_F(Memory, DescribesBlocksAllocatedSinceAMark) {
+    uint32_t mark = TbTestAllocationCount();
+    Handle h = TbNewHandle(2);
+    char text[256];
+    EXPECT_EQ(TbTestDescribeBlocks(mark, text, sizeof text), 1);
+    EXPECT_NE(std::strstr(text, "2 bytes"), nullptr) << text;
+    TbDisposeHandle(h);
+    EXPECT_EQ(TbTestDescribeBlocks(mark, text, sizeof text), 0);
+}
+
+}  // namespace

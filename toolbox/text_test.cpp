@@ -1,0 +1,37 @@
+// The host <-> Windows character conversion must be a lossless bijection.
+#include "toolbox/text.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(TextConversion, IsABijectionThatRoundTrips) {
+    std::set<int> images;
+    for (int c = 0; c < 256; ++c) {
+        uint8_t w = TbHostToWindowsChar(static_cast<uint8_t>(c));
+        images.insert(w);
+        EXPECT_EQ(TbWindowsToHostChar(w), c) << "code " << c;
+        if (c < 128) {
+            EXPECT_EQ(w, c) << "ASCII code " << c << " must not change";
+        }
+    }
+    EXPECT_EQ(images.size(), 256u);
+}
+
+TEST(TextConversion, KnownCharacters) {
+    const struct { uint8_t mac, windows; const char* name; } cases[] = {
+        {0x8E, 0xE9, "e acute"}, {0x80, 0xC4, "A diaeresis"}, {0xA5, 0x95, "bullet"},
+        {0xD0, 0x96, "en dash"}, {0xD2, 0x93, "left double quote"}, {0xDB, 0x80, "euro"},
+        {0xCA, 0xA0, "no-break space"}, {0xA7, 0xDF, "sharp s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TbHostToWindowsChar(c.mac), c.windows);
+        EXPECT_EQ(TbWindowsToHostChar(c.windows), c.mac);
+    }
+    char text[] = "caf\x8E";
+    TbHostToWindowsText(text, 4);
+    EXPECT_STREQ(text, "caf\xE9");
+    TbWindowsToHostText(text, 4);
+    EXPECT_STREQ(text, "caf\x8E");
+}
