@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "declarations.h"
+#include "dialog_answers.h"
 #include "host_records.h"
 
 namespace harness {
@@ -63,6 +64,9 @@ public:
     int32_t hostFlag = 0;                        // selectors 256/257
     bool identifierFails = false;                // selector 91 answers an error
     std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
+    std::string document;                        // the host variable DOCUMENT (host text; selector -20 sets it)
+    DialogAnswers dialogs;                       // answers for the file dialogs
+    bool manualClock = false;                    // the Toolbox clock moves only when told
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
