@@ -50,7 +50,7 @@ const Entry kRows[] = {
     {-220, S::None, nullptr},
     {-201, S::Long, [](const Call&) { return UserArrived(); }},
     {-202, S::None, [](const Call&) { return UserLeft(); }},
-    {-205, S::Long, nullptr},
+    {-205, S::Long, [](const Call& c) { return AnswerServerRequest(static_cast<ServerRequest*>(c.block)); }},
     {-207, S::ByHandler, [](const Call& c) { return DisposeReplyBlock(c.result); }},
 
     // Blob cipher.
@@ -152,9 +152,9 @@ const Entry kRows[] = {
      }},
 
     // Client/server queries.
-    {70, S::Long, nullptr},
-    {71, S::Long, nullptr},
-    {72, S::Long, nullptr},
+    {70, S::Long, [](const Call&) { return GetHostID(); }},
+    {71, S::Long, [](const Call&) { return ServerPluginPresent(); }},
+    {72, S::Long, [](const Call&) { return GetUserCount(); }},
 
     // Window commands.
     {73, S::None, nullptr},
