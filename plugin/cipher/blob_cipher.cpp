@@ -25,24 +25,35 @@ GeneratorState keyedState(const uint8_t* key) {
     return s;
 }
 
+// The value whose bytes in memory read as u in big-endian order.
+inline uint32_t bigEndian(uint32_t u) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return __builtin_bswap32(u);
+#else
+    return u;
+#endif
+}
+
 // Lays the keystream over n bytes: four bytes per output, big-endian, then a
 // two-byte and a one-byte piece for the rest; every piece takes a whole output.
 void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
+    twin::Run run(s);
     for (; n >= 4; p += 4, n -= 4) {
-        uint32_t u = twin::Next32(s);
-        p[0] ^= static_cast<uint8_t>(u >> 24);
-        p[1] ^= static_cast<uint8_t>(u >> 16);
-        p[2] ^= static_cast<uint8_t>(u >> 8);
-        p[3] ^= static_cast<uint8_t>(u);
+        // One 32-bit exclusive-or of the output in big-endian order.
+        uint32_t u = bigEndian(run.Next32());
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        w ^= u;
+        std::memcpy(p, &w, 4);
     }
     if (n >= 2) {
-        uint32_t u = twin::Next32(s);
+        uint32_t u = run.Next32();
         p[0] ^= static_cast<uint8_t>(u >> 8);
         p[1] ^= static_cast<uint8_t>(u);
         p += 2;
         n -= 2;
     }
-    if (n == 1) p[0] ^= static_cast<uint8_t>(twin::Next32(s));
+    if (n == 1) p[0] ^= static_cast<uint8_t>(run.Next32());
 }
 
 // Applies the context in *context to the data Handle, then moves the context
