@@ -64,8 +64,8 @@ void applyContext(uint32_t* context, Handle data) {
     Handle h = NativeGeneratorBlob(*context);
     if (!h) return;
     // The state is worked on in a copy: the blob's state is not 4-byte aligned,
-    // and the data may be the context itself. A context made from a foreign
-    // blob may hold values of 2^35 or more; they are reduced first.
+    // and the data may be the context itself. A blob that these commands did
+    // not write may hold values of 2^35 or more; they are reduced first.
     GeneratorState s = ReadGeneratorState(h);
     twin::Normalize(s);
     if (data) applyKeystream(s, reinterpret_cast<uint8_t*>(*data), TbGetHandleSize(data));
