@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "declarations.h"
+#include "dialog_record.h"
 #include "host_records.h"
 
 namespace harness {
@@ -63,6 +66,14 @@ public:
     int32_t hostFlag = 0;                        // selectors 256/257
     bool identifierFails = false;                // selector 91 answers an error
     std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
+    std::string document;                        // DOCUMENT, set through selector -20
+    // File dialogs: each queued answer is a full path, or nullopt to cancel.
+    // With nothing queued an interactive host shows the Windows dialogs; a
+    // test host counts the dialog as cancelled and unanswered.
+    std::deque<std::optional<std::string>> dialogAnswers;
+    bool interactive = false;
+    int unansweredDialogs = 0;
+    DialogRecord lastDialog;                     // what the last dialog asked for
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
@@ -77,6 +88,7 @@ private:
     static void __stdcall callHostEntry(int32_t selector, HostBlock* block);
     void dispatch(int32_t selector, HostBlock& block);
     void installStandardServices();
+    friend void installDocumentServices(Host& host);
 
     HostOptions options_;
     HMODULE module_ = nullptr;

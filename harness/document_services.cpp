@@ -1,0 +1,56 @@
+// The host's side of documents: selector -20, which sets DOCUMENT, and the
+// answers to the file dialogs the plug-in shows through the Toolbox.
+#include <cstring>
+
+#include "host.h"
+#include "toolbox/testing.h"
+
+namespace harness {
+namespace {
+
+constexpr uint16_t kLegacyDialogVersion = 0x0650;  // older hosts answer dialogs with working directories
+
+void setVariable(Host& host, HostBlock& b) {
+    std::string name(reinterpret_cast<const char*>(b.name + 1), b.name[0]);
+    const auto* value = reinterpret_cast<const ValueRecord*>(static_cast<uintptr_t>(b.handle));
+    if (name != "DOCUMENT" || !value || value->kind != 24) {
+        b.result = -1;
+        return;
+    }
+    host.document.assign(reinterpret_cast<const char*>(value->string + 1), value->string[0]);
+    b.result = 0;
+}
+
+int32_t answerDialog(const TbDialogRequest* r, char* path, int32_t capacity, void*) {
+    Host* host = Host::current();
+    if (!host) return kTbDialogCancelled;
+    TbTestSetWorkingDirectoryReplies((host->options().version & 0xFFFF) < kLegacyDialogVersion);
+    DialogRecord& d = host->lastDialog;
+    d.kind = r->kind;
+    d.prompt = r->prompt;
+    d.defaultName = r->defaultName;
+    d.startFolder = r->startFolder;
+    d.typeCount = r->typeCount;
+    d.types.assign(r->types, r->types + (r->typeCount > 0 ? r->typeCount : 0));
+    d.dialogID = r->dialogID;
+    ++d.count;
+    if (host->dialogAnswers.empty()) {
+        if (host->interactive) return kTbDialogShow;
+        ++host->unansweredDialogs;
+        return kTbDialogCancelled;
+    }
+    std::optional<std::string> next = host->dialogAnswers.front();
+    host->dialogAnswers.pop_front();
+    if (!next || static_cast<int32_t>(next->size()) >= capacity) return kTbDialogCancelled;
+    std::memcpy(path, next->c_str(), next->size() + 1);
+    return kTbDialogAnswered;
+}
+
+}  // namespace
+
+void installDocumentServices(Host& host) {
+    host.serve(-20, [&host](HostBlock& b) { setVariable(host, b); });
+    TbTestSetDialogAnswerer(answerDialog, nullptr);
+}
+
+}  // namespace harness
