@@ -133,6 +133,7 @@ void Host::installStandardServices() {
         b.value272 = hostFlag;
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+    installDocumentServices(*this);
 }
 
 }  // namespace harness
