@@ -63,6 +63,7 @@ public:
     int32_t hostFlag = 0;                        // selectors 256/257
     bool identifierFails = false;                // selector 91 answers an error
     std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
+    std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
