@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "system_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -134,6 +135,7 @@ void Host::installStandardServices() {
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
     installDocumentServices(*this);
+    installSystemServices(*this);
 }
 
 }  // namespace harness

@@ -73,6 +73,7 @@ public:
     DialogAnswers dialogs;
     DialogRecord lastDialog;                     // what the last dialog asked for
     bool manualClock = false;                    // the Toolbox clock moves only when told
+    std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
