@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "server_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -133,6 +134,7 @@ void Host::installStandardServices() {
         b.value272 = hostFlag;
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+    installServerServices(*this);
 }
 
 }  // namespace harness
