@@ -8,7 +8,7 @@
 
 #include "server_link.h"
 #include "testing/plugin_fixture.h"
-#include "testing/server_process.h"
+#include "server_process.h"
 
 namespace harness {
 

@@ -1,7 +1,8 @@
-// A lathe-server process for tests: started with its standard input and
-// output on pipes, its port read from the line it prints, stopped by closing
-// its input (it then shuts its plug-in down and reports leaks in its exit
-// code) or killed outright to play a server that has gone.
+// A lathe-server process run in the background, for tests and method
+// scripts: started with its standard input and output on pipes, its port
+// read from the line it prints, stopped by closing its input (it then shuts
+// its plug-in down and reports leaks in its exit code) or killed outright to
+// play a server that has gone.
 #pragma once
 #include <windows.h>
 
@@ -19,7 +20,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Starts lathe-server (beside the running program) with `arguments`
-    // and "--check"; false with a message when it does not start listening.
+    // and "--check"; false with a message when it does not start listening
+    // within a bound.
     bool start(const std::vector<std::string>& arguments, std::string* error);
     uint16_t port() const { return port_; }
     bool running() const { return process_ != nullptr; }

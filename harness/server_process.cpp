@@ -1,5 +1,5 @@
 // Starting and ending the server process.
-#include "testing/server_process.h"
+#include "server_process.h"
 
 #include <cstdio>
 #include <cstring>
