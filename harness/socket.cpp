@@ -83,33 +83,32 @@ Socket connectLoopback(uint16_t port, Deadline deadline) {
     return s;
 }
 
-Io sendAll(SOCKET s, const char* data, int size, Deadline deadline) {
+namespace {
+
+// Sends or receives exactly `size` bytes, waiting in select between tries.
+Io transferAll(SOCKET s, char* data, int size, bool sending, Deadline deadline) {
     while (size > 0) {
-        int n = send(s, data, size, 0);
+        int n = sending ? send(s, data, size, 0) : recv(s, data, size, 0);
         if (n > 0) {
             data += n;
             size -= n;
             continue;
         }
+        if (n == 0 && !sending) return Io::Closed;
         if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) return Io::Failed;
-        if (!waitFor(s, true, deadline)) return Io::TimedOut;
+        if (!waitFor(s, sending, deadline)) return Io::TimedOut;
     }
     return Io::Done;
 }
 
+}  // namespace
+
+Io sendAll(SOCKET s, const char* data, int size, Deadline deadline) {
+    return transferAll(s, const_cast<char*>(data), size, true, deadline);  // send only reads it
+}
+
 Io receiveExactly(SOCKET s, char* data, int size, Deadline deadline) {
-    while (size > 0) {
-        int n = recv(s, data, size, 0);
-        if (n > 0) {
-            data += n;
-            size -= n;
-            continue;
-        }
-        if (n == 0) return Io::Closed;
-        if (WSAGetLastError() != WSAEWOULDBLOCK) return Io::Failed;
-        if (!waitFor(s, false, deadline)) return Io::TimedOut;
-    }
-    return Io::Done;
+    return transferAll(s, data, size, false, deadline);
 }
 
 }  // namespace harness
