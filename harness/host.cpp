@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "system_services.h"
+#include "server_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -136,6 +137,7 @@ void Host::installStandardServices() {
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
     installDocumentServices(*this);
     installSystemServices(*this);
+    installServerServices(*this);
 }
 
 }  // namespace harness
