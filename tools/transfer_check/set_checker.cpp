@@ -338,7 +338,7 @@ private:
 
 bool checkTransferSet(const std::string& folder, std::ostream& report, Finding* broken, const CheckOptions& options) {
     try {
-        Checker(fs::u8path(folder), report, options).run();
+        Checker(fs::path(folder), report, options).run();
         return true;
     } catch (const Broken& b) {
         if (broken) *broken = b.finding;

@@ -10,18 +10,24 @@
 #include <sstream>
 
 #include "host.h"
-#include "testing/scratch_folder.h"
+#include "testing/temp_folder.h"
 #include "transfer/transfer_format.h"
 
 namespace {
 
 using namespace transfer;
-using harness::ScratchFolder;
+using harness::TempFolder;
+
+std::string readIn(const TempFolder& folder, const std::string& name) { return TempFolder::readFile(folder / name); }
+void writeIn(const TempFolder& folder, const std::string& name, const std::string& bytes) {
+    TempFolder::writeFile(folder / name, bytes);
+}
+void removeIn(const TempFolder& folder, const std::string& name) { DeleteFileA((folder / name).c_str()); }
 
 // Files written through the C library, as the plug-in's streams write them.
 struct FileSink : ByteSink {
     std::FILE* file;
-    explicit FileSink(const std::filesystem::path& path) : file(std::fopen(path.string().c_str(), "w+b")) {}
+    explicit FileSink(const std::string& path) : file(std::fopen(path.c_str(), "w+b")) {}
     ~FileSink() override { std::fclose(file); }
     void write(const void* bytes, uint32_t count) override { std::fwrite(bytes, 1, count, file); }
     uint32_t length() const override { return static_cast<uint32_t>(std::ftell(file)); }
@@ -39,7 +45,7 @@ struct Pascal {
 
 // A set of two plain files and a summed one, with records that meet every
 // case of the block rule, written by the format's own operations.
-void writeSoundSet(const ScratchFolder& folder) {
+void writeSoundSet(const TempFolder& folder) {
     ConversionTable table;
     setIdentity(table);
     SummaryFile summary;
@@ -86,11 +92,11 @@ std::string patched(std::string bytes, size_t offset, const std::string& with) {
 }
 
 TEST(TransferCheck, AcceptsASoundSet) {
-    ScratchFolder folder;
+    TempFolder folder;
     writeSoundSet(folder);
     std::ostringstream report;
     transfer_check::Finding finding;
-    EXPECT_TRUE(transfer_check::checkTransferSet(folder.windowsPath(), report, &finding)) << describe(finding);
+    EXPECT_TRUE(transfer_check::checkTransferSet(folder.path(), report, &finding)) << describe(finding);
     const std::string text = report.str();
     for (const char* line : {"record 1: head \"ABC\" \"GHIJKLM\" \"NOPQRSTUV\", counter 3, copy 3",
                              "DE001: plain, sequence 1, blocks 1, last offset 71",
@@ -104,57 +110,57 @@ TEST(TransferCheck, AcceptsASoundSet) {
 TEST(TransferCheck, NamesTheFirstBrokenRule) {
     const struct {
         const char* name;
-        std::function<void(const ScratchFolder&)> breakIt;
+        std::function<void(const TempFolder&)> breakIt;
         const char* file;
         int64_t offset;
         const char* rule;
     } cases[] = {
-        {"set never closed", [](const ScratchFolder& f) { f.write("DV01", patched(f.read("DV01"), 22, "*").substr(0, 64)); },
+        {"set never closed", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 22, "*").substr(0, 64)); },
          "DV01", -1, "never closed"},
-        {"open mark left", [](const ScratchFolder& f) { f.write("DV01", patched(f.read("DV01"), 22, "*")); }, "DV01", 22, "not closed"},
-        {"counter copy differs", [](const ScratchFolder& f) { f.write("DV01", patched(f.read("DV01"), 25, "\x04")); },
+        {"open mark left", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 22, "*")); }, "DV01", 22, "not closed"},
+        {"counter copy differs", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 25, "\x04")); },
          "DV01", 25, "copy of the file counter"},
-        {"summary cut short", [](const ScratchFolder& f) { f.write("DV01", f.read("DV01").substr(0, 191)); }, "DV01", -1, "not 192"},
-        {"summary missing", [](const ScratchFolder& f) { std::filesystem::remove(f / "DV01"); }, "DV01", -1, "missing"},
-        {"block count", [](const ScratchFolder& f) { f.write("DV01", patched(f.read("DV01"), 64 + 48, "\x02")); },
+        {"summary cut short", [](const TempFolder& f) { writeIn(f, "DV01", readIn(f, "DV01").substr(0, 191)); }, "DV01", -1, "not 192"},
+        {"summary missing", [](const TempFolder& f) { removeIn(f, "DV01"); }, "DV01", -1, "missing"},
+        {"block count", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 64 + 48, "\x02")); },
          "DV01", 112, "gives 2 blocks, DE003 has 4"},
-        {"last offset", [](const ScratchFolder& f) { f.write("DV01", patched(f.read("DV01"), 128 + 50, "\x0E")); },
+        {"last offset", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 50, "\x0E")); },
          "DV01", 178, "last offset 14, DE002 ends at 15"},
-        {"named file missing", [](const ScratchFolder& f) { std::filesystem::remove(f / "DE003"); }, "DV01", 65,
+        {"named file missing", [](const TempFolder& f) { removeIn(f, "DE003"); }, "DV01", 65,
          "names DE003, which is missing"},
-        {"file above the counter", [](const ScratchFolder& f) { f.write("DE004", f.read("DE001")); }, "DE004", -1,
+        {"file above the counter", [](const TempFolder& f) { writeIn(f, "DE004", readIn(f, "DE001")); }, "DE004", -1,
          "above the file counter 3"},
-        {"not whole blocks", [](const ScratchFolder& f) { f.write("DE001", f.read("DE001") + "x"); }, "DE001", -1,
+        {"not whole blocks", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + "x"); }, "DE001", -1,
          "not a whole number of 256-byte blocks"},
-        {"zero block after the end", [](const ScratchFolder& f) { f.write("DE001", f.read("DE001") + std::string(256, '\0')); },
+        {"zero block after the end", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + std::string(256, '\0')); },
          "DE001", 256, "whole block of zeros"},
-        {"magic", [](const ScratchFolder& f) { f.write("DE002", patched(f.read("DE002"), 1, "\x19")); }, "DE002", 0, "1D 18 31"},
-        {"head text", [](const ScratchFolder& f) { f.write("DE002", patched(f.read("DE002"), 4, "b")); }, "DE002", 3, "record 1"},
-        {"no head", [](const ScratchFolder& f) { f.write("DE001", patched(f.read("DE001"), 64, "Y")); }, "DE001", 32, "no data file head"},
-        {"no end", [](const ScratchFolder& f) { f.write("DE001", patched(f.read("DE001"), 71, "Z")); }, "DE001", 71, "not the end \"z\""},
-        {"record in the last six bytes", [](const ScratchFolder& f) { f.write("DE003", patched(f.read("DE003"), 252, "q")); },
+        {"magic", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 1, "\x19")); }, "DE002", 0, "1D 18 31"},
+        {"head text", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 4, "b")); }, "DE002", 3, "record 1"},
+        {"no head", [](const TempFolder& f) { writeIn(f, "DE001", patched(readIn(f, "DE001"), 64, "Y")); }, "DE001", 32, "no data file head"},
+        {"no end", [](const TempFolder& f) { writeIn(f, "DE001", patched(readIn(f, "DE001"), 71, "Z")); }, "DE001", 71, "not the end \"z\""},
+        {"record in the last six bytes", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 252, "q")); },
          "DE003", 252, "last six bytes"},
-        {"record in a block's last byte", [](const ScratchFolder& f) { f.write("DE003", patched(f.read("DE003"), 511, "q")); },
+        {"record in a block's last byte", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 511, "q")); },
          "DE003", 511, "last byte of a block"},
-        {"trailer digits", [](const ScratchFolder& f) { f.write("DE002", patched(f.read("DE002"), 258, "x")); }, "DE002", 259,
+        {"trailer digits", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 258, "x")); }, "DE002", 259,
          "fewer than 12 digits"},
-        {"trailer letter", [](const ScratchFolder& f) { f.write("DE002", patched(f.read("DE002"), 256, "q")); }, "DE002", 256,
+        {"trailer letter", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 256, "q")); }, "DE002", 256,
          "\"x\" or \"w\""},
-        {"trailer end", [](const ScratchFolder& f) { f.write("DE002", patched(f.read("DE002"), 270, "Y")); }, "DE002", 270, "\"yz\""},
-        {"head differs from its record", [](const ScratchFolder& f) { f.write("DE003", patched(f.read("DE003"), 8, "X")); },
+        {"trailer end", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 270, "Y")); }, "DE002", 270, "\"yz\""},
+        {"head differs from its record", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 8, "X")); },
          "DE003", 6, "record 2"},
         {"kind differs from its record",  // record 3 now names the plain DE001
-         [](const ScratchFolder& f) { f.write("DV01", patched(f.read("DV01"), 128 + 1, "\x01")); }, "DE001", -1,
+         [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 1, "\x01")); }, "DE001", -1,
          "it is a plain data file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        TempFolder folder;
         writeSoundSet(folder);
         c.breakIt(folder);
         std::ostringstream report;
         transfer_check::Finding finding;
-        ASSERT_FALSE(transfer_check::checkTransferSet(folder.windowsPath(), report, &finding)) << report.str();
+        ASSERT_FALSE(transfer_check::checkTransferSet(folder.path(), report, &finding)) << report.str();
         EXPECT_EQ(finding.file, c.file) << describe(finding);
         EXPECT_EQ(finding.offset, c.offset) << describe(finding);
         EXPECT_NE(finding.rule.find(c.rule), std::string::npos) << describe(finding);
@@ -164,20 +170,20 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
 
 // A trailer placed where the block rule forbids it: 14 bytes before offset 250.
 TEST(TransferCheck, RejectsATrailerTooCloseToTheBlockEnd) {
-    ScratchFolder folder;
+    TempFolder folder;
     writeSoundSet(folder);
     std::string file(256, '\0');
-    std::string head = folder.read("DE002").substr(0, 80);
+    std::string head = readIn(folder, "DE002").substr(0, 80);
     file.replace(0, 80, head);
     file.replace(80, 156, std::string(156, '7'));
     file.replace(236, 15, "x000000000001yz");
-    folder.write("DE002", file);
-    std::string dv01 = folder.read("DV01");
+    writeIn(folder, "DE002", file);
+    std::string dv01 = readIn(folder, "DV01");
     dv01 = patched(dv01, 128 + 48, std::string("\x01\x00\xFA\x00", 4));
-    folder.write("DV01", dv01);
+    writeIn(folder, "DV01", dv01);
     std::ostringstream report;
     transfer_check::Finding finding;
-    ASSERT_FALSE(transfer_check::checkTransferSet(folder.windowsPath(), report, &finding));
+    ASSERT_FALSE(transfer_check::checkTransferSet(folder.path(), report, &finding));
     EXPECT_EQ(describe(finding), "DE002, offset 236: the sum trailer starts less than 15 bytes before offset 250 of its block");
 }
 
@@ -206,12 +212,12 @@ int runChecker(const std::string& arguments) {
 }
 
 TEST(TransferCheck, ProgramExitCodes) {
-    ScratchFolder folder;
+    TempFolder folder;
     writeSoundSet(folder);
-    EXPECT_EQ(runChecker("\"" + folder.windowsPath() + "\""), 0) << "a sound set";
-    EXPECT_EQ(runChecker("--quiet \"" + folder.windowsPath() + "\""), 0);
-    folder.write("DE001", folder.read("DE001") + "x");
-    EXPECT_EQ(runChecker("\"" + folder.windowsPath() + "\""), 1) << "a broken set";
+    EXPECT_EQ(runChecker("\"" + folder.path() + "\""), 0) << "a sound set";
+    EXPECT_EQ(runChecker("--quiet \"" + folder.path() + "\""), 0);
+    writeIn(folder, "DE001", readIn(folder, "DE001") + "x");
+    EXPECT_EQ(runChecker("\"" + folder.path() + "\""), 1) << "a broken set";
     EXPECT_EQ(runChecker(""), 2) << "no folder";
 }
 
