@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "system_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -133,6 +134,8 @@ void Host::installStandardServices() {
         b.value272 = hostFlag;
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+    installDocumentServices(*this);
+    installSystemServices(*this);
 }
 
 }  // namespace harness
