@@ -3,3 +3,4 @@
 #include <cstdint>
 
 #include "host/records.h"
+#include "documents/string_list_commands.h"
