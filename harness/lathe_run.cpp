@@ -4,6 +4,9 @@
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
 // Without it the run is interactive and such dialogs ask at the console.
 // Exits 0 when the script ran to its end, 1 with "FILE:LINE: message" otherwise.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -13,6 +16,9 @@
 #include "script/script_run.h"
 
 int main(int argc, char** argv) {
+    // Lines end with a line feed alone, wherever the output goes.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     harness::script::RunOptions options;
     options.testRun = false;
     const char* file = nullptr;
