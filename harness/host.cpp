@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "system_services.h"
+#include "server_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -133,6 +135,9 @@ void Host::installStandardServices() {
         b.value272 = hostFlag;
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+    installDocumentServices(*this);
+    installSystemServices(*this);
+    installServerServices(*this);
 }
 
 }  // namespace harness

@@ -26,6 +26,20 @@ int32_t progress(const Call& c) {
     return ProgressCommand(Selector - 32, c.params(), c.dataHandle, c.result);
 }
 
+// Commands 2-3 and 4-5 each share one cipher handler.
+int32_t cipherApplyText(const Call& c) {
+    CipherApplyText(static_cast<uint32_t*>(c.P(1)), static_cast<const TextParam*>(c.P(2)));
+    return 0;
+}
+int32_t cipherApplyBlob(const Call& c) {
+    CipherApplyBlob(static_cast<uint32_t*>(c.P(1)), static_cast<const uint32_t*>(c.P(2)));
+    return 0;
+}
+
+// The random number commands' generator, in the globals block (which stays
+// locked, so the reference survives the handlers' allocations).
+GeneratorState& randomState() { return globals().random; }
+
 using S = Store;
 
 const Entry kRows[] = {
@@ -36,16 +50,16 @@ const Entry kRows[] = {
     {-220, S::None, nullptr},
     {-201, S::Long, [](const Call&) { return UserArrived(); }},
     {-202, S::None, [](const Call&) { return UserLeft(); }},
-    {-205, S::Long, nullptr},
+    {-205, S::Long, [](const Call& c) { return AnswerServerRequest(static_cast<ServerRequest*>(c.block)); }},
     {-207, S::ByHandler, [](const Call& c) { return DisposeReplyBlock(c.result); }},
 
     // Blob cipher.
-    {1, S::Long, nullptr},
-    {2, S::None, nullptr},
-    {3, S::None, nullptr},
-    {4, S::None, nullptr},
-    {5, S::None, nullptr},
-    {6, S::None, nullptr},
+    {1, S::Long, [](const Call& c) { return CipherNew(static_cast<uint32_t*>(c.P(1)), static_cast<const uint8_t*>(c.P(2))); }},
+    {2, S::None, cipherApplyText},
+    {3, S::None, cipherApplyText},
+    {4, S::None, cipherApplyBlob},
+    {5, S::None, cipherApplyBlob},
+    {6, S::None, [](const Call& c) { CipherDispose(static_cast<uint32_t*>(c.P(1))); return 0; }},
 
     // Transfer sets.
     {7, S::Short, nullptr},
@@ -91,12 +105,16 @@ const Entry kRows[] = {
     {43, S::ByHandler, progress<43>},
 
     // Random numbers.
-    {44, S::Long, nullptr},
-    {45, S::Long, nullptr},
-    {46, S::None, nullptr},
-    {47, S::Long, nullptr},
-    {48, S::Long, nullptr},
-    {49, S::ByHandler, nullptr},
+    {44, S::Long, [](const Call& c) { return RandomSaveState(randomState(), static_cast<uint32_t*>(c.P(1))); }},
+    {45, S::Long, [](const Call& c) { return RandomRestoreState(randomState(), static_cast<uint32_t>(c.L(1))); }},
+    {46, S::None,
+     [](const Call& c) {
+         RandomSeed(randomState(), static_cast<uint32_t>(c.L(1)), static_cast<uint32_t>(c.L(2)));
+         return 0;
+     }},
+    {47, S::Long, [](const Call& c) { return RandomStep(randomState(), c.S(1)); }},
+    {48, S::Long, [](const Call& c) { return RandomBelow(randomState(), static_cast<uint32_t>(c.L(1))); }},
+    {49, S::ByHandler, [](const Call& c) { RandomReal(randomState(), c.resultTarget()); return 0; }},
 
     // String lists and resources.
     {50, S::Short, nullptr},
@@ -134,9 +152,9 @@ const Entry kRows[] = {
      }},
 
     // Client/server queries.
-    {70, S::Long, nullptr},
-    {71, S::Long, nullptr},
-    {72, S::Long, nullptr},
+    {70, S::Long, [](const Call&) { return GetHostID(); }},
+    {71, S::Long, [](const Call&) { return ServerPluginPresent(); }},
+    {72, S::Long, [](const Call&) { return GetUserCount(); }},
 
     // Window commands.
     {73, S::None, nullptr},
@@ -151,14 +169,31 @@ const Entry kRows[] = {
 
     // Operating-system services.
     {80, S::Long, nullptr},
-    {81, S::Long, nullptr},
+    {81, S::Long,
+     [](const Call& c) { return GetDriveInfo(static_cast<const uint8_t*>(c.P(1)), static_cast<int32_t*>(c.P(2))); }},
     {82, S::ByHandler, nullptr},
-    {83, S::ByHandler, nullptr},
+    {83, S::ByHandler,
+     [](const Call& c) {
+         NewUUID(static_cast<uint8_t*>(c.resultTarget()), c.S(1) != 0 ? 1 : 0);
+         return 0;
+     }},
     {84, S::Long, [](const Call&) { return Reserved84(); }},
-    {85, S::Long, nullptr},
-    {86, S::None, nullptr},
-    {87, S::None, nullptr},
-    {88, S::Long, nullptr},
+    {85, S::Long, [](const Call& c) { return LogOpen(static_cast<const TextParam*>(c.P(1)), c.L(2), c.L(3)); }},
+    {86, S::None,
+     [](const Call& c) {
+         LogWrite(static_cast<const TextParam*>(c.P(1)), c.L(2));
+         return 0;
+     }},
+    {87, S::None,
+     [](const Call&) {
+         LogClose();
+         return 0;
+     }},
+    {88, S::Long,
+     [](const Call& c) {
+         return RunCommand(static_cast<TextParam*>(c.P(1)), c.L(2), static_cast<TextParam*>(c.P(3)),
+                           static_cast<TextParam*>(c.P(4)), static_cast<TextParam*>(c.P(5)), c.L(6));
+     }},
 
     // Answered here.
     {89, S::Long, [](const Call&) { return 0; }},

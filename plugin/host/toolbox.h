@@ -5,4 +5,5 @@
 #include "toolbox/api.h"
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
+#include "toolbox/resources.h"
 #include "toolbox/text.h"
