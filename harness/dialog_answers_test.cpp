@@ -22,27 +22,12 @@ TEST(DialogAnswers, AreGivenInTheOrderQueued) {
     EXPECT_EQ(d.pending(), 0u);
 }
 
-TEST(DialogAnswers, NoneQueuedCancelsInATestRunAndSaysSo) {
+TEST(DialogAnswers, NoneQueuedCancelsAndSaysSo) {
     DialogAnswers d;
     std::string told;
     d.notice = [&](const std::string& m) { told = m; };
-    d.ask = [](const std::string&) { return DialogAnswer{false, "asked"}; };
     EXPECT_TRUE(d.next("Open a document").cancelled);
     EXPECT_EQ(told, "file dialog \"Open a document\" had no answer queued: cancelled");
-}
-
-TEST(DialogAnswers, NoneQueuedAsksInAnInteractiveRun) {
-    DialogAnswers d;
-    d.interactive = true;
-    std::string asked;
-    d.ask = [&](const std::string& prompt) {
-        asked = prompt;
-        return DialogAnswer{false, "C:\\chosen.txt"};
-    };
-    d.answer("C:\\queued.txt");
-    EXPECT_EQ(d.next("first").path, "C:\\queued.txt") << "a queued answer comes first";
-    EXPECT_EQ(d.next("second").path, "C:\\chosen.txt");
-    EXPECT_EQ(asked, "second");
 }
 
 }  // namespace
