@@ -220,8 +220,6 @@ std::array<Entry, kTableSize> buildTable() {
     return table;
 }
 
-const std::array<Entry, kTableSize> kTable = buildTable();
-
 }  // namespace
 
-const Entry& entryFor(int32_t selector) { return kTable[static_cast<uint32_t>(selector - kLowestSelector)]; }
+const std::array<Entry, kTableSize> kCommandTable = buildTable();
