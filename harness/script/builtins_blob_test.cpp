@@ -5,6 +5,7 @@
 
 namespace {
 
+using harness::script::testing::expectFailures;
 using harness::script::testing::runText;
 
 // Runs `statements` on a BLOB $b and shows its bytes as decimal codes.
@@ -69,7 +70,7 @@ TEST(BlobBuiltins, ReadInEachByteOrder) {
 }
 
 TEST(BlobBuiltins, RefuseWhatTheyCannotDo) {
-    const struct { const char* script; const char* message; } cases[] = {
+    expectFailures({
         {"C_BLOB($b)\nSET BLOB SIZE($b;3)\n$n:=BLOB to longint($b;1)\n",
          "t.4dm:3: BLOB to longint reads 4 byte(s) at offset 0, past the end of a 3-byte BLOB"},
         {"C_BLOB($b)\nLONGINT TO BLOB(1;$b;3)\n", "t.4dm:2: byte order must be 0 (native), 1 (Macintosh) or 2 (PC), got 3"},
@@ -77,13 +78,7 @@ TEST(BlobBuiltins, RefuseWhatTheyCannotDo) {
         {"C_BLOB($b)\nSET BLOB SIZE($b;-1)\n", "t.4dm:2: SET BLOB SIZE cannot make a BLOB of -1 bytes"},
         {"C_BLOB($b)\n$n:=BLOB to integer($b;1;-2)\n", "t.4dm:2: BLOB to integer cannot use the negative offset -2"},
         {"C_TEXT($t)\n$n:=BLOB size($t)\n", "t.4dm:2: argument 1 of BLOB size must be a BLOB, $t is a text"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        auto r = runText(c.script);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, c.message);
-    }
+    });
 }
 
 TEST(FileBuiltins, MoveBlobsToDocumentsAndBack) {

@@ -8,10 +8,11 @@
 namespace {
 
 using harness::script::testing::echoPlugin;
-using harness::script::testing::runText;
+using harness::script::testing::expectFailures;
+using harness::script::testing::expectOutputs;
 
 TEST(CommandCalls, PassEveryKindAsTheHostDoes) {
-    const struct { const char* name; const char* script; } cases[] = {
+    expectOutputs({
         {"numbers by address",
          "C_LONGINT($l)\nC_INTEGER($s)\nC_REAL($r)\n$l:=5\n$s:=3\n$r:=1.25\n"
          "ASSERT(EchoNumbers($l;$s;$r)=8)\nASSERT($l=10)\nASSERT($s=6)\nASSERT($r=2.5)"},
@@ -38,16 +39,11 @@ TEST(CommandCalls, PassEveryKindAsTheHostDoes) {
         {"a real result through R*", "ASSERT(EchoReal(1.5)=3)"},
         {"a string result through R*", "ASSERT(EchoString(\"abc\")=\"cba\")"},
         {"an integer result is 16 bits", "ASSERT(EchoShort=0x2345)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto r = runText(c.script, echoPlugin());
-        EXPECT_TRUE(r.ok) << r.message;
-    }
+    }, echoPlugin());
 }
 
 TEST(CommandCalls, RefuseWrongArguments) {
-    const struct { const char* script; const char* message; } cases[] = {
+    expectFailures({
         {"$n:=EchoArray(1)", "t.4dm:1: wrong argument kind: argument 1 of EchoArray must be an array variable"},
         {"$n:=EchoArray($a)", "t.4dm:1: argument 1 of EchoArray must be an array; $a is not defined"},
         {"C_LONGINT($a)\n$n:=EchoArray($a)",
@@ -59,13 +55,7 @@ TEST(CommandCalls, RefuseWrongArguments) {
         {"$n:=EchoNumbers(1;2)", "t.4dm:1: EchoNumbers takes 3 argument(s), got 2"},
         {"$x:=EchoNothing($y)", "t.4dm:1: '$x' cannot take a value from something that answers nothing"},
         {"$n:=EchoLeak", "t.4dm:1: at the end: 1 block(s) leaked"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        auto r = runText(c.script, echoPlugin());
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message.substr(0, r.message.find('\n')), c.message);
-    }
+    }, echoPlugin());
 }
 
 }  // namespace

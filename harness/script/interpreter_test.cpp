@@ -6,6 +6,8 @@
 
 namespace {
 
+using harness::script::testing::expectFailures;
+using harness::script::testing::expectOutputs;
 using harness::script::testing::runText;
 
 TEST(Expressions, EvaluateAs4DDoes) {
@@ -75,7 +77,7 @@ TEST(Expressions, EvaluateAs4DDoes) {
 }
 
 TEST(Statements, RunAsWritten) {
-    const struct { const char* name; const char* script; const char* output; } cases[] = {
+    expectOutputs({
         {"If and Else",
          "$a:=3\nIf ($a>2)\n  ALERT(\"big\")\nElse\n  ALERT(\"small\")\nEnd if\nIf ($a>5)\n  ALERT(\"huge\")\nEnd if\n", "big"},
         {"nested blocks",
@@ -94,17 +96,11 @@ TEST(Statements, RunAsWritten) {
         {"process variables", "counter:=5\ncounter:=counter+1\nALERT(String(counter))\n", "6"},
         {"Document is the host's variable", "Document:=\"C:\\\\x.txt\"\nALERT(Document)\n", "C:\\x.txt"},
         {"ALERT keeps to one line", "ALERT(\"a\\rb\\nc\")\n", "a\\rb\\nc"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto r = runText(c.script);
-        ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(r.output(), c.output);
-    }
+    });
 }
 
 TEST(Variables, KeepTheirDeclaredTypes) {
-    const struct { const char* name; const char* script; const char* output; } cases[] = {
+    expectOutputs({
         {"integer wraps to 16 bits", "C_INTEGER($i)\n$i:=40000\nALERT(String($i))\n", "-25536"},
         {"longint rounds a real", "C_LONGINT($l)\n$l:=2.5\nALERT(String($l))\n$l:=-2.5\nALERT(String($l))\n", "3\n-3"},
         {"longint takes an unsigned word", "C_LONGINT($l)\n$l:=4294967295\nALERT(String($l))\n", "-1"},
@@ -114,17 +110,11 @@ TEST(Variables, KeepTheirDeclaredTypes) {
         {"boolean", "C_BOOLEAN($b)\nALERT(String($b))\n$b:=1<2\nALERT(String($b))\n", "False\nTrue"},
         {"declaring again keeps the value", "C_LONGINT($a)\n$a:=4\nC_LONGINT($a)\nALERT(String($a))\n", "4"},
         {"text", "C_TEXT($t)\n$t:=\"x\"\n$t:=$t+$t\nALERT($t+String(Length($t)))\n", "xx2"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto r = runText(c.script);
-        ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(r.output(), c.output);
-    }
+    });
 }
 
 TEST(Arrays, HaveElementZeroAndKeepElementsOnResize) {
-    const struct { const char* name; const char* script; const char* output; } cases[] = {
+    expectOutputs({
         {"longint", "ARRAY LONGINT($a;2)\n$a{0}:=7\n$a{2}:=9\nALERT(String($a{0}+$a{1}+$a{2})+\" \"+String(Size of array($a)))\n", "16 2"},
         {"integer wraps", "ARRAY INTEGER($a;1)\n$a{1}:=65537\nALERT(String($a{1}))\n", "1"},
         {"real", "ARRAY REAL($a;1)\n$a{1}:=0.25\nALERT(String($a{1}*2))\n", "0.5"},
@@ -135,17 +125,11 @@ TEST(Arrays, HaveElementZeroAndKeepElementsOnResize) {
         {"another kind replaces the array", "ARRAY LONGINT($a;2)\n$a{1}:=5\nARRAY TEXT($a;1)\nALERT(\"[\"+$a{1}+\"]\")\n", "[]"},
         {"index from an expression", "ARRAY LONGINT($a;4)\n$i:=2\n$a{$i*2}:=8\nALERT(String($a{4}))\n", "8"},
         {"process array", "ARRAY LONGINT(list;1)\nlist{1}:=3\nALERT(String(list{1}))\n", "3"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto r = runText(c.script);
-        ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(r.output(), c.output);
-    }
+    });
 }
 
 TEST(Errors, NameTheirFileAndLine) {
-    const struct { const char* script; const char* message; } cases[] = {
+    expectFailures({
         {"$a:=1\n$b:=$c\n", "t.4dm:2: variable $c is not defined"},
         {"\n\nFoo(1)\n", "t.4dm:3: unknown command 'Foo'"},
         {"$a:=1\nIf ($a=1)\n  $a:=2\n", "t.4dm:2: 'If' is not closed by 'end if'"},
@@ -186,13 +170,7 @@ TEST(Errors, NameTheirFileAndLine) {
         {"$v:=GetVersion\nHOST SET FLAGS(0)\n", "t.4dm:2: HOST SET FLAGS must come before start-up"},
         {"HOST ANSWER DIALOG(\"C:\\\\a.txt\")\n", "t.4dm:1: 1 queued dialog answer(s) were never used"},
         {"$s:=\"\xE2\x82\xAC\xE2\x86\x92\"\n", "t.4dm:1: the character U+2192 is not in the host's character set"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        auto r = runText(c.script);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, c.message);
-    }
+    });
 }
 
 TEST(Errors, StopTheRunAtTheFirstOne) {

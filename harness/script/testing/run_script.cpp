@@ -1,5 +1,7 @@
 #include "script/testing/run_script.h"
 
+#include <gtest/gtest.h>
+
 namespace harness::script::testing {
 
 std::string ScriptOutcome::output() const {
@@ -18,6 +20,24 @@ ScriptOutcome runText(const std::string& text, const std::string& plugin) {
     outcome.ok = r.ok;
     outcome.message = r.message;
     return outcome;
+}
+
+void expectOutputs(const std::vector<OutputCase>& cases, const std::string& plugin) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = runText(c.script, plugin);
+        EXPECT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.output(), c.output);
+    }
+}
+
+void expectFailures(const std::vector<FailureCase>& cases, const std::string& plugin) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto r = runText(c.script, plugin);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.substr(0, r.message.find('\n')), c.message);
+    }
 }
 
 std::string echoPlugin() { return programDirectory() + "echo\\Lathe.4DX"; }

@@ -18,6 +18,21 @@ struct ScriptOutcome {
 // for Lathe itself.
 ScriptOutcome runText(const std::string& text, const std::string& plugin = "");
 
+// Table checks: each script runs to its end with exactly this output ...
+struct OutputCase {
+    const char* name;
+    const char* script;
+    const char* output = "";
+};
+void expectOutputs(const std::vector<OutputCase>& cases, const std::string& plugin = "");
+
+// ... or fails with this message (its first line).
+struct FailureCase {
+    const char* script;
+    const char* message;
+};
+void expectFailures(const std::vector<FailureCase>& cases, const std::string& plugin = "");
+
 // The echo plug-in of the interpreter's tests.
 std::string echoPlugin();
 
