@@ -23,7 +23,10 @@ struct HostOptions {
     std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
     uint32_t version = 0x0700;     // the InitBlock's version word
     uint32_t flags = 0;            // answer of selector 56 (bit 25 server, bit 26 client)
-    int16_t ownResourceFile = -1;  // answer of selector 159
+    // Answer of selector 159. Unset: the reference of the plug-in's resource
+    // file Lathe.RSR, which the host opens beside the plug-in at start-up
+    // (-1 when there is none).
+    std::optional<int16_t> ownResourceFile;
     int32_t hostIdentifier = 0x4C617468;  // answer of selector 91
 };
 
@@ -62,6 +65,8 @@ public:
     HostOptions& options() { return options_; }
     const Declarations& declarations() const { return declarations_; }
     std::string pluginDirectory() const;
+    // The reference of Lathe.RSR while the plug-in is started, else -1.
+    int16_t pluginResourceFile() const { return pluginResourceFile_; }
 
     // Host state the services keep.
     int32_t hostFlag = 0;                        // selectors 256/257
@@ -88,6 +93,9 @@ private:
     static void __stdcall callHostEntry(int32_t selector, HostBlock* block);
     void dispatch(int32_t selector, HostBlock& block);
     void installStandardServices();
+    void installResourceServices();
+    void openPluginResources();
+    void closePluginResources();
     friend void installDocumentServices(Host& host);
 
     HostOptions options_;
@@ -99,6 +107,7 @@ private:
     std::map<int32_t, Service> services_;
     std::map<int32_t, int> counts_;
     std::vector<int32_t> unserved_;
+    int16_t pluginResourceFile_ = -1;
 };
 
 // The folder of the running program, with a trailing backslash.
