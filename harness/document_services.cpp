@@ -36,15 +36,11 @@ int32_t answerDialog(const TbDialogRequest* r, char* path, int32_t capacity, voi
     d.types.assign(r->types, r->types + (r->typeCount > 0 ? r->typeCount : 0));
     d.dialogID = r->dialogID;
     ++d.count;
-    if (host->dialogAnswers.empty()) {
-        if (host->interactive) return kTbDialogShow;
-        ++host->unansweredDialogs;
-        return kTbDialogCancelled;
-    }
-    std::optional<std::string> next = host->dialogAnswers.front();
-    host->dialogAnswers.pop_front();
-    if (!next || static_cast<int32_t>(next->size()) >= capacity) return kTbDialogCancelled;
-    std::memcpy(path, next->c_str(), next->size() + 1);
+    // Nothing queued: an interactive host shows the Windows dialog itself.
+    if (!host->dialogs.pending() && host->dialogs.interactive) return kTbDialogShow;
+    DialogAnswer next = host->dialogs.next(d.prompt);
+    if (next.cancelled || static_cast<int32_t>(next.path.size()) >= capacity) return kTbDialogCancelled;
+    std::memcpy(path, next.path.c_str(), next.path.size() + 1);
     return kTbDialogAnswered;
 }
 

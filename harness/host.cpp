@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "system_services.h"
+#include "server_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -134,6 +136,8 @@ void Host::installStandardServices() {
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
     installDocumentServices(*this);
+    installSystemServices(*this);
+    installServerServices(*this);
 }
 
 }  // namespace harness

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "declarations.h"
+#include "dialog_answers.h"
 #include "dialog_record.h"
 #include "host_records.h"
 
@@ -66,14 +67,13 @@ public:
     int32_t hostFlag = 0;                        // selectors 256/257
     bool identifierFails = false;                // selector 91 answers an error
     std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
-    std::string document;                        // DOCUMENT, set through selector -20
-    // File dialogs: each queued answer is a full path, or nullopt to cancel.
-    // With nothing queued an interactive host shows the Windows dialogs; a
-    // test host counts the dialog as cancelled and unanswered.
-    std::deque<std::optional<std::string>> dialogAnswers;
-    bool interactive = false;
-    int unansweredDialogs = 0;
+    std::string document;                        // the host variable DOCUMENT (host text; selector -20 sets it)
+    // File dialogs: queued answers first; with nothing queued an interactive
+    // host shows the Windows dialogs and a test host cancels.
+    DialogAnswers dialogs;
     DialogRecord lastDialog;                     // what the last dialog asked for
+    bool manualClock = false;                    // the Toolbox clock moves only when told
+    std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);

@@ -182,24 +182,26 @@ TEST_F(DocumentCommands, PathsOf256To510Characters) {
 TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
     TempFolder::writeFile(dir / "chosen.txt", "x\r");
     uint32_t doc = 0;
+    std::string notice;
+    host->dialogs.notice = [&notice](const std::string& m) { notice = m; };
     EXPECT_EQ(openByDialog(doc, "TEXT"), 100003) << "nothing queued: cancelled";
-    EXPECT_EQ(host->unansweredDialogs, 1);
+    EXPECT_NE(notice, "") << "the run is told that nobody answered";
     EXPECT_EQ(doc, 0u);
     EXPECT_EQ(host->lastDialog.dialogID, 16044);
     ASSERT_EQ(host->lastDialog.types.size(), 1u);
     EXPECT_EQ(host->lastDialog.types[0], 0x54455854u);
 
-    host->dialogAnswers.push_back(dir / "chosen.txt");
+    host->dialogs.answer(dir / "chosen.txt");
     ASSERT_EQ(openByDialog(doc, ""), 0);
     EXPECT_EQ(host->lastDialog.typeCount, -1) << "an empty list shows all files";
     EXPECT_EQ(host->document, dir / "chosen.txt");
     EXPECT_EQ(close(doc), 0);
 
-    host->dialogAnswers.push_back(std::nullopt);
+    host->dialogs.cancel();
     EXPECT_EQ(createByDialog(doc, 0, "Untitled", "Save as"), 100003);
     EXPECT_EQ(host->lastDialog.defaultName, "Untitled");
     EXPECT_EQ(host->lastDialog.prompt, "Save as");
-    host->dialogAnswers.push_back(dir / "saved.txt");
+    host->dialogs.answer(dir / "saved.txt");
     ASSERT_EQ(createByDialog(doc, 0), 0);
     EXPECT_EQ(close(doc), 0);
     EXPECT_TRUE(TempFolder::exists(dir / "saved.txt"));
@@ -259,7 +261,7 @@ TEST_F(DocumentCommands, OldHostsDialogsAnswerWithWorkingDirectories) {
     host->options().version = 0x0610;
     ASSERT_EQ(host->startUp(), 1022);
     TempFolder::writeFile(dir / "old.txt", "x");
-    host->dialogAnswers.push_back(dir / "old.txt");
+    host->dialogs.answer(dir / "old.txt");
     uint32_t doc = 0;
     ASSERT_EQ(openByDialog(doc, ""), 0);
     EXPECT_EQ(host->document, dir / "old.txt");

@@ -172,14 +172,31 @@ const Entry kRows[] = {
 
     // Operating-system services.
     {80, S::Long, nullptr},
-    {81, S::Long, nullptr},
+    {81, S::Long,
+     [](const Call& c) { return GetDriveInfo(static_cast<const uint8_t*>(c.P(1)), static_cast<int32_t*>(c.P(2))); }},
     {82, S::ByHandler, nullptr},
-    {83, S::ByHandler, nullptr},
+    {83, S::ByHandler,
+     [](const Call& c) {
+         NewUUID(static_cast<uint8_t*>(c.resultTarget()), c.S(1) != 0 ? 1 : 0);
+         return 0;
+     }},
     {84, S::Long, [](const Call&) { return Reserved84(); }},
-    {85, S::Long, nullptr},
-    {86, S::None, nullptr},
-    {87, S::None, nullptr},
-    {88, S::Long, nullptr},
+    {85, S::Long, [](const Call& c) { return LogOpen(static_cast<const TextParam*>(c.P(1)), c.L(2), c.L(3)); }},
+    {86, S::None,
+     [](const Call& c) {
+         LogWrite(static_cast<const TextParam*>(c.P(1)), c.L(2));
+         return 0;
+     }},
+    {87, S::None,
+     [](const Call&) {
+         LogClose();
+         return 0;
+     }},
+    {88, S::Long,
+     [](const Call& c) {
+         return RunCommand(static_cast<TextParam*>(c.P(1)), c.L(2), static_cast<TextParam*>(c.P(3)),
+                           static_cast<TextParam*>(c.P(4)), static_cast<TextParam*>(c.P(5)), c.L(6));
+     }},
 
     // Answered here.
     {89, S::Long, [](const Call&) { return 0; }},
