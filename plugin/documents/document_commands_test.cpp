@@ -110,7 +110,7 @@ TEST_F(DocumentCommands, ReadingADocumentCreatedForWriting) {
 }
 
 TEST_F(DocumentCommands, WritingNeedsADocumentCreatedForWriting) {
-    uint32_t doc = openWith("abc");
+    uint32_t doc = openWith("abc", 0, "in.txt");
     EXPECT_EQ(writeText(doc, "x"), -50);
     StringArray& a = array(10, {"a"});
     EXPECT_EQ(writeLine(doc, a), -50);

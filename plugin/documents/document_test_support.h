@@ -151,7 +151,8 @@ protected:
     std::string textOf(const Text& t) { return t.text && *t.text ? std::string(*t.text, TbGetHandleSize(t.text)) : ""; }
 
     // Writes a file and opens it for reading.
-    uint32_t openWith(const std::string& bytes, int16_t mode = 0, const std::string& name = "in.txt") {
+    uint32_t openWith(const std::string& bytes, int16_t mode = 0, std::string name = "") {
+        if (name.empty()) name = "in" + std::to_string(++files) + ".txt";
         harness::TempFolder::writeFile(dir / name, bytes);
         auto* v = new uint32_t(0);
         ownedVariables.emplace_back(v);
@@ -169,6 +170,7 @@ protected:
     }
 
     harness::TempFolder dir;
+    int files = 0;
     std::vector<StringArray*> arrays;
     std::vector<Text*> texts;
     std::vector<std::unique_ptr<StringArray>> ownedArrays;
