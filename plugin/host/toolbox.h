@@ -4,5 +4,6 @@
 #pragma once
 #include "toolbox/api.h"
 #include "toolbox/clock.h"
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/text.h"
