@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "system_services.h"
+#include "server_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -134,7 +135,9 @@ void Host::installStandardServices() {
         b.value272 = hostFlag;
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+    installDocumentServices(*this);
     installSystemServices(*this);
+    installServerServices(*this);
 }
 
 }  // namespace harness

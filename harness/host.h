@@ -6,11 +6,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "declarations.h"
+#include "dialog_answers.h"
+#include "dialog_record.h"
 #include "host_records.h"
 
 namespace harness {
@@ -63,6 +67,12 @@ public:
     int32_t hostFlag = 0;                        // selectors 256/257
     bool identifierFails = false;                // selector 91 answers an error
     std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
+    std::string document;                        // the host variable DOCUMENT (host text; selector -20 sets it)
+    // File dialogs: queued answers first; with nothing queued an interactive
+    // host shows the Windows dialogs and a test host cancels.
+    DialogAnswers dialogs;
+    DialogRecord lastDialog;                     // what the last dialog asked for
+    bool manualClock = false;                    // the Toolbox clock moves only when told
     std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
 
     // The plug-in's entry point; null before load().
@@ -78,6 +88,7 @@ private:
     static void __stdcall callHostEntry(int32_t selector, HostBlock* block);
     void dispatch(int32_t selector, HostBlock& block);
     void installStandardServices();
+    friend void installDocumentServices(Host& host);
 
     HostOptions options_;
     HMODULE module_ = nullptr;

@@ -200,7 +200,21 @@ std::wstring longPath(const std::wstring& path) {
     return L"\\\\?\\" + path;
 }
 
-unsigned long attributesOf(const std::wstring& path) { return GetFileAttributesW(longPath(path).c_str()); }
+unsigned long attributesOf(const std::wstring& path) {
+    std::wstring full = longPath(path);
+    DWORD a = GetFileAttributesW(full.c_str());
+    DWORD e = GetLastError();
+    if (a != INVALID_FILE_ATTRIBUTES || e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return a;
+    // Devices (Z:\dev\full under Wine) have no attributes but can be opened.
+    HANDLE h = CreateFileW(full.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        SetLastError(e);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    CloseHandle(h);
+    return FILE_ATTRIBUTE_DEVICE;
+}
 
 OSErr errorOf(unsigned long e) {
     switch (e) {
@@ -283,8 +297,12 @@ OSErr resolveFolder(int16_t volume, int32_t directory, Folder& folder) {
 }
 
 OSErr resolveItem(int16_t volume, int32_t directory, const uint8_t* name, Item& item) {
-    item = Item{};
     std::wstring text = name ? toWide(reinterpret_cast<const char*>(name + 1), name[0]) : std::wstring();
+    return resolveText(volume, directory, text, item);
+}
+
+OSErr resolveText(int16_t volume, int32_t directory, const std::wstring& text, Item& item) {
+    item = Item{};
     ParsedName p = parse(text);
     if (p.bad) return kBadNameErr;
 

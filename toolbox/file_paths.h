@@ -29,6 +29,8 @@ struct Item {
 
 // 0, -43 (missing in an existing folder), -120, -37 or -35, as TbMakeFileSpec.
 OSErr resolveItem(int16_t volume, int32_t directory, const uint8_t* name, Item& item);
+// The same for a name or path of any length.
+OSErr resolveText(int16_t volume, int32_t directory, const std::wstring& text, Item& item);
 
 // The folder named by (volume, directory): 0, -120 or -35.
 OSErr resolveFolder(int16_t volume, int32_t directory, Folder& folder);

@@ -5,6 +5,8 @@
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 
+#include "resource_hooks.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +254,14 @@ TB_API void TbDisposeHandle(Handle h) {
     if (!s) {
         hp.lastError = kNilHandleErr;
         return;
+    }
+    if (s->flags & kHandleResource) {
+        // The resource map still holds it: a release was meant. Counted with
+        // heap damage so that tests see it; the map forgets the Handle.
+        ++hp.damaged;
+        std::fprintf(stderr, "toolbox: resource Handle of block #%u disposed of instead of released\n",
+                     static_cast<unsigned>(s->serial));
+        toolbox::resourceHandleDisposed(h);
     }
     if (s->master) {
         checkGuard(hp, s->master, s->size, s->serial);

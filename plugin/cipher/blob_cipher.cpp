@@ -25,24 +25,35 @@ GeneratorState keyedState(const uint8_t* key) {
     return s;
 }
 
+// The value whose bytes in memory read as u in big-endian order.
+inline uint32_t bigEndian(uint32_t u) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return __builtin_bswap32(u);
+#else
+    return u;
+#endif
+}
+
 // Lays the keystream over n bytes: four bytes per output, big-endian, then a
 // two-byte and a one-byte piece for the rest; every piece takes a whole output.
 void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
+    twin::Run run(s);
     for (; n >= 4; p += 4, n -= 4) {
-        uint32_t u = twin::Next32(s);
-        p[0] ^= static_cast<uint8_t>(u >> 24);
-        p[1] ^= static_cast<uint8_t>(u >> 16);
-        p[2] ^= static_cast<uint8_t>(u >> 8);
-        p[3] ^= static_cast<uint8_t>(u);
+        // One 32-bit exclusive-or of the output in big-endian order.
+        uint32_t u = bigEndian(run.Next32());
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        w ^= u;
+        std::memcpy(p, &w, 4);
     }
     if (n >= 2) {
-        uint32_t u = twin::Next32(s);
+        uint32_t u = run.Next32();
         p[0] ^= static_cast<uint8_t>(u >> 8);
         p[1] ^= static_cast<uint8_t>(u);
         p += 2;
         n -= 2;
     }
-    if (n == 1) p[0] ^= static_cast<uint8_t>(twin::Next32(s));
+    if (n == 1) p[0] ^= static_cast<uint8_t>(run.Next32());
 }
 
 // Applies the context in *context to the data Handle, then moves the context
@@ -53,8 +64,8 @@ void applyContext(uint32_t* context, Handle data) {
     Handle h = NativeGeneratorBlob(*context);
     if (!h) return;
     // The state is worked on in a copy: the blob's state is not 4-byte aligned,
-    // and the data may be the context itself. A context made from a foreign
-    // blob may hold values of 2^35 or more; they are reduced first.
+    // and the data may be the context itself. A blob that these commands did
+    // not write may hold values of 2^35 or more; they are reduced first.
     GeneratorState s = ReadGeneratorState(h);
     twin::Normalize(s);
     if (data) applyKeystream(s, reinterpret_cast<uint8_t*>(*data), TbGetHandleSize(data));

@@ -48,26 +48,51 @@ inline uint64_t StepY(uint64_t y) { return (kE * y + kPi) & kMask35; }
 // refills the table with the first 256 values of X. Discards the old state.
 void Seed(GeneratorState& s, uint32_t a, uint32_t b);
 
-// Steps X, then Y; the table is not touched.
-inline void Advance(GeneratorState& s) {
-    put(s.x, StepX(get(s.x)));
-    put(s.y, StepY(get(s.y)));
-}
+// A run of steps on one state that keeps X and Y in locals, registers where
+// the target has them, and stores them back when it ends: callers drawing
+// many outputs use one Run, and every single operation below is a Run of one
+// step. While a Run is alive the state is reached only through it.
+class Run {
+public:
+    explicit Run(GeneratorState& s) : s_(s), x_(get(s.x)), y_(get(s.y)) {
+        assert(s.x.high <= 7 && s.y.high <= 7 && "states from outside are normalized first");
+    }
+    ~Run() {
+        put(s_.x, x_);
+        put(s_.y, y_);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
-// One shuffle step: the slot chosen by bits 29-34 of Y is handed out and
-// replaced by X. Only V[0]..V[63] ever take part; V[64]..V[255] keep their
-// fill values for the life of the state.
-inline uint64_t Shuffle(GeneratorState& s) {
-    assert(s.x.high <= 7 && s.y.high <= 7 && "states from outside are normalized first");
-    unsigned j = static_cast<unsigned>(get(s.y) >> 29) & 63;
-    uint64_t v = get(s.v[j]);
-    s.v[j] = s.x;
-    Advance(s);
-    return v;
-}
+    // Steps X, then Y; the table is not touched.
+    void Advance() {
+        x_ = StepX(x_);
+        y_ = StepY(y_);
+    }
 
-// The top 32 of the 35 bits.
-inline uint32_t Next32(GeneratorState& s) { return static_cast<uint32_t>(Shuffle(s) >> 3); }
+    // One shuffle step: the slot chosen by bits 29-34 of Y is handed out and
+    // replaced by X. Only V[0]..V[63] ever take part; V[64]..V[255] keep their
+    // fill values for the life of the state.
+    uint64_t Shuffle() {
+        unsigned j = static_cast<unsigned>(y_ >> 29) & 63;
+        uint64_t v = get(s_.v[j]);
+        put(s_.v[j], x_);
+        Advance();
+        return v;
+    }
+
+    // The top 32 of the 35 bits.
+    uint32_t Next32() { return static_cast<uint32_t>(Shuffle() >> 3); }
+
+private:
+    GeneratorState& s_;
+    uint64_t x_;
+    uint64_t y_;
+};
+
+inline void Advance(GeneratorState& s) { Run(s).Advance(); }
+inline uint64_t Shuffle(GeneratorState& s) { return Run(s).Shuffle(); }
+inline uint32_t Next32(GeneratorState& s) { return Run(s).Next32(); }
 
 // In [0, n) by scaling, 0 for n = 0; no rejection, so the scaling's bias is
 // part of the behaviour.

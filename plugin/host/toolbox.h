@@ -6,4 +6,5 @@
 #include "toolbox/clock.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
+#include "toolbox/resources.h"
 #include "toolbox/text.h"

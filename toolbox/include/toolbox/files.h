@@ -88,6 +88,16 @@ static_assert(offsetof(FileDialogReply, file) == 6, "");
 static_assert(offsetof(FileDialogReply, script) == 268, "");
 static_assert(sizeof(FileDialogReply) == 280, "");
 
+// The chosen item as the dialogs of hosts older than 0x0650 answer it: a
+// working-directory reference in place of the volume, the name two bytes early.
+struct WorkingDirectorySpec {
+    int16_t workingDirectory;
+    uint8_t reserved2[2];
+    uint8_t name[256];
+};
+static_assert(offsetof(WorkingDirectorySpec, name) == 4, "");
+static_assert(sizeof(WorkingDirectorySpec) <= sizeof(FileSpec), "");
+
 #pragma pack(pop)
 
 // File result codes.

@@ -1,0 +1,17 @@
+// File dialog answers: queued first, then the console or a cancel.
+#include "dialog_answers.h"
+
+namespace harness {
+
+DialogAnswer DialogAnswers::next(const std::string& prompt) {
+    if (!queue_.empty()) {
+        DialogAnswer a = queue_.front();
+        queue_.pop_front();
+        return a;
+    }
+    if (interactive && ask) return ask(prompt);
+    if (notice) notice("file dialog \"" + prompt + "\" had no answer queued: cancelled");
+    return {};
+}
+
+}  // namespace harness
