@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "toolbox/resources.h"
+
 namespace systemtest {
 
 std::string readFile(const std::string& path) {
@@ -59,6 +61,24 @@ void setEnvironment(const char* name, const char* value) {
 }
 
 std::string childProgram() { return harness::programDirectory() + "test_child.exe"; }
+
+constexpr FourCC kMapC = 0x4D617043;  // "MapC"
+
+ResourceFile::ResourceFile(const std::string& path, const std::vector<std::pair<int16_t, std::string>>& maps) {
+    TbCreateResFile(path.c_str());
+    file_ = TbOpenResFile(path.c_str(), kResReadWritePermission);
+    EXPECT_GT(file_, 0) << "resource file " << path;
+    for (const auto& m : maps) {
+        Handle h = nullptr;
+        TbPtrToHandle(m.second.data(), &h, static_cast<int32_t>(m.second.size()));
+        TbAddResource(h, kMapC, m.first, nullptr);
+        EXPECT_EQ(TbResError(), 0) << "adding MapC " << m.first;
+    }
+}
+
+ResourceFile::~ResourceFile() {
+    if (file_ > 0) TbCloseResFile(file_);
+}
 
 namespace {
 

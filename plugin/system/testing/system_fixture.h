@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/plugin_fixture.h"
@@ -24,6 +25,19 @@ bool waitForFile(const std::string& path, double seconds = 20);
 void setEnvironment(const char* name, const char* value);
 // The tests' child program (see harness/testing/test_child.cpp).
 std::string childProgram();
+
+// A resource file of "MapC" character maps (ID, 128 bytes), open on top of
+// the resource chain for its lifetime.
+class ResourceFile {
+public:
+    ResourceFile(const std::string& path, const std::vector<std::pair<int16_t, std::string>>& maps);
+    ~ResourceFile();
+    ResourceFile(const ResourceFile&) = delete;
+    ResourceFile& operator=(const ResourceFile&) = delete;
+
+private:
+    int16_t file_ = -1;
+};
 
 class SystemTest : public harness::PluginTest {
 protected:
