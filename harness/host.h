@@ -8,6 +8,7 @@
 #include <functional>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "host_records.h"
 
 namespace harness {
+
+class ClientServerSession;
 
 struct HostOptions {
     std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
@@ -79,6 +82,9 @@ public:
     DialogRecord lastDialog;                     // what the last dialog asked for
     bool manualClock = false;                    // the Toolbox clock moves only when told
     std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
+    // The server process and the link to it that a method script starts;
+    // ended first when the host goes.
+    std::shared_ptr<ClientServerSession> clientServer;
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
