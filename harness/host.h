@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "declarations.h"
+#include "desktop.h"
 #include "host_records.h"
 
 namespace harness {
@@ -63,6 +64,7 @@ public:
     int32_t hostFlag = 0;                        // selectors 256/257
     bool identifierFails = false;                // selector 91 answers an error
     std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
+    Desktop desktop;                             // screens and the host's own windows
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);

@@ -4,5 +4,11 @@
 #pragma once
 #include "toolbox/api.h"
 #include "toolbox/clock.h"
+#include "toolbox/controls.h"
+#include "toolbox/drawing.h"
+#include "toolbox/events.h"
 #include "toolbox/memory.h"
+#include "toolbox/regions.h"
+#include "toolbox/screens.h"
 #include "toolbox/text.h"
+#include "toolbox/windows.h"

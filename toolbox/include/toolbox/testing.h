@@ -2,6 +2,7 @@
 // these: they are not part of the Toolbox interface it programs against.
 #pragma once
 #include "toolbox/api.h"
+#include "toolbox/drawing.h"
 
 // Makes the n-th allocation or resize from now fail with -108 (1 = the next
 // one); 0 turns injection off. Answers how many remain before the failure.
@@ -28,3 +29,31 @@ TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capaci
 TB_API void TbTestSetManualClock(int manual, uint32_t ticks);
 TB_API void TbTestAdvanceTicks(uint32_t ticks);
 TB_API void TbTestSetDoubleClickTicks(uint32_t ticks);
+
+// The desktop: the screens in device-list order, which of them is the main
+// one, and the height of the menu bar across its top. The default, and what
+// TbTestResetScreens brings back, is one 1024 × 768 screen of depth 32 with a
+// 20-pixel menu bar.
+struct TbScreen {
+    Rect bounds;       // global coordinates
+    int16_t depth;
+    uint8_t active;    // the device is in use
+    uint8_t screen;    // the device is a screen
+};
+TB_API void TbTestSetScreens(const struct TbScreen* screens, int16_t count, int16_t mainIndex, int16_t menuBarHeight);
+TB_API void TbTestResetScreens(void);
+
+// The mouse: whether a press that a control tracks is released inside the
+// control (the default) or outside, and how many tracks there were.
+TB_API void TbTestSetMouseRelease(int inside);
+TB_API int32_t TbTestTrackCount(void);
+
+// A window's frame as it was last drawn: its highlight and close box; answers
+// how many times it was drawn (0 for a value that is not a window).
+TB_API int32_t TbTestWindowFrame(GrafPtr window, uint8_t* hilited, uint8_t* closeBox);
+
+// A port's pixels (0x00RRGGBB, row by row): its size, and a copy of up to
+// `capacity` pixels; a value that is not a port gives 0 × 0.
+TB_API void TbTestPortSize(GrafPtr port, int32_t* width, int32_t* height);
+TB_API int32_t TbTestCopyPortPixels(GrafPtr port, uint32_t* pixels, int32_t capacity);
+TB_API uint32_t TbTestPortPixel(GrafPtr port, int32_t x, int32_t y);  // pixel coordinates; 0xFFFFFFFF outside
