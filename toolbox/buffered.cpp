@@ -43,6 +43,11 @@ TB_API OSErr TbBeginBufferedDrawing(const Rect* r) {
         return TbMemError();
     }
     PortState* b = registerPort(record, kBufferPort, *r);
+    if (!b) {
+        TbDisposePtr(reinterpret_cast<Ptr>(record));
+        setQDError(kMemFullErr);
+        return kMemFullErr;
+    }
     b->fg = target->fg;
     b->bg = target->bg;
     b->font = target->font;

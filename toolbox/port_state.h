@@ -31,7 +31,9 @@ struct PortState {
 PortState* portOf(GrafPtr port);
 // The current port's state, or null (and QD error -109) when there is none.
 PortState* current();
-// Registers a port over a record the caller allocated (at least 108 bytes).
+// Registers a port over a record the caller allocated (at least 108 bytes);
+// null when its pixels cannot be had (more than kMaxPortPixels, or no memory).
+constexpr int64_t kMaxPortPixels = 16 * 1024 * 1024;
 PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds);
 void unregisterPort(GrafPtr record);
 void setCurrentPort(GrafPtr port);

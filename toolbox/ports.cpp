@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "port_state.h"
 #include "qd_error.h"
@@ -40,12 +41,21 @@ void syncPortRect(PortState& s) {
 }
 
 PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds) {
-    auto* s = new PortState;
+    int32_t width = std::max<int32_t>(0, bounds.right - bounds.left);
+    int32_t height = std::max<int32_t>(0, bounds.bottom - bounds.top);
+    if (int64_t(width) * height > kMaxPortPixels) return nullptr;
+    auto* s = new (std::nothrow) PortState;
+    if (!s) return nullptr;
+    try {
+        s->pixels.assign(static_cast<size_t>(width) * height, 0x00FFFFFF);
+    } catch (const std::bad_alloc&) {
+        delete s;
+        return nullptr;
+    }
     s->record = record;
     s->kind = kind;
-    s->width = std::max<int32_t>(0, bounds.right - bounds.left);
-    s->height = std::max<int32_t>(0, bounds.bottom - bounds.top);
-    s->pixels.assign(static_cast<size_t>(s->width) * s->height, 0x00FFFFFF);
+    s->width = width;
+    s->height = height;
     s->originH = bounds.left;
     s->originV = bounds.top;
     s->clip = {kWideOpen};

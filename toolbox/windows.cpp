@@ -100,6 +100,11 @@ TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visib
     WindowPtr w = &r->port;
     Rect local{0, 0, static_cast<int16_t>(content.bottom - content.top), static_cast<int16_t>(content.right - content.left)};
     PortState* s = registerPort(w, kWindowPort, local);
+    if (!s) {
+        TbDisposePtr(reinterpret_cast<Ptr>(r));
+        setQDError(kMemFullErr);
+        return nullptr;
+    }
     s->globalH = content.left;
     s->globalV = content.top;
     r->windowKind = kUserWindowKind;
@@ -112,7 +117,6 @@ TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visib
     place(w, behind == kInFrontOfAll || windowOf(behind) ? behind : kBehindAll);
     drawFrame(w);
     if (visible) TbShowWindow(w);
-    TbMemError();  // the window is whole: report no error
     setQDError(kNoErr);
     return w;
 }

@@ -57,3 +57,10 @@ TB_API int32_t TbTestWindowFrame(GrafPtr window, uint8_t* hilited, uint8_t* clos
 TB_API void TbTestPortSize(GrafPtr port, int32_t* width, int32_t* height);
 TB_API int32_t TbTestCopyPortPixels(GrafPtr port, uint32_t* pixels, int32_t capacity);
 TB_API uint32_t TbTestPortPixel(GrafPtr port, int32_t x, int32_t y);  // pixel coordinates; 0xFFFFFFFF outside
+
+// The stand-in printer: the sizes of the DEVMODE block that new print records
+// get, its resolution in dots per inch (validation changes a record made for
+// another resolution), and the error that opening the printing layer gives.
+// The default is sizeof(DEVMODEA), no driver extra, 72 dpi, no error.
+TB_API void TbTestSetPrinter(uint16_t devModeSize, uint16_t driverExtra, int16_t resolution, OSErr openError);
+TB_API int32_t TbTestPrinterOpenCount(void);
