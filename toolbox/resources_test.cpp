@@ -327,6 +327,36 @@ TEST_F(ResourceFiles, MalformedFilesAreRefusedWithoutAChange) {
     EXPECT_EQ(TempFolder::read(path), bytes);
 }
 
+TEST_F(ResourceFiles, InformationRenamingAndDetaching) {
+    std::string path = folder.file("info.rsrc");
+    int16_t ref = createAndOpen("info.rsrc");
+    TbAddResource(handleWith("a"), kPpat, 128, nullptr);
+    TbAddResource(handleWith("b"), kPpat, 129, p(pstr("Second")));
+    EXPECT_EQ(TbUnique1ID(kPpat), 130) << "the smallest unused ID from 128";
+    Handle second = TbGet1Resource(kPpat, 129);
+    EXPECT_EQ(TbHomeResFile(second), ref);
+    TbSetResInfo(second, 128, nullptr);
+    EXPECT_EQ(TbResError(), kResAddFailed) << "an ID the type already uses";
+    TbSetResInfo(second, 7, p(pstr("Renamed")));
+    EXPECT_EQ(TbResError(), 0);
+    TbDetachResource(second);
+    EXPECT_EQ(TbResError(), kResAttrErr) << "unwritten bytes stay with the file";
+    TbCloseResFile(ref);
+
+    open(path);
+    Handle renamed = TbGet1NamedResource(kPpat, p(pstr("renamed")));
+    ASSERT_NE(renamed, nullptr);
+    int16_t id = 0;
+    TbGetResInfo(renamed, &id, nullptr, nullptr);
+    EXPECT_EQ(id, 7);
+    TbDetachResource(renamed);
+    EXPECT_EQ(TbResError(), 0);
+    EXPECT_EQ(TbHomeResFile(renamed), -1) << "a detached Handle is no resource";
+    EXPECT_EQ(bytesOf(renamed), "b");
+    TbDisposeHandle(renamed);
+    EXPECT_NE(TbGet1Resource(kPpat, 7), renamed) << "the file still has the resource";
+}
+
 // Mutated files through the whole family: each is refused or opens with
 // every resource readable, and closing gives back every block.
 TEST_F(ResourceFiles, SurvivesMutatedFiles) {
