@@ -1,27 +1,15 @@
 // LogWrite (86) of a time-stamped line, as the host calls it, against a bare
 // seek to the end and WriteFile of a line of the same length: lines per second.
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstdio>
 #include <string>
 
 #include "bench.h"
-#include "host.h"
+#include "bench_host.h"
 #include "toolbox/memory.h"
 
 int main() {
-    _setmode(_fileno(stdout), _O_BINARY);
     harness::Host host;
-    std::string error;
-    if (!host.load(&error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    if (host.startUp() != 1022) {
-        std::fprintf(stderr, "the plug-in did not start up\n");
-        return 1;
-    }
+    if (!bench::startPlugin(host)) return 1;
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     std::string logPath = std::string(folder) + "lathe-bench-" + std::to_string(GetCurrentProcessId()) + ".log";

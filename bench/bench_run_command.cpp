@@ -2,15 +2,12 @@
 // against a bare CreateProcess and WaitForSingleObject of the same command
 // line. Goal: at most 1.3 times (the polling in steps of 10 ms, with a host
 // call before each, is part of the command).
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "bench.h"
-#include "host.h"
+#include "bench_host.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -36,17 +33,8 @@ bool bareRun(std::string line) {
 }  // namespace
 
 int main() {
-    _setmode(_fileno(stdout), _O_BINARY);
     harness::Host host;
-    std::string error;
-    if (!host.load(&error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    if (host.startUp() != 1022) {
-        std::fprintf(stderr, "the plug-in did not start up\n");
-        return 1;
-    }
+    if (!bench::startPlugin(host)) return 1;
     const char command[] = "exit 0";
     Handle text = nullptr;
     TbPtrToHandle(command, &text, sizeof command - 1);
