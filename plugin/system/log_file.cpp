@@ -7,8 +7,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "system/results.h"
 #include "system/run_process.h"
 #include "system/text_argument.h"
+#include "system/windows_error.h"
 #include "system/work_buffers.h"
 
 namespace {

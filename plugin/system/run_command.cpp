@@ -11,6 +11,7 @@
 #include "system/run_process.h"
 #include "system/temporary_files.h"
 #include "system/text_argument.h"
+#include "system/windows_error.h"
 #include "system/work_buffers.h"
 
 namespace {

@@ -43,7 +43,7 @@ OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
         if (!h) return kMemFullErr;
         target->text = h;
     }
-    target->length = static_cast<int16_t>(count);
+    target->length = static_cast<int16_t>(count);  // callers store at most 32,767 bytes
     if (count > 0) std::memcpy(*h, bytes, static_cast<size_t>(count));
     return kNoErr;
 }
