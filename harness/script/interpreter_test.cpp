@@ -173,6 +173,17 @@ TEST(Errors, NameTheirFileAndLine) {
     });
 }
 
+TEST(Errors, DeepNestingIsRefusedNotFollowed) {
+    auto r = runText("$a:=" + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n");
+    EXPECT_EQ(r.message, "t.4dm:1: expression nested more than 200 deep");
+    r = runText("$a:=" + std::string(100000, '-') + "$b\n");
+    EXPECT_EQ(r.message, "t.4dm:1: expression nested more than 200 deep");
+    std::string blocks;
+    for (int i = 0; i < 300; ++i) blocks += "If (True)\n";
+    r = runText(blocks);
+    EXPECT_EQ(r.message, "t.4dm:201: blocks nested more than 200 deep");
+}
+
 TEST(Errors, StopTheRunAtTheFirstOne) {
     auto r = runText("ALERT(\"before\")\nASSERT(False)\nALERT(\"after\")\n");
     EXPECT_FALSE(r.ok);

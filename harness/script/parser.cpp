@@ -17,6 +17,8 @@ std::string lower(std::string s) {
     return s;
 }
 
+constexpr int kMaxNesting = 200;
+
 const char* const kKeywords[] = {"if", "else", "end if", "for", "end for", "while", "end while"};
 
 bool isKeyword(const std::string& key) {
@@ -70,6 +72,8 @@ public:
     }
 
     ExprPtr expression() {
+        // Bounds the recursion, so no line can exhaust the stack.
+        if (++depth_ > kMaxNesting) fail("expression nested more than " + std::to_string(kMaxNesting) + " deep");
         size_t start = pos_;
         ExprPtr left = unary();
         int lowest = 99;
@@ -85,6 +89,7 @@ public:
             finish(*e, start);
             left = std::move(e);
         }
+        --depth_;
         return left;
     }
 
@@ -124,7 +129,9 @@ private:
         }
         auto e = make(Expr::Unary);
         e->op = Tok::Minus;
+        if (++depth_ > kMaxNesting) fail("expression nested more than " + std::to_string(kMaxNesting) + " deep");
         e->left = unary();
+        --depth_;
         finish(*e, start);
         return e;
     }
@@ -223,6 +230,7 @@ private:
     const Names& names_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 class ScriptParser {
@@ -247,6 +255,8 @@ private:
     std::vector<Stmt> block(const std::vector<const char*>& closers, std::string* closer, int opener = 0,
                             const char* openerName = nullptr) {
         std::vector<Stmt> out;
+        if (!closers.empty() && ++depth_ > kMaxNesting)
+            throw ScriptError("blocks nested more than " + std::to_string(kMaxNesting) + " deep", opener);
         while (current_ < lines_.size()) {
             int number = static_cast<int>(++current_);
             try {
@@ -259,6 +269,7 @@ private:
                         lp.expectEnd();
                         *closer = key;
                         lastCloserLine_ = number;
+                        --depth_;
                         return out;
                     }
                 if (key == "else" || key == "end if" || key == "end for" || key == "end while")
@@ -333,6 +344,7 @@ private:
     std::vector<std::string> lines_;
     size_t current_ = 0;
     int lastCloserLine_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace
