@@ -17,7 +17,9 @@ void setVariable(Host& host, HostBlock& b) {
         b.result = -1;
         return;
     }
-    host.document.assign(reinterpret_cast<const char*>(value->string + 1), value->string[0]);
+    // A full string (capacity 256) runs past the record's 252-byte field: read it as bytes.
+    const uint8_t* string = reinterpret_cast<const uint8_t*>(value) + offsetof(ValueRecord, string);
+    host.document.assign(reinterpret_cast<const char*>(string + 1), string[0]);
     b.result = 0;
 }
 

@@ -72,24 +72,27 @@ const Entry kRows[] = {
     {14, S::Short, nullptr},
 
     // Documents.
-    {15, S::Long, nullptr},
-    {16, S::Long, nullptr},
-    {17, S::Long, nullptr},
-    {18, S::Long, nullptr},
-    {19, S::Long, nullptr},
-    {20, S::Long, nullptr},
-    {21, S::Long, nullptr},
-    {22, S::Long, nullptr},
-    {23, S::Long, nullptr},
-    {24, S::Long, nullptr},
-    {25, S::Long, nullptr},
-    {26, S::Long, nullptr},
-    {27, S::Long, nullptr},
-    {28, S::Long, nullptr},
-    {29, S::Long, nullptr},
-    {30, S::Long, nullptr},
-    {31, S::Long, nullptr},
-    {32, S::Long, nullptr},
+    {15, S::Long, [](const Call& c) { return DocumentCreate(c.U(1), c.Str(2), c.S(3), c.Str(4)); }},
+    {16, S::Long, [](const Call& c) { return DocumentCreateIn(c.U(1), c.Str(2), c.S(3)); }},
+    {17, S::Long, [](const Call& c) { return DocumentClose(c.U(1)); }},
+    {18, S::Long, [](const Call& c) { return DocumentWriteLine(c.UL(1), static_cast<ArrayParam*>(c.P(2))); }},
+    {19, S::Long, [](const Call& c) { return DocumentWriteText(c.UL(1), static_cast<TextParam*>(c.P(2))); }},
+    {20, S::Long, [](const Call& c) { return DocumentOptions(c.UL(1), c.L(2), static_cast<int32_t*>(c.P(3))); }},
+    {21, S::Long, [](const Call& c) { return DocumentOpen(c.U(1), c.Str(2), c.S(3), c.Str(4)); }},
+    {22, S::Long, [](const Call& c) { return DocumentOpenIn(c.U(1), c.Str(2), c.S(3)); }},
+    {23, S::Long, [](const Call& c) { return DocumentClose(c.U(1)); }},
+    {24, S::Long, [](const Call& c) { return DocumentGetPosition(c.UL(1), static_cast<int32_t*>(c.P(2))); }},
+    {25, S::Long, [](const Call& c) { return DocumentSetPosition(c.UL(1), c.L(2), c.S(3)); }},
+    {26, S::Long, [](const Call& c) { return DocumentReadLine(c.UL(1), static_cast<ArrayParam*>(c.P(2)), nullptr); }},
+    {27, S::Long,
+     [](const Call& c) {
+         return DocumentReadLine(c.UL(1), static_cast<ArrayParam*>(c.P(2)), static_cast<TextParam*>(c.P(3)));
+     }},
+    {28, S::Long, [](const Call& c) { return DocumentReadInteger(c.UL(1), static_cast<int32_t*>(c.P(2))); }},
+    {29, S::Long, [](const Call& c) { return DocumentReadLongint(c.UL(1), static_cast<int32_t*>(c.P(2))); }},
+    {30, S::Long, [](const Call& c) { return DocumentReadPackedReal(c.UL(1), static_cast<double*>(c.P(2)), c.S(3)); }},
+    {31, S::Long, [](const Call& c) { return DocumentReadRealText(c.UL(1), static_cast<double*>(c.P(2)), c.S(3)); }},
+    {32, S::Long, [](const Call& c) { return DocumentReadString(c.UL(1), static_cast<uint8_t*>(c.P(2)), c.S(3)); }},
 
     // Progress area.
     {33, S::ByHandler, progress<33>},
@@ -140,7 +143,7 @@ const Entry kRows[] = {
     {64, S::Long, nullptr},
 
     // File header value.
-    {65, S::Long, nullptr},
+    {65, S::Long, [](const Call& c) { return WriteFileHeaderLong(c.Str(1), c.L(2)); }},
 
     // Answered here.
     {66, S::Long, [](const Call&) { return 100001; }},
@@ -168,10 +171,14 @@ const Entry kRows[] = {
     {79, S::Long, [](const Call&) { return Reserved79(); }},
 
     // Operating-system services.
-    {80, S::Long, nullptr},
+    {80, S::Long, [](const Call& c) { return LaunchCommand(static_cast<const TextParam*>(c.P(1))); }},
     {81, S::Long,
      [](const Call& c) { return GetDriveInfo(static_cast<const uint8_t*>(c.P(1)), static_cast<int32_t*>(c.P(2))); }},
-    {82, S::ByHandler, nullptr},
+    {82, S::ByHandler,
+     [](const Call& c) {
+         GetPluginPath(static_cast<uint8_t*>(c.resultTarget()), moduleHandle());
+         return 0;
+     }},
     {83, S::ByHandler,
      [](const Call& c) {
          NewUUID(static_cast<uint8_t*>(c.resultTarget()), c.S(1) != 0 ? 1 : 0);

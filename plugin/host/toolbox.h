@@ -4,6 +4,7 @@
 #pragma once
 #include "toolbox/api.h"
 #include "toolbox/clock.h"
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 #include "toolbox/text.h"
