@@ -36,6 +36,10 @@ private:
     const Declarations& declarations_;
 };
 
+// The run in progress, for runningLocation().
+const std::string* runningFile = nullptr;
+const Interpreter* runningInterpreter = nullptr;
+
 std::string at(const std::string& file, int line, const std::string& message) {
     return file + ":" + std::to_string(line) + ": " + message;
 }
@@ -77,11 +81,15 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         try {
             Program program = parse(text, file, ScriptNames(registry, host.declarations()));
             lastLine = program.lastLine > 0 ? program.lastLine : 1;
+            runningFile = &file;
+            runningInterpreter = &interpreter;
             interpreter.run(program);
             result.ok = true;
         } catch (ScriptError& e) {
             result.message = at(file, e.line, e.what());
         }
+        runningFile = nullptr;
+        runningInterpreter = nullptr;
         if (host.dataHandle()) host.shutDown();
         interpreter.clearVariables();
         if (result.ok && !host.unservedSelectors().empty()) {
@@ -109,6 +117,11 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     }
     TbTestSetScramble(previousScramble);
     return result;
+}
+
+std::string runningLocation() {
+    if (!runningFile || !runningInterpreter) return {};
+    return *runningFile + ":" + std::to_string(runningInterpreter->line());
 }
 
 RunResult runScriptFile(const std::string& path, const RunOptions& options) {
