@@ -15,6 +15,17 @@ Interpreter::Interpreter(Host& host, const Registry& registry, InterpreterOption
 
 Interpreter::~Interpreter() { clearVariables(); }
 
+Process& Interpreter::newProcess() {
+    processes_.push_back(std::make_unique<Process>(processes_.back()->number() + 1));
+    return *processes_.back();
+}
+
+Process* Interpreter::findProcess(int number) {
+    for (auto& p : processes_)
+        if (p->number() == number) return p.get();
+    return nullptr;
+}
+
 void Interpreter::clearVariables() {
     locals_.clear();
     for (auto& p : processes_) p->variables().clear();

@@ -29,6 +29,11 @@ public:
     // What built-ins and directives use through their Context.
     Host& host() { return host_; }
     Process& process() { return *current_; }
+    // Further 4D processes, numbered from 2 on, and which one runs; each has
+    // its own process variables.
+    Process& newProcess();
+    Process* findProcess(int number);
+    void switchTo(Process& p) { current_ = &p; }
     bool testRun() const { return options_.testRun; }
     int line() const { return line_; }
     void print(const std::string& hostText);

@@ -94,6 +94,7 @@ TEST(Statements, RunAsWritten) {
         {"comments and blank lines", "// a comment\n\n$a:=1 // after a statement\nALERT(String($a)) // \"quoted\"\n", "1"},
         {"keywords and names ignore case", "c_longint($a)\n$A:=2\nif ($a=2)\n  alert(string($a))\nend IF\n", "2"},
         {"process variables", "counter:=5\ncounter:=counter+1\nALERT(String(counter))\n", "6"},
+        {"the script runs in process 1", "ALERT(String(Current process))\n", "1"},
         {"Document is the host's variable", "Document:=\"C:\\\\x.txt\"\nALERT(Document)\n", "C:\\x.txt"},
         {"ALERT keeps to one line", "ALERT(\"a\\rb\\nc\")\n", "a\\rb\\nc"},
     });
