@@ -40,6 +40,9 @@ public:
     void ensureStarted();
     bool startedUp() const { return startedUp_; }
     void noteStartUp() { startedUp_ = true; }
+    // Makes the n-th allocation of the next plug-in command fail (the
+    // script's own allocations for its arguments do not count).
+    void failCommandAllocation(int32_t n) { failAllocationIn_ = n; }
 
     Value evaluate(const Expr& e);
     Variable* lookup(const Expr& variable);  // null when not defined
@@ -70,6 +73,7 @@ private:
     Scope locals_;  // the running method's local variables
     int line_ = 0;
     bool startedUp_ = false;
+    int32_t failAllocationIn_ = 0;
 };
 
 // Binary and unary operators on values (32-bit longint arithmetic).
