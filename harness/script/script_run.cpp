@@ -46,10 +46,27 @@ std::string at(const std::string& file, int line, const std::string& message) {
 
 }  // namespace
 
+namespace {
+
+// The memory manager's and the clock's test settings for the length of a
+// run, put back however the run ends.
+class TestSettings {
+public:
+    explicit TestSettings(bool testRun) : scramble_(TbTestScramble()) { TbTestSetScramble(testRun ? 1 : 0); }
+    ~TestSettings() {
+        TbTestSetScramble(scramble_);
+        TbTestSetManualClock(0, 0);  // a run may have frozen it
+    }
+
+private:
+    int scramble_;
+};
+
+}  // namespace
+
 RunResult runScript(const std::string& file, const std::string& text, const RunOptions& options) {
     RunResult result;
-    int previousScramble = TbTestScramble();
-    TbTestSetScramble(options.testRun ? 1 : 0);
+    TestSettings settings(options.testRun);
     int32_t liveBefore = TbTestLiveBlocks();
     uint32_t allocationsBefore = TbTestAllocationCount();
     int lastLine = 1;
@@ -64,7 +81,6 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         std::string error;
         if (!host.load(&error)) {
             result.message = at(file, 1, error);
-            TbTestSetScramble(previousScramble);
             return result;
         }
         if (options.configure) options.configure(host);
@@ -102,7 +118,6 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             result.message = at(file, lastLine, std::to_string(host.dialogs.pending()) + " queued dialog answer(s) were never used");
         }
     }
-    if (options.testRun) TbTestSetManualClock(0, 0);
     int32_t damaged = TbTestCheckHeap();
     int32_t live = TbTestLiveBlocks();
     if (result.ok && damaged) {
@@ -115,7 +130,6 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         result.ok = false;
         result.message = at(file, lastLine, "at the end: " + std::to_string(live - liveBefore) + " block(s) leaked\n" + blocks);
     }
-    TbTestSetScramble(previousScramble);
     return result;
 }
 
