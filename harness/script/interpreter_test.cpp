@@ -93,6 +93,7 @@ TEST(Statements, RunAsWritten) {
         {"a command without arguments by its name alone", "$v:=GetVersion\nALERT(String($v))\n", "100001"},
         {"comments and blank lines", "// a comment\n\n$a:=1 // after a statement\nALERT(String($a)) // \"quoted\"\n", "1"},
         {"keywords and names ignore case", "c_longint($a)\n$A:=2\nif ($a=2)\n  alert(string($a))\nend IF\n", "2"},
+        {"names with spaces however spaced", "ARRAY LONGINT($a;2)\nIf (Size  of\tarray($a)=2)\n  ALERT(\"two\")\nEnd   if\n", "two"},
         {"process variables", "counter:=5\ncounter:=counter+1\nALERT(String(counter))\n", "6"},
         {"the script runs in process 1", "ALERT(String(Current process))\n", "1"},
         {"Document is the host's variable", "Document:=\"C:\\\\x.txt\"\nALERT(Document)\n", "C:\\x.txt"},

@@ -12,11 +12,6 @@
 namespace harness::script {
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 constexpr int kMaxNesting = 200;
 
 const char* const kKeywords[] = {"if", "else", "end if", "for", "end for", "while", "end while"};
@@ -58,7 +53,7 @@ public:
 
     const Token& peek(size_t ahead = 0) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
     bool at(Tok t) const { return peek().kind == t; }
-    bool atName(const char* key) const { return at(Tok::Name) && lower(peek().text) == key; }
+    bool atName(const char* key) const { return at(Tok::Name) && peek().key == key; }
     Token next() { return tokens_[std::min(pos_++, tokens_.size() - 1)]; }
     void expect(Tok t, const char* what) {
         if (!at(t)) fail(std::string("expected ") + what + describeHere());
@@ -167,11 +162,11 @@ private:
                 next();
                 e = make(Expr::Local);
                 e->name = t.text;
-                e->key = lower(t.text);
+                e->key = t.key;
                 break;
             case Tok::Name: {
                 next();
-                std::string key = lower(t.text);
+                const std::string& key = t.key;
                 Callee callee;
                 if (isKeyword(key)) fail("'" + t.text + "' cannot be used here");
                 if (key == "document") {
@@ -262,7 +257,7 @@ private:
             try {
                 LineParser lp(lines_[current_ - 1], number, names_);
                 if (lp.at(Tok::End)) continue;
-                std::string key = lp.at(Tok::Name) ? lower(lp.peek().text) : "";
+                std::string key = lp.at(Tok::Name) ? lp.peek().key : "";
                 for (const char* c : closers)
                     if (key == c) {
                         lp.next();
