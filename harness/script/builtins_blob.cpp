@@ -33,7 +33,7 @@ bool offsetArgument(Arguments& a, size_t i, int32_t* offset) {
 }
 
 void advance(Arguments& a, size_t i, int32_t offset) {
-    if (a.isVariable(i) || a.expr(i).isReference()) a.assign(i, Value::ofLongint(offset));
+    if (a.expr(i).isReference()) a.assign(i, Value::ofLongint(offset));
 }
 
 // Bytes of `value` (width 2 or 4) in the byte order; the machine is little-endian.
