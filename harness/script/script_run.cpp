@@ -85,7 +85,6 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         }
         if (options.configure) options.configure(host);
         Registry registry;
-        registerAll(registry);
         InterpreterOptions io;
         io.testRun = options.testRun;
         io.print = options.print;
@@ -95,6 +94,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             if (options.print) options.print(at(file, interpreter.line(), message));
         };
         try {
+            registerAll(registry);
             Program program = parse(text, file, ScriptNames(registry, host.declarations()));
             lastLine = program.lastLine > 0 ? program.lastLine : 1;
             runningFile = &file;
@@ -103,6 +103,9 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             result.ok = true;
         } catch (ScriptError& e) {
             result.message = at(file, e.line, e.what());
+        } catch (const std::exception& e) {
+            // Out of memory in the interpreter itself, or a fault of ours.
+            result.message = at(file, interpreter.line(), std::string("the interpreter failed: ") + e.what());
         }
         runningFile = nullptr;
         runningInterpreter = nullptr;
