@@ -52,7 +52,6 @@ void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
     constexpr int kBlock = 16;
     for (; n >= 4 * kBlock; p += 4 * kBlock, n -= 4 * kBlock) {
         uint32_t block[kBlock];
-#pragma GCC unroll 16
         for (int k = 0; k < kBlock; ++k) block[k] = run.Next32();
         for (int k = 0; k < kBlock; ++k) xorBigEndian(p + 4 * k, block[k]);
     }
