@@ -125,6 +125,17 @@ protected:
         }
         return *a;
     }
+    // Sets the elements of an array made by array() with at least as many.
+    static void fill(StringArray& a, const std::vector<std::string>& values) {
+        int16_t width;
+        std::memcpy(&width, *a.data, 2);
+        int32_t stride = (width + 1) & ~1;
+        for (size_t i = 0; i < values.size() && static_cast<int32_t>(i) < a.count; ++i) {
+            uint8_t* e = reinterpret_cast<uint8_t*>(*a.data) + 2 + stride * static_cast<int32_t>(i + 1);
+            e[0] = static_cast<uint8_t>(values[i].size());
+            std::memcpy(e + 1, values[i].data(), values[i].size());
+        }
+    }
     static std::vector<std::string> elements(const StringArray& a) {
         std::vector<std::string> out;
         int16_t width;
