@@ -1,6 +1,6 @@
 // Start-up and the commands the entry point answers itself, end to end:
-// versions (66, 67), the reserved command 89, ClassifyReal (90) and the
-// user events.
+// versions (66, 67), the reserved command 89, ClassifyReal (90), and the
+// user events with the count GetUserCount (72) answers.
 HOST SET VERSION(0x0650)
 ASSERT(HOST START UP=1022)
 // A second start-up while started changes nothing (and answers nothing).
@@ -35,13 +35,30 @@ End for
 ASSERT(ClassifyReal($values{3})=4)
 ASSERT(ClassifyReal(2.5)=4)
 
-// Users arriving answer 1 in the result slot; leaving answers nothing.
+// Users: a stand-alone host counts itself. Arriving answers 1 in the result
+// slot; leaving answers nothing.
+ASSERT(GetUserCount=1)
 ASSERT(HOST USER ARRIVES=1)
 ASSERT(HOST USER ARRIVES=1)
+ASSERT(GetUserCount=3)
 ASSERT(HOST USER LEAVES=1515870810;"-202 leaves the slot alone")
+ASSERT(GetUserCount=2)
+HOST USER LEAVES
+HOST USER LEAVES
+HOST USER LEAVES
+ASSERT(GetUserCount=-1;"the count has no lower bound")
 
 // After shut-down the plug-in ignores commands until a new start-up.
 HOST SHUT DOWN
 ASSERT(GetVersion=1515870810;"no answer after shut-down")
 ASSERT(HOST START UP=1022)
 ASSERT(GetVersion=100001)
+ASSERT(GetUserCount=1;"a new start-up counts afresh")
+
+// A server does not count itself: its users arrive.
+HOST SHUT DOWN
+HOST SET FLAGS(0x02000000)
+ASSERT(HOST START UP=1022)
+ASSERT(GetUserCount=0)
+HOST USER ARRIVES
+ASSERT(GetUserCount=1)

@@ -39,14 +39,18 @@ $real:=1e308*10
 ALERT(String($real)+" is "+$kinds{ClassifyReal($real)})
 ASSERT(ClassifyReal($real)=2)
 
-// Users: on a client/server installation 4D tells the plug-in when a user
-// arrives or leaves, and Lathe keeps the count (GetUserCount answers it). The
-// host here sends the same events.
+// Users: 4D tells the plug-in when a user arrives or leaves, and Lathe keeps
+// the count that GetUserCount answers (on a client it asks the server). A
+// stand-alone 4D counts its own user; the host here sends the same events
+// as 4D does.
+ALERT("Users: "+String(GetUserCount))
 C_LONGINT($arrived)
 $arrived:=HOST USER ARRIVES
 ASSERT($arrived=1;"the plug-in acknowledges a user")
+ALERT("A user arrives: "+String(GetUserCount))
 HOST USER LEAVES
-ALERT("A user came and went")
+ALERT("A user leaves: "+String(GetUserCount))
+ASSERT(GetUserCount=1)
 
 // At the end the host shuts the plug-in down and checks that no memory
 // block was left behind.

@@ -1,4 +1,4 @@
-// File dialog answers: queued first, then the console or a cancel.
+// File dialog answers: queued first, then a cancel.
 #include "dialog_answers.h"
 
 namespace harness {
@@ -9,7 +9,6 @@ DialogAnswer DialogAnswers::next(const std::string& prompt) {
         queue_.pop_front();
         return a;
     }
-    if (interactive && ask) return ask(prompt);
     if (notice) notice("file dialog \"" + prompt + "\" had no answer queued: cancelled");
     return {};
 }

@@ -1,7 +1,7 @@
 // The answers the stand-in host gives its file dialogs. Tests and method
 // scripts queue them in advance (HOST ANSWER DIALOG, HOST CANCEL DIALOG); a
-// dialog with nothing queued is cancelled in a test run, and asks the person
-// at the console otherwise.
+// dialog with nothing queued is cancelled in a test run (and the script is
+// told so), while an interactive host shows the Windows dialog instead.
 #pragma once
 #include <deque>
 #include <functional>
@@ -21,12 +21,11 @@ public:
     size_t pending() const { return queue_.size(); }
     void clear() { queue_.clear(); }
 
-    // The answer for the file dialog that `prompt` describes.
+    // The next queued answer for the file dialog that `prompt` describes;
+    // with none queued, a cancel.
     DialogAnswer next(const std::string& prompt);
 
-    bool interactive = false;
-    // Asks the person at the console (interactive runs).
-    std::function<DialogAnswer(const std::string& prompt)> ask;
+    bool interactive = false;  // nothing queued: show the Windows dialog (the host's document services)
     // Tells the script's reader what happened to a dialog nobody answered.
     std::function<void(const std::string& message)> notice;
 

@@ -23,7 +23,9 @@ std::string programDirectory() {
 Host::Host(HostOptions options) : options_(std::move(options)) { installStandardServices(); }
 
 Host::~Host() {
+    clientServer.reset();
     if (dataHandle_) shutDown();
+    closePluginResources();
     if (module_) FreeLibrary(module_);
     if (liveHost == this) liveHost = nullptr;
 }
@@ -59,10 +61,14 @@ int32_t Host::startUp() {
     std::memset(&init_, 0, sizeof init_);
     init_.hostVersion = options_.version;
     init_.callHost = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&Host::callHostEntry));
+    if (!dataHandle_) openPluginResources();
     return event(-1, kUntouchedSlot, &init_);
 }
 
-void Host::shutDown() { event(-2); }
+void Host::shutDown() {
+    event(-2);
+    closePluginResources();
+}
 
 int32_t Host::event(int32_t selector, int32_t slot, void* block) {
     liveHost = this;
@@ -104,7 +110,7 @@ void Host::dispatch(int32_t selector, HostBlock& block) {
 
 void Host::installStandardServices() {
     serve(56, [this](HostBlock& b) { b.value272 = static_cast<int32_t>(options_.flags); });
-    serve(159, [this](HostBlock& b) { b.resourceFile = options_.ownResourceFile; });
+    installResourceServices();
     serve(91, [this](HostBlock& b) {
         if (identifierFails) return;  // the preset -1 stays
         b.result = 0;

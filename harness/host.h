@@ -8,6 +8,7 @@
 #include <functional>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,11 +20,16 @@
 
 namespace harness {
 
+class ClientServerSession;
+
 struct HostOptions {
     std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
     uint32_t version = 0x0700;     // the InitBlock's version word
     uint32_t flags = 0;            // answer of selector 56 (bit 25 server, bit 26 client)
-    int16_t ownResourceFile = -1;  // answer of selector 159
+    // Answer of selector 159. Unset: the reference of the plug-in's resource
+    // file Lathe.RSR, which the host opens beside the plug-in at start-up
+    // (-1 when there is none).
+    std::optional<int16_t> ownResourceFile;
     int32_t hostIdentifier = 0x4C617468;  // answer of selector 91
 };
 
@@ -62,6 +68,8 @@ public:
     HostOptions& options() { return options_; }
     const Declarations& declarations() const { return declarations_; }
     std::string pluginDirectory() const;
+    // The reference of Lathe.RSR while the plug-in is started, else -1.
+    int16_t pluginResourceFile() const { return pluginResourceFile_; }
 
     // Host state the services keep.
     int32_t hostFlag = 0;                        // selectors 256/257
@@ -74,6 +82,9 @@ public:
     DialogRecord lastDialog;                     // what the last dialog asked for
     bool manualClock = false;                    // the Toolbox clock moves only when told
     std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
+    // The server process and the link to it that a method script starts;
+    // ended first when the host goes.
+    std::shared_ptr<ClientServerSession> clientServer;
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
@@ -88,6 +99,9 @@ private:
     static void __stdcall callHostEntry(int32_t selector, HostBlock* block);
     void dispatch(int32_t selector, HostBlock& block);
     void installStandardServices();
+    void installResourceServices();
+    void openPluginResources();
+    void closePluginResources();
     friend void installDocumentServices(Host& host);
 
     HostOptions options_;
@@ -99,6 +113,7 @@ private:
     std::map<int32_t, Service> services_;
     std::map<int32_t, int> counts_;
     std::vector<int32_t> unserved_;
+    int16_t pluginResourceFile_ = -1;
 };
 
 // The folder of the running program, with a trailing backslash.

@@ -2,17 +2,21 @@
 //   lathe-run [--test] FILE.4dm
 // --test is a test run: scramble mode on, a frozen clock that only
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
-// Without it the run is interactive and such dialogs ask at the console.
+// Without it the run is interactive: such dialogs are the Windows ones.
 // Exits 0 when the script ran to its end, 1 with "FILE:LINE: message" otherwise.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
-#include "script/charset.h"
 #include "script/script_run.h"
 
 int main(int argc, char** argv) {
+    // Lines end with a line feed alone, wherever the output goes.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     harness::script::RunOptions options;
     options.testRun = false;
     const char* file = nullptr;
@@ -32,18 +36,6 @@ int main(int argc, char** argv) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
-    };
-    options.ask = [](const std::string& prompt) {
-        std::printf("%s\nPath (empty to cancel): ", prompt.c_str());
-        std::fflush(stdout);
-        std::string path;
-        harness::DialogAnswer answer;
-        if (std::getline(std::cin, path) && !path.empty()) {
-            if (!path.empty() && path.back() == '\r') path.pop_back();
-            answer.cancelled = path.empty();
-            answer.path = harness::script::sourceToHost(path);
-        }
-        return answer;
     };
     harness::script::RunResult r = harness::script::runScriptFile(file, options);
     if (r.ok) return 0;

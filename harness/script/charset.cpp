@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "script/error.h"
 #include "toolbox/text.h"
 
@@ -46,7 +48,11 @@ std::string sourceToHost(const std::string& utf8) {
             wchar_t wide = static_cast<wchar_t>(code);
             BOOL lost = FALSE;
             if (code > 0xFFFF || WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &wide, 1, &windows, 1, nullptr, &lost) != 1 || lost)
-                fail("the character U+" + std::to_string(code) + " is not in the host's character set");
+            {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "U+%04X", code);
+                fail(std::string("the character ") + hex + " is not in the host's character set");
+            }
         }
         out += static_cast<char>(TbWindowsToHostChar(static_cast<uint8_t>(windows)));
         i += n;

@@ -55,7 +55,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
             }
             if (want == VarKind::Array || v->kind() == VarKind::Array)
                 fail("wrong argument kind: " + which + " is declared " + kindName(d.arguments[i]) + ", and " + e.name +
-                     " is a " + varKindName(v->kind()) + " variable");
+                     (v->kind() == VarKind::Array ? std::string(" is an array") : std::string(" is a ") + varKindName(v->kind()) + " variable"));
         } else if (want == VarKind::Array) {
             fail("wrong argument kind: " + which + " must be an array variable");
         }

@@ -71,7 +71,6 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         io.print = options.print;
         Interpreter interpreter(host, registry, io);
         host.dialogs.interactive = !options.testRun;
-        host.dialogs.ask = options.ask;
         host.dialogs.notice = [&](const std::string& message) {
             if (options.print) options.print(at(file, interpreter.line(), message));
         };

@@ -14,7 +14,6 @@ struct RunOptions {
     bool testRun = true;  // scramble mode, a frozen clock, unanswered dialogs cancelled
     std::string pluginPath;  // empty: the host's default
     std::function<void(const std::string&)> print;  // ALERT lines and notices
-    std::function<DialogAnswer(const std::string& prompt)> ask;  // interactive file dialogs
     std::function<void(Host&)> configure;  // for C++ tests: adjust the host before the run
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace harness::script {
 
@@ -33,6 +34,10 @@ std::string formatNumber(const Value& v) {
     if (std::isnan(v.real)) return "NaN";
     if (std::isinf(v.real)) return v.real > 0 ? "INF" : "-INF";
     char text[40];
+    if (v.real == std::floor(v.real) && std::fabs(v.real) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", v.real);
+        return std::strcmp(text, "-0") == 0 ? "0" : text;
+    }
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, v.real);
         if (std::strtod(text, nullptr) == v.real) break;

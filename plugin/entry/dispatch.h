@@ -1,6 +1,7 @@
 // The command table: for each selector, how its arguments are read, which
 // handler runs and how the answer is stored in the result slot.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "host/records.h"
@@ -43,5 +44,9 @@ constexpr int32_t kHighestSelector = 90;
 constexpr int32_t kTableSize = kHighestSelector - kLowestSelector + 1;
 static_assert(kTableSize == 311);
 
-// The entry for a selector; its `run` is null for selectors that do nothing.
-const Entry& entryFor(int32_t selector);
+// The table, indexed by selector + 220 (dispatch_table.cpp).
+extern const std::array<Entry, kTableSize> kCommandTable;
+
+// The entry for a selector of -220 ... 90; its `run` is null for selectors
+// that do nothing. Inline: the entry point looks it up on every call.
+inline const Entry& entryFor(int32_t selector) { return kCommandTable[static_cast<uint32_t>(selector - kLowestSelector)]; }

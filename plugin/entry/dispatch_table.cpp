@@ -171,10 +171,14 @@ const Entry kRows[] = {
     {79, S::Long, [](const Call&) { return Reserved79(); }},
 
     // Operating-system services.
-    {80, S::Long, nullptr},
+    {80, S::Long, [](const Call& c) { return LaunchCommand(static_cast<const TextParam*>(c.P(1))); }},
     {81, S::Long,
      [](const Call& c) { return GetDriveInfo(static_cast<const uint8_t*>(c.P(1)), static_cast<int32_t*>(c.P(2))); }},
-    {82, S::ByHandler, nullptr},
+    {82, S::ByHandler,
+     [](const Call& c) {
+         GetPluginPath(static_cast<uint8_t*>(c.resultTarget()), moduleHandle());
+         return 0;
+     }},
     {83, S::ByHandler,
      [](const Call& c) {
          NewUUID(static_cast<uint8_t*>(c.resultTarget()), c.S(1) != 0 ? 1 : 0);
@@ -223,8 +227,6 @@ std::array<Entry, kTableSize> buildTable() {
     return table;
 }
 
-const std::array<Entry, kTableSize> kTable = buildTable();
-
 }  // namespace
 
-const Entry& entryFor(int32_t selector) { return kTable[static_cast<uint32_t>(selector - kLowestSelector)]; }
+const std::array<Entry, kTableSize> kCommandTable = buildTable();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "system/temporary_files.h"
 #include "system/text_argument.h"
 #include "system/work_buffers.h"
 
@@ -23,14 +24,13 @@ int32_t removeLineEndReturns(char* bytes, int32_t length, bool fullRead) {
 void collectCapture(const char* path, TextParam* target) {
     char* bytes = workBuffer();
     int32_t length = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = openFinishedFile(path);
     if (file != INVALID_HANDLE_VALUE) {
         DWORD read = 0;
         if (ReadFile(file, bytes, kCaptureLimit, &read, nullptr)) length = static_cast<int32_t>(read);
         CloseHandle(file);
     }
-    DeleteFileA(path);
+    deleteFinishedFile(path);
     length = removeLineEndReturns(bytes, length, length == kCaptureLimit);
     char* converted = commandLineBuffer();
     std::memcpy(converted, bytes, static_cast<size_t>(length));

@@ -10,8 +10,9 @@ int32_t LaunchCommand(const TextParam* command);
 // 81: 0 and the drive kind bits when the volume at the root name is ready,
 // else the Windows error code.
 int32_t GetDriveInfo(const uint8_t* rootName, int32_t* kind);
-// 82: the plug-in file's own path as a Pascal string at `result`.
-void GetPluginPath(uint8_t* result);
+// 82: the path of the library file of `module` (the plug-in's own) as a
+// Pascal string at `result`, converted through the reading map; cached.
+void GetPluginPath(uint8_t* result, void* module);
 // 83: a new UUID's text as a Pascal string at `result`, empty on failure;
 // `random` chooses a random UUID over a sequential one.
 void NewUUID(uint8_t* result, int32_t random);

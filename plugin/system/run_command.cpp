@@ -61,7 +61,7 @@ struct InputFile {
     ~InputFile() {
         if (handle == INVALID_HANDLE_VALUE) return;
         CloseHandle(handle);
-        if (kept.path) DeleteFileA(kept.path);
+        if (kept.path) deleteFinishedFile(kept.path);
     }
 };
 

@@ -45,12 +45,19 @@ int32_t lastWindowsError() {
     return code ? static_cast<int32_t>(code) : -1;
 }
 
+size_t commandLinePrefixLength(const char* interpreter) { return std::strlen(interpreter) + sizeof kSwitch - 1; }
+
+char* writeCommandLinePrefix(const char* interpreter, char* dest) {
+    size_t n = std::strlen(interpreter);
+    std::memcpy(dest, interpreter, n);
+    std::memcpy(dest + n, kSwitch, sizeof kSwitch - 1);
+    return dest + n + sizeof kSwitch - 1;
+}
+
 bool buildCommandLine(const char* interpreter, const char* command, char* dest, size_t capacity) {
-    size_t a = std::strlen(interpreter), b = std::strlen(command), s = sizeof kSwitch - 1;
-    if (a + s + b + 1 > capacity) return false;
-    std::memcpy(dest, interpreter, a);
-    std::memcpy(dest + a, kSwitch, s);
-    std::memcpy(dest + a + s, command, b + 1);
+    size_t n = std::strlen(command);
+    if (commandLinePrefixLength(interpreter) + n + 1 > capacity) return false;
+    std::memcpy(writeCommandLinePrefix(interpreter, dest), command, n + 1);
     return true;
 }
 

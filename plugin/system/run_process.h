@@ -22,6 +22,10 @@ static_assert(kChildCreationFlags == 0x08000220);
 // fit the command-line buffer, or the Windows error code.
 int32_t RunProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait);
 
+// The length of "<interpreter> /c ", and writing it to dest (answers the
+// address just after it). No quoting is added: the command follows as it is.
+size_t commandLinePrefixLength(const char* interpreter);
+char* writeCommandLinePrefix(const char* interpreter, char* dest);
 // Writes "<interpreter> /c <command>" and its zero into dest; false (dest
 // untouched) when it needs more than `capacity` bytes.
 bool buildCommandLine(const char* interpreter, const char* command, char* dest, size_t capacity);

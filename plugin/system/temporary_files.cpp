@@ -4,9 +4,32 @@
 #include <cstring>
 
 namespace {
+
 // Rises by one with every attempt to create a file; never goes back.
 uint32_t counter = 0;
+
+constexpr int kReleaseTries = 200;
+constexpr DWORD kReleaseStepMs = 10;
+
+bool stillInUse() {
+    DWORD err = GetLastError();
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED;
+}
+
 }  // namespace
+
+HANDLE openFinishedFile(const char* path) {
+    for (int i = 0;; ++i) {
+        HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        if (h != INVALID_HANDLE_VALUE || !stillInUse() || i == kReleaseTries) return h;
+        Sleep(kReleaseStepMs);
+    }
+}
+
+void deleteFinishedFile(const char* path) {
+    for (int i = 0; !DeleteFileA(path) && stillInUse() && i < kReleaseTries; ++i) Sleep(kReleaseStepMs);
+}
 
 void writeCounter(char* dest, uint32_t value) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -14,11 +37,14 @@ void writeCounter(char* dest, uint32_t value) {
 }
 
 OSErr temporaryTemplatePath(char* dest, int32_t capacity) {
-    // TODO(files family): the Toolbox's special-folder look-up.
-    DWORD n = GetTempPathA(static_cast<DWORD>(capacity), dest);
-    if (n == 0 || n + sizeof kTemporaryTemplate > static_cast<DWORD>(capacity)) return -43;
-    std::memcpy(dest + n, kTemporaryTemplate, sizeof kTemporaryTemplate);
-    return 0;
+    int16_t volume = 0;
+    int32_t directory = 0;
+    OSErr err = TbFindFolder(kOnSystemDisk, kTemporaryFolder, 1, &volume, &directory);
+    if (err != kNoErr) return err;
+    uint8_t name[sizeof kTemporaryTemplate];
+    name[0] = sizeof kTemporaryTemplate - 1;
+    std::memcpy(name + 1, kTemporaryTemplate, sizeof kTemporaryTemplate - 1);
+    return TbGetFullPath(directory, volume, name, dest, capacity);
 }
 
 HANDLE createNumberedFile(char* path) {

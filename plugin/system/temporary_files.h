@@ -21,5 +21,12 @@ OSErr temporaryTemplatePath(char* dest, int32_t capacity);
 // On success `path` names the created file.
 HANDLE createNumberedFile(char* path);
 
+// A finished command's handles to its files, and those of helper processes
+// the system started for it, may still be closing for a moment after the
+// process has ended. These open for reading, and delete, retrying for up to
+// two seconds while the file is still in use.
+HANDLE openFinishedFile(const char* path);
+void deleteFinishedFile(const char* path);
+
 // Writes `value` as eight upper-case hexadecimal digits at dest.
 void writeCounter(char* dest, uint32_t value);
