@@ -287,4 +287,16 @@ TEST_F(DocumentCommands, AllocationFailuresAtEveryStep) {
     }
 }
 
+TEST_F(DocumentCommands, AllocationFailureBesideAReferenceKeepsIt) {
+    uint32_t reference = 0;
+    ASSERT_EQ(create(reference, dir / "base", kReferenceOnly), 0);
+    uint32_t variable = reference;
+    TbTestFailAllocation(1);
+    EXPECT_EQ(createIn(variable, ".txt"), -108);
+    TbTestFailAllocation(0);
+    EXPECT_EQ(variable, reference) << "the method keeps its reference";
+    EXPECT_FALSE(TempFolder::exists(dir / "base.txt"));
+    EXPECT_EQ(close(variable), 0);
+}
+
 }  // namespace
