@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "testing/plugin_fixture.h"
-#include "testing/temp_folder.h"
+#include "test_support/temp_folder.h"
 
 namespace documents_test {
 
@@ -164,7 +164,7 @@ protected:
     // Writes a file and opens it for reading.
     uint32_t openWith(const std::string& bytes, int16_t mode = 0, std::string name = "") {
         if (name.empty()) name = "in" + std::to_string(++files) + ".txt";
-        harness::TempFolder::writeFile(dir / name, bytes);
+        toolbox_testing::TempFolder::writeFile(dir / name, bytes);
         auto* v = new uint32_t(0);
         ownedVariables.emplace_back(v);
         EXPECT_EQ(open(*v, dir / name, mode), 0) << "opening " << name;
@@ -180,7 +180,7 @@ protected:
         if (v && host && host->dataHandle()) call(17, {&v});
     }
 
-    harness::TempFolder dir;
+    toolbox_testing::TempFolder dir;
     int files = 0;
     std::vector<StringArray*> arrays;
     std::vector<Text*> texts;

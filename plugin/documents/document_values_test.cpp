@@ -79,7 +79,7 @@ TEST_F(DocumentValues, Strings) {
 
 TEST_F(DocumentValues, RefusedWithoutAStream) {
     uint32_t place = 0;
-    ASSERT_EQ(open(place, dir.path(), kReferenceOnly), 0);
+    ASSERT_EQ(open(place, dir.folder(), kReferenceOnly), 0);
     int32_t v = 0;
     double r = 0;
     Pascal s;

@@ -8,7 +8,7 @@
 namespace {
 
 using namespace documents_test;
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 
 class DocumentWriting : public DocumentTest {
 protected:

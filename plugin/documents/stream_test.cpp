@@ -9,11 +9,11 @@
 
 #include "documents/descriptors.h"
 #include "host/toolbox.h"
-#include "testing/temp_folder.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 
 class Streams : public ::testing::Test {
 protected:
