@@ -179,6 +179,24 @@ TEST_F(DocumentCommands, PathsOf256To510Characters) {
     EXPECT_EQ(close(base), 0);
 }
 
+TEST_F(DocumentCommands, AFolderOf255CharactersKeepsNoBackslash) {
+    std::string folder = dir.folder();
+    while (folder.size() + 41 < 255) {
+        folder += "\\" + std::string(40, 'k');
+        ASSERT_TRUE(TempFolder::makeFolder(folder));
+    }
+    folder += "\\" + std::string(255 - folder.size() - 1, 'e');
+    ASSERT_EQ(folder.size(), 255u);
+    ASSERT_TRUE(TempFolder::makeFolder(folder));
+    uint32_t place = 0;
+    ASSERT_EQ(open(place, folder, kReferenceOnly), 0);
+    EXPECT_EQ(host->document, folder) << "the added backslash is cut back to 255 characters";
+    EXPECT_EQ(close(place), 0);
+    ASSERT_EQ(open(place, "C:\\", kReferenceOnly), 0);
+    EXPECT_EQ(host->document, "C:\\") << "a path that ends with a backslash gets no second one";
+    EXPECT_EQ(close(place), 0);
+}
+
 TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
     TempFolder::writeFile(dir / "chosen.txt", "x\r");
     uint32_t doc = 0;
