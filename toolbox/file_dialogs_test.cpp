@@ -79,7 +79,7 @@ protected:
 
 TEST_F(FileDialogs, CancelledAndAnswered) {
     EXPECT_EQ(open().good, 0) << "nothing queued: cancelled";
-    answers.queue = {dir / "doc.txt", dir / "missing.txt", ""};
+    answers.queue = {dir / "doc.txt", dir / "missing.txt", "", dir.folder()};
     FileDialogReply r = open();
     ASSERT_EQ(r.good, 1);
     EXPECT_EQ(path(r.file), dir / "doc.txt");
@@ -87,6 +87,7 @@ TEST_F(FileDialogs, CancelledAndAnswered) {
     EXPECT_EQ(answers.last.dialogID, 16044);
     EXPECT_EQ(open().good, 0) << "an open dialog cannot choose a missing file";
     EXPECT_EQ(open().good, 0) << "cancelled";
+    EXPECT_EQ(open().good, 0) << "a folder is not a document to open";
 }
 
 TEST_F(FileDialogs, SaveDialogReportsReplacing) {
