@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "system_services.h"
+#include "server_services.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -22,6 +24,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) { installStandard
 
 Host::~Host() {
     if (dataHandle_) shutDown();
+    closePluginResources();
     if (module_) FreeLibrary(module_);
     if (liveHost == this) liveHost = nullptr;
 }
@@ -57,10 +60,14 @@ int32_t Host::startUp() {
     std::memset(&init_, 0, sizeof init_);
     init_.hostVersion = options_.version;
     init_.callHost = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&Host::callHostEntry));
+    if (!dataHandle_) openPluginResources();
     return event(-1, kUntouchedSlot, &init_);
 }
 
-void Host::shutDown() { event(-2); }
+void Host::shutDown() {
+    event(-2);
+    closePluginResources();
+}
 
 int32_t Host::event(int32_t selector, int32_t slot, void* block) {
     liveHost = this;
@@ -102,7 +109,7 @@ void Host::dispatch(int32_t selector, HostBlock& block) {
 
 void Host::installStandardServices() {
     serve(56, [this](HostBlock& b) { b.value272 = static_cast<int32_t>(options_.flags); });
-    serve(159, [this](HostBlock& b) { b.resourceFile = options_.ownResourceFile; });
+    installResourceServices();
     serve(91, [this](HostBlock& b) {
         if (identifierFails) return;  // the preset -1 stays
         b.result = 0;
@@ -133,6 +140,9 @@ void Host::installStandardServices() {
         b.value272 = hostFlag;
     });
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+    installDocumentServices(*this);
+    installSystemServices(*this);
+    installServerServices(*this);
 }
 
 }  // namespace harness

@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "declarations.h"
 #include "desktop.h"
+#include "dialog_answers.h"
+#include "dialog_record.h"
 #include "host_records.h"
 
 namespace harness {
@@ -20,7 +24,10 @@ struct HostOptions {
     std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
     uint32_t version = 0x0700;     // the InitBlock's version word
     uint32_t flags = 0;            // answer of selector 56 (bit 25 server, bit 26 client)
-    int16_t ownResourceFile = -1;  // answer of selector 159
+    // Answer of selector 159. Unset: the reference of the plug-in's resource
+    // file Lathe.RSR, which the host opens beside the plug-in at start-up
+    // (-1 when there is none).
+    std::optional<int16_t> ownResourceFile;
     int32_t hostIdentifier = 0x4C617468;  // answer of selector 91
 };
 
@@ -59,11 +66,20 @@ public:
     HostOptions& options() { return options_; }
     const Declarations& declarations() const { return declarations_; }
     std::string pluginDirectory() const;
+    // The reference of Lathe.RSR while the plug-in is started, else -1.
+    int16_t pluginResourceFile() const { return pluginResourceFile_; }
 
     // Host state the services keep.
     int32_t hostFlag = 0;                        // selectors 256/257
     bool identifierFails = false;                // selector 91 answers an error
     std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
+    std::string document;                        // the host variable DOCUMENT (host text; selector -20 sets it)
+    // File dialogs: queued answers first; with nothing queued an interactive
+    // host shows the Windows dialogs and a test host cancels.
+    DialogAnswers dialogs;
+    DialogRecord lastDialog;                     // what the last dialog asked for
+    bool manualClock = false;                    // the Toolbox clock moves only when told
+    std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
     Desktop desktop;                             // screens and the host's own windows
 
     // The plug-in's entry point; null before load().
@@ -79,6 +95,10 @@ private:
     static void __stdcall callHostEntry(int32_t selector, HostBlock* block);
     void dispatch(int32_t selector, HostBlock& block);
     void installStandardServices();
+    void installResourceServices();
+    void openPluginResources();
+    void closePluginResources();
+    friend void installDocumentServices(Host& host);
 
     HostOptions options_;
     HMODULE module_ = nullptr;
@@ -89,6 +109,7 @@ private:
     std::map<int32_t, Service> services_;
     std::map<int32_t, int> counts_;
     std::vector<int32_t> unserved_;
+    int16_t pluginResourceFile_ = -1;
 };
 
 // The folder of the running program, with a trailing backslash.

@@ -71,6 +71,15 @@ static_assert(offsetof(ArrayParam, count) == 2);
 static_assert(offsetof(ArrayParam, data) == 6);
 static_assert(offsetof(ArrayParam, current) == 10);
 
+// The request a server host hands to its plug-in with event -205.
+struct ServerRequest {
+    uint32_t code;
+    int16_t subCode;
+    int32_t replySize;  // written by the plug-in: 0, or 4 with a reply block
+};
+static_assert(offsetof(ServerRequest, subCode) == 4);
+static_assert(offsetof(ServerRequest, replySize) == 6);
+
 #pragma pack(pop)
 
 }  // namespace harness

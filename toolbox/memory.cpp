@@ -6,6 +6,8 @@
 #include "toolbox/testing.h"
 #include "system_blocks.h"
 
+#include "resource_hooks.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -271,6 +273,14 @@ TB_API void TbDisposeHandle(Handle h) {
     if (s->inUse == kSlotSystem) {
         hp.lastError = kMemWZErr;  // the Toolbox's own blocks are not the caller's to free
         return;
+    }
+    if (s->flags & kHandleResource) {
+        // The resource map still holds it: a release was meant. Counted with
+        // heap damage so that tests see it; the map forgets the Handle.
+        ++hp.damaged;
+        std::fprintf(stderr, "toolbox: resource Handle of block #%u disposed of instead of released\n",
+                     static_cast<unsigned>(s->serial));
+        toolbox::resourceHandleDisposed(h);
     }
     disposeSlot(hp, s);
 }

@@ -2,4 +2,5 @@
 #pragma once
 #include <cstdint>
 
+#include "entry/server_query.h"
 #include "entry/small_commands.h"

@@ -1,6 +1,7 @@
 // The command table: for each selector, how its arguments are read, which
 // handler runs and how the answer is stored in the result slot.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "host/records.h"
@@ -16,6 +17,9 @@ struct Call {
     void* P(int n) const { return params()[n - 1]; }
     int32_t L(int n) const { return *static_cast<const int32_t*>(P(n)); }
     int16_t S(int n) const { return *static_cast<const int16_t*>(P(n)); }
+    uint32_t UL(int n) const { return static_cast<uint32_t>(L(n)); }
+    uint32_t* U(int n) const { return static_cast<uint32_t*>(P(n)); }                 // a longint variable
+    const uint8_t* Str(int n) const { return static_cast<const uint8_t*>(P(n)); }   // a Pascal string
     // R*: for real and string answers the slot holds the host's storage address.
     void* resultTarget() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(*result))); }
 };
@@ -40,5 +44,9 @@ constexpr int32_t kHighestSelector = 90;
 constexpr int32_t kTableSize = kHighestSelector - kLowestSelector + 1;
 static_assert(kTableSize == 311);
 
-// The entry for a selector; its `run` is null for selectors that do nothing.
-const Entry& entryFor(int32_t selector);
+// The table, indexed by selector + 220 (dispatch_table.cpp).
+extern const std::array<Entry, kTableSize> kCommandTable;
+
+// The entry for a selector of -220 ... 90; its `run` is null for selectors
+// that do nothing. Inline: the entry point looks it up on every call.
+inline const Entry& entryFor(int32_t selector) { return kCommandTable[static_cast<uint32_t>(selector - kLowestSelector)]; }

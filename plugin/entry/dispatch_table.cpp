@@ -26,6 +26,20 @@ int32_t progress(const Call& c) {
     return ProgressCommand(Selector - 32, c.params(), c.dataHandle, c.result);
 }
 
+// Commands 2-3 and 4-5 each share one cipher handler.
+int32_t cipherApplyText(const Call& c) {
+    CipherApplyText(static_cast<uint32_t*>(c.P(1)), static_cast<const TextParam*>(c.P(2)));
+    return 0;
+}
+int32_t cipherApplyBlob(const Call& c) {
+    CipherApplyBlob(static_cast<uint32_t*>(c.P(1)), static_cast<const uint32_t*>(c.P(2)));
+    return 0;
+}
+
+// The random number commands' generator, in the globals block (which stays
+// locked, so the reference survives the handlers' allocations).
+GeneratorState& randomState() { return globals().random; }
+
 using S = Store;
 
 const Entry kRows[] = {
@@ -36,16 +50,16 @@ const Entry kRows[] = {
     {-220, S::None, nullptr},
     {-201, S::Long, [](const Call&) { return UserArrived(); }},
     {-202, S::None, [](const Call&) { return UserLeft(); }},
-    {-205, S::Long, nullptr},
+    {-205, S::Long, [](const Call& c) { return AnswerServerRequest(static_cast<ServerRequest*>(c.block)); }},
     {-207, S::ByHandler, [](const Call& c) { return DisposeReplyBlock(c.result); }},
 
     // Blob cipher.
-    {1, S::Long, nullptr},
-    {2, S::None, nullptr},
-    {3, S::None, nullptr},
-    {4, S::None, nullptr},
-    {5, S::None, nullptr},
-    {6, S::None, nullptr},
+    {1, S::Long, [](const Call& c) { return CipherNew(static_cast<uint32_t*>(c.P(1)), static_cast<const uint8_t*>(c.P(2))); }},
+    {2, S::None, cipherApplyText},
+    {3, S::None, cipherApplyText},
+    {4, S::None, cipherApplyBlob},
+    {5, S::None, cipherApplyBlob},
+    {6, S::None, [](const Call& c) { CipherDispose(static_cast<uint32_t*>(c.P(1))); return 0; }},
 
     // Transfer sets.
     {7, S::Short, nullptr},
@@ -58,24 +72,27 @@ const Entry kRows[] = {
     {14, S::Short, nullptr},
 
     // Documents.
-    {15, S::Long, nullptr},
-    {16, S::Long, nullptr},
-    {17, S::Long, nullptr},
-    {18, S::Long, nullptr},
-    {19, S::Long, nullptr},
-    {20, S::Long, nullptr},
-    {21, S::Long, nullptr},
-    {22, S::Long, nullptr},
-    {23, S::Long, nullptr},
-    {24, S::Long, nullptr},
-    {25, S::Long, nullptr},
-    {26, S::Long, nullptr},
-    {27, S::Long, nullptr},
-    {28, S::Long, nullptr},
-    {29, S::Long, nullptr},
-    {30, S::Long, nullptr},
-    {31, S::Long, nullptr},
-    {32, S::Long, nullptr},
+    {15, S::Long, [](const Call& c) { return DocumentCreate(c.U(1), c.Str(2), c.S(3), c.Str(4)); }},
+    {16, S::Long, [](const Call& c) { return DocumentCreateIn(c.U(1), c.Str(2), c.S(3)); }},
+    {17, S::Long, [](const Call& c) { return DocumentClose(c.U(1)); }},
+    {18, S::Long, [](const Call& c) { return DocumentWriteLine(c.UL(1), static_cast<ArrayParam*>(c.P(2))); }},
+    {19, S::Long, [](const Call& c) { return DocumentWriteText(c.UL(1), static_cast<TextParam*>(c.P(2))); }},
+    {20, S::Long, [](const Call& c) { return DocumentOptions(c.UL(1), c.L(2), static_cast<int32_t*>(c.P(3))); }},
+    {21, S::Long, [](const Call& c) { return DocumentOpen(c.U(1), c.Str(2), c.S(3), c.Str(4)); }},
+    {22, S::Long, [](const Call& c) { return DocumentOpenIn(c.U(1), c.Str(2), c.S(3)); }},
+    {23, S::Long, [](const Call& c) { return DocumentClose(c.U(1)); }},
+    {24, S::Long, [](const Call& c) { return DocumentGetPosition(c.UL(1), static_cast<int32_t*>(c.P(2))); }},
+    {25, S::Long, [](const Call& c) { return DocumentSetPosition(c.UL(1), c.L(2), c.S(3)); }},
+    {26, S::Long, [](const Call& c) { return DocumentReadLine(c.UL(1), static_cast<ArrayParam*>(c.P(2)), nullptr); }},
+    {27, S::Long,
+     [](const Call& c) {
+         return DocumentReadLine(c.UL(1), static_cast<ArrayParam*>(c.P(2)), static_cast<TextParam*>(c.P(3)));
+     }},
+    {28, S::Long, [](const Call& c) { return DocumentReadInteger(c.UL(1), static_cast<int32_t*>(c.P(2))); }},
+    {29, S::Long, [](const Call& c) { return DocumentReadLongint(c.UL(1), static_cast<int32_t*>(c.P(2))); }},
+    {30, S::Long, [](const Call& c) { return DocumentReadPackedReal(c.UL(1), static_cast<double*>(c.P(2)), c.S(3)); }},
+    {31, S::Long, [](const Call& c) { return DocumentReadRealText(c.UL(1), static_cast<double*>(c.P(2)), c.S(3)); }},
+    {32, S::Long, [](const Call& c) { return DocumentReadString(c.UL(1), static_cast<uint8_t*>(c.P(2)), c.S(3)); }},
 
     // Progress area.
     {33, S::ByHandler, progress<33>},
@@ -91,12 +108,16 @@ const Entry kRows[] = {
     {43, S::ByHandler, progress<43>},
 
     // Random numbers.
-    {44, S::Long, nullptr},
-    {45, S::Long, nullptr},
-    {46, S::None, nullptr},
-    {47, S::Long, nullptr},
-    {48, S::Long, nullptr},
-    {49, S::ByHandler, nullptr},
+    {44, S::Long, [](const Call& c) { return RandomSaveState(randomState(), static_cast<uint32_t*>(c.P(1))); }},
+    {45, S::Long, [](const Call& c) { return RandomRestoreState(randomState(), static_cast<uint32_t>(c.L(1))); }},
+    {46, S::None,
+     [](const Call& c) {
+         RandomSeed(randomState(), static_cast<uint32_t>(c.L(1)), static_cast<uint32_t>(c.L(2)));
+         return 0;
+     }},
+    {47, S::Long, [](const Call& c) { return RandomStep(randomState(), c.S(1)); }},
+    {48, S::Long, [](const Call& c) { return RandomBelow(randomState(), static_cast<uint32_t>(c.L(1))); }},
+    {49, S::ByHandler, [](const Call& c) { RandomReal(randomState(), c.resultTarget()); return 0; }},
 
     // String lists and resources.
     {50, S::Short, nullptr},
@@ -122,7 +143,7 @@ const Entry kRows[] = {
     {64, S::Long, nullptr},
 
     // File header value.
-    {65, S::Long, nullptr},
+    {65, S::Long, [](const Call& c) { return WriteFileHeaderLong(c.Str(1), c.L(2)); }},
 
     // Answered here.
     {66, S::Long, [](const Call&) { return 100001; }},
@@ -134,9 +155,9 @@ const Entry kRows[] = {
      }},
 
     // Client/server queries.
-    {70, S::Long, nullptr},
-    {71, S::Long, nullptr},
-    {72, S::Long, nullptr},
+    {70, S::Long, [](const Call&) { return GetHostID(); }},
+    {71, S::Long, [](const Call&) { return ServerPluginPresent(); }},
+    {72, S::Long, [](const Call&) { return GetUserCount(); }},
 
     // Window commands.
     {73, S::None,
@@ -155,15 +176,36 @@ const Entry kRows[] = {
     {79, S::Long, [](const Call&) { return Reserved79(); }},
 
     // Operating-system services.
-    {80, S::Long, nullptr},
-    {81, S::Long, nullptr},
-    {82, S::ByHandler, nullptr},
-    {83, S::ByHandler, nullptr},
+    {80, S::Long, [](const Call& c) { return LaunchCommand(static_cast<const TextParam*>(c.P(1))); }},
+    {81, S::Long,
+     [](const Call& c) { return GetDriveInfo(static_cast<const uint8_t*>(c.P(1)), static_cast<int32_t*>(c.P(2))); }},
+    {82, S::ByHandler,
+     [](const Call& c) {
+         GetPluginPath(static_cast<uint8_t*>(c.resultTarget()), moduleHandle());
+         return 0;
+     }},
+    {83, S::ByHandler,
+     [](const Call& c) {
+         NewUUID(static_cast<uint8_t*>(c.resultTarget()), c.S(1) != 0 ? 1 : 0);
+         return 0;
+     }},
     {84, S::Long, [](const Call&) { return Reserved84(); }},
-    {85, S::Long, nullptr},
-    {86, S::None, nullptr},
-    {87, S::None, nullptr},
-    {88, S::Long, nullptr},
+    {85, S::Long, [](const Call& c) { return LogOpen(static_cast<const TextParam*>(c.P(1)), c.L(2), c.L(3)); }},
+    {86, S::None,
+     [](const Call& c) {
+         LogWrite(static_cast<const TextParam*>(c.P(1)), c.L(2));
+         return 0;
+     }},
+    {87, S::None,
+     [](const Call&) {
+         LogClose();
+         return 0;
+     }},
+    {88, S::Long,
+     [](const Call& c) {
+         return RunCommand(static_cast<TextParam*>(c.P(1)), c.L(2), static_cast<TextParam*>(c.P(3)),
+                           static_cast<TextParam*>(c.P(4)), static_cast<TextParam*>(c.P(5)), c.L(6));
+     }},
 
     // Answered here.
     {89, S::Long, [](const Call&) { return 0; }},
@@ -190,8 +232,6 @@ std::array<Entry, kTableSize> buildTable() {
     return table;
 }
 
-const std::array<Entry, kTableSize> kTable = buildTable();
-
 }  // namespace
 
-const Entry& entryFor(int32_t selector) { return kTable[static_cast<uint32_t>(selector - kLowestSelector)]; }
+const std::array<Entry, kTableSize> kCommandTable = buildTable();

@@ -1,12 +1,11 @@
 // Process-wide variables of the library.
 #include "entry/globals.h"
 
+Handle currentGlobalsVariable = nullptr;
+
 namespace {
-Handle current = nullptr;
 void* module = nullptr;
 }  // namespace
 
-Handle currentGlobalsHandle() { return current; }
-void setCurrentGlobals(Handle h) { current = h; }
 void* moduleHandle() { return module; }
 void setModuleHandle(void* m) { module = m; }

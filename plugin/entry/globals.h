@@ -36,8 +36,10 @@ static_assert(sizeof(PluginGlobals) <= kPluginGlobalsSize);
 // The current globals: set from the data handle variable on every call. The
 // block stays locked for its whole life, so pointers into it (the dispatcher
 // hands out the generator's address) survive allocations made by handlers.
-Handle currentGlobalsHandle();
-void setCurrentGlobals(Handle h);
+// Inline because every call of the entry point sets and reads it.
+extern Handle currentGlobalsVariable;
+inline Handle currentGlobalsHandle() { return currentGlobalsVariable; }
+inline void setCurrentGlobals(Handle h) { currentGlobalsVariable = h; }
 inline PluginGlobals& globals() { return *reinterpret_cast<PluginGlobals*>(*currentGlobalsHandle()); }
 
 // The library's own module handle, stored by every library notification.

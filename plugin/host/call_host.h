@@ -48,6 +48,19 @@ static_assert(sizeof(ValueRecord) == 260);
 static_assert(offsetof(ValueRecord, longValue) == 2);
 static_assert(offsetof(ValueRecord, string) == 8);
 
+// The string form (kind 24) of a value record as the caller provides it: the
+// capacity of 256 means a full Pascal string, which runs 4 bytes past the
+// 260-byte record, so the caller's storage is this longer record.
+struct StringValueRecord {
+    uint8_t kind;              // kValueString
+    uint8_t reserved1;
+    uint16_t capacity;         // 256
+    uint8_t reserved4[4];
+    uint8_t string[256];       // Pascal string
+};
+static_assert(offsetof(StringValueRecord, capacity) == offsetof(ValueRecord, longValue));
+static_assert(offsetof(StringValueRecord, string) == offsetof(ValueRecord, string));
+
 #pragma pack(pop)
 
 enum : uint8_t {

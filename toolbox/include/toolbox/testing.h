@@ -30,6 +30,30 @@ TB_API void TbTestSetManualClock(int manual, uint32_t ticks);
 TB_API void TbTestAdvanceTicks(uint32_t ticks);
 TB_API void TbTestSetDoubleClickTicks(uint32_t ticks);
 
+// File dialogs. The host answers them in place of a user: the answerer gets
+// each request and writes the chosen item's full path into `path`.
+enum : int32_t { kTbOpenDialog = 1, kTbSaveDialog = 2 };
+struct TbDialogRequest {
+    int32_t kind;             // kTbOpenDialog or kTbSaveDialog
+    const char* prompt;       // save dialog; "" otherwise
+    const char* defaultName;  // save dialog; "" otherwise
+    const char* startFolder;  // full path of the folder the dialog starts in, "" for the default place
+    int16_t typeCount;        // open dialog: -1 shows all files
+    const FourCC* types;
+    int16_t dialogID;
+};
+enum : int32_t {
+    kTbDialogCancelled = 0,
+    kTbDialogAnswered = 1,
+    kTbDialogShow = 2,  // show the Windows dialog to the user
+};
+typedef int32_t (*TbDialogAnswerer)(const TbDialogRequest* request, char* path, int32_t capacity, void* context);
+// Null: every dialog is shown to the user.
+TB_API void TbTestSetDialogAnswerer(TbDialogAnswerer answerer, void* context);
+// Makes the dialogs answer in the form of hosts older than 0x0650 (a working
+// directory reference in place of the volume).
+TB_API void TbTestSetWorkingDirectoryReplies(int on);
+
 // The desktop: the screens in device-list order, which of them is the main
 // one, and the height of the menu bar across its top. The default, and what
 // TbTestResetScreens brings back, is one 1024 × 768 screen of depth 32 with a

@@ -1,0 +1,53 @@
+// The cost of a command call through the whole entry point: GetVersion (66)
+// called as the host calls it, against a direct call of an empty function of
+// the same stdcall signature through a pointer. Goal: at most 3 times.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "bench.h"
+#include "host.h"
+
+namespace {
+
+using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
+
+__attribute__((noinline)) void __stdcall emptyEntry(int32_t, void*, uint32_t*, int32_t*) { asm volatile(""); }
+
+}  // namespace
+
+int main() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    harness::Host host;
+    std::string error;
+    if (!host.load(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (host.startUp() != 1022) {
+        std::fprintf(stderr, "the plug-in did not start up\n");
+        return 1;
+    }
+    // Volatile pointers keep the compiler from seeing through either call.
+    EntryPoint volatile dispatch = host.entryPoint();
+    EntryPoint volatile empty = emptyEntry;
+    void* params[8] = {};
+    uint32_t* dataHandle = &host.dataHandle();
+    int32_t result = 0;
+    auto medians = bench::compare({
+        [&](long n) {
+            for (long i = 0; i < n; ++i) dispatch(66, params, dataHandle, &result);
+        },
+        [&](long n) {
+            for (long i = 0; i < n; ++i) empty(66, params, dataHandle, &result);
+        },
+    });
+    if (result != 100001) {
+        std::fprintf(stderr, "GetVersion answered %d, not 100001\n", result);
+        return 1;
+    }
+    bool met = bench::report("dispatch GetVersion", "empty stdcall", medians[0], medians[1], 3.0);
+    host.shutDown();
+    return met ? 0 : 1;
+}

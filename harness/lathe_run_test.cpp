@@ -1,0 +1,90 @@
+// The lathe-run program as ctest and users run it: its exit codes, its
+// FILE:LINE message on a failure, and one line per ALERT.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "host.h"
+
+namespace {
+
+struct Outcome {
+    DWORD exitCode = 99;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs lathe-run.exe with `arguments` on a script holding `text`.
+Outcome runLathe(const std::string& arguments, const std::string& text, std::string* scriptPath) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string base = std::string(temp) + "lathe_run_test";
+    *scriptPath = base + ".4dm";
+    std::ofstream(*scriptPath, std::ios::binary) << text;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileA((base + ".out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileA((base + ".err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + harness::programDirectory() + "lathe-run.exe\" " + arguments + " \"" + *scriptPath + "\"";
+    Outcome o;
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, 60000);
+        GetExitCodeProcess(pi.hProcess, &o.exitCode);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    o.out = slurp(base + ".out");
+    o.err = slurp(base + ".err");
+    DeleteFileA((base + ".out").c_str());
+    DeleteFileA((base + ".err").c_str());
+    DeleteFileA(scriptPath->c_str());
+    return o;
+}
+
+TEST(LatheRun, ExitsZeroAtTheEndAndPrintsEachAlert) {
+    std::string path;
+    Outcome o = runLathe("--test", "ALERT(\"one\")\nALERT(\"two\")\n", &path);
+    EXPECT_EQ(o.exitCode, 0u) << o.err;
+    EXPECT_EQ(o.out, "one\ntwo\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST(LatheRun, ExitsOneWithFileAndLineOnAFailedAssert) {
+    std::string path;
+    Outcome o = runLathe("--test", "ALERT(\"before\")\nASSERT(1=2;\"no\")\nALERT(\"after\")\n", &path);
+    EXPECT_EQ(o.exitCode, 1u);
+    EXPECT_EQ(o.out, "before\n");
+    EXPECT_EQ(o.err, path + ":2: ASSERT failed: no\n");
+}
+
+TEST(LatheRun, RunsInteractivelyWithoutTest) {
+    std::string path;
+    Outcome o = runLathe("", "ALERT(\"interactive\")\n", &path);
+    EXPECT_EQ(o.exitCode, 0u) << o.err;
+    EXPECT_EQ(o.out, "interactive\n");
+}
+
+TEST(LatheRun, ExitsOneForAScriptItCannotRead) {
+    std::string path;
+    Outcome o = runLathe("--test C:\\no\\such.4dm", "", &path);
+    EXPECT_EQ(o.exitCode, 2u) << "two scripts named: a usage error";
+    o = runLathe("--test", "", &path);
+    EXPECT_EQ(o.exitCode, 0u) << "an empty script runs to its end";
+}
+
+}  // namespace

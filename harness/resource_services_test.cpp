@@ -1,0 +1,81 @@
+// The plug-in's resource file as the host opens it: Lathe.RSR beside the
+// plug-in, current while the plug-in runs, reported by selector 159.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "testing/plugin_fixture.h"
+#include "toolbox/resources.h"
+#include "toolbox/text.h"
+
+namespace {
+
+constexpr FourCC kStrList = 0x53545223;
+constexpr FourCC kMapC = 0x4D617043;
+
+class PluginResources : public harness::PluginTest {
+protected:
+    int16_t resFileInUse() {
+        int16_t v;
+        std::memcpy(&v, *reinterpret_cast<Handle>(static_cast<uintptr_t>(host->dataHandle())) + 24, 2);
+        return v;
+    }
+};
+
+TEST_F(PluginResources, TheHostOpensLatheRsrAndNamesItAtStartUp) {
+    int16_t file = host->pluginResourceFile();
+    ASSERT_GT(file, 0) << "Lathe.RSR is missing beside Lathe.4DX";
+    EXPECT_EQ(resFileInUse(), file) << "selector 159 answers the file's reference";
+    EXPECT_EQ(TbCurResFile(), file);
+    EXPECT_EQ(TbGetResFileAttrs(file) & kMapReadOnly, 0) << "the shipped file is opened, not marked";
+
+    Handle extra = makeHandle("x");
+    TbAddResource(extra, kMapC, 1, nullptr);
+    EXPECT_EQ(TbResError(), kResWritePermErr) << "the shipped file is open for reading only";
+
+    host->shutDown();
+    EXPECT_EQ(host->pluginResourceFile(), -1);
+    EXPECT_EQ(TbCurResFile(), -1) << "shut-down closes the file";
+    ASSERT_EQ(host->startUp(), 1022);
+    EXPECT_GT(host->pluginResourceFile(), 0) << "a new start-up opens it again";
+}
+
+TEST_F(PluginResources, LatheRsrHoldsTheProgressTextsAndTheCharacterMaps) {
+    Handle texts = TbGet1Resource(kStrList, 16666);
+    ASSERT_NE(texts, nullptr);
+    const char* expected[] = {"Pause", "Stop", "Continue", "Progress", "Stop"};
+    int16_t count;
+    std::memcpy(&count, *texts, 2);
+    ASSERT_EQ(count, 5);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(*texts) + 2;
+    for (const char* e : expected) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 1), p[0]), e);
+        p += 1 + p[0];
+    }
+    EXPECT_EQ(p, reinterpret_cast<const uint8_t*>(*texts) + TbGetHandleSize(texts));
+
+    Handle reading = TbGet1Resource(kMapC, 128), writing = TbGet1Resource(kMapC, 129);
+    ASSERT_NE(reading, nullptr);
+    ASSERT_NE(writing, nullptr);
+    ASSERT_EQ(TbGetHandleSize(reading), 128);
+    ASSERT_EQ(TbGetHandleSize(writing), 128);
+    for (int i = 0; i < 128; ++i) {
+        SCOPED_TRACE(128 + i);
+        EXPECT_EQ(static_cast<uint8_t>((*reading)[i]), TbWindowsToHostChar(static_cast<uint8_t>(128 + i)));
+        EXPECT_EQ(static_cast<uint8_t>((*writing)[i]), TbHostToWindowsChar(static_cast<uint8_t>(128 + i)));
+    }
+}
+
+class ChosenResourceFile : public harness::PluginTest {
+protected:
+    void configure(harness::HostOptions& o) override { o.ownResourceFile = 7; }
+};
+
+TEST_F(ChosenResourceFile, AnOptionReplacesTheAnswerOfSelector159) {
+    int16_t v;
+    std::memcpy(&v, *reinterpret_cast<Handle>(static_cast<uintptr_t>(host->dataHandle())) + 24, 2);
+    EXPECT_EQ(v, 7);
+    EXPECT_GT(host->pluginResourceFile(), 0) << "the host opens Lathe.RSR all the same";
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// 4D's document built-ins: whole files to and from BLOBs, path tests,
+// deletion and the temporary folder. Paths are host texts, converted to the
+// Windows character set on the way out.
+#include <windows.h>
+
+#include "script/error.h"
+#include "script/interpreter.h"
+#include "toolbox/text.h"
+
+namespace harness::script {
+namespace {
+
+std::string windowsPath(const std::string& hostPath) {
+    std::string path = hostPath;
+    TbHostToWindowsText(path.data(), static_cast<int32_t>(path.size()));
+    return path;
+}
+
+[[noreturn]] void fileError(const std::string& what, const std::string& path) {
+    fail(what + " " + path + " (Windows error " + std::to_string(GetLastError()) + ")");
+}
+
+Variable& blobArgument(Arguments& a, size_t i) {
+    Variable& v = a.variable(i, VarKind::Blob);
+    if (v.kind() != VarKind::Blob) fail("argument " + std::to_string(i + 1) + " of " + a.callee() + " must be a BLOB");
+    return v;
+}
+
+Value documentToBlob(Context&, Arguments& a) {
+    a.expectCount(2);
+    std::string path = a.text(0);
+    Variable& blob = blobArgument(a, 1);
+    HANDLE f = CreateFileA(windowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) fileError("DOCUMENT TO BLOB cannot open", path);
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    BOOL ok;
+    while ((ok = ReadFile(f, buffer, sizeof buffer, &got, nullptr)) && got > 0) bytes.append(buffer, got);
+    CloseHandle(f);
+    if (!ok) fileError("DOCUMENT TO BLOB cannot read", path);
+    blob.set(Value::ofBlob(bytes));
+    return {};
+}
+
+Value blobToDocument(Context&, Arguments& a) {
+    a.expectCount(2);
+    std::string path = a.text(0);
+    std::string bytes = blobArgument(a, 1).get().bytes;
+    HANDLE f = CreateFileA(windowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) fileError("BLOB TO DOCUMENT cannot create", path);
+    DWORD written = 0;
+    BOOL ok = bytes.empty() || (WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size());
+    if (!CloseHandle(f) || !ok) fileError("BLOB TO DOCUMENT cannot write", path);
+    return {};
+}
+
+}  // namespace
+
+void registerFileBuiltins(Registry& r) {
+    r.builtin("DOCUMENT TO BLOB", documentToBlob);
+    r.builtin("BLOB TO DOCUMENT", blobToDocument);
+    // 1 a document, 0 a folder, -43 nothing there.
+    r.builtin("Test path name", [](Context&, Arguments& a) {
+        a.expectCount(1);
+        DWORD attributes = GetFileAttributesA(windowsPath(a.text(0)).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return Value::ofLongint(-43);
+        return Value::ofLongint(attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : 1);
+    });
+    r.builtin("DELETE DOCUMENT", [](Context&, Arguments& a) {
+        a.expectCount(1);
+        std::string path = a.text(0);
+        if (!DeleteFileA(windowsPath(path).c_str())) fileError("DELETE DOCUMENT cannot delete", path);
+        return Value::none();
+    });
+    r.builtin("Temporary folder", [](Context&, Arguments& a) {
+        a.expectCount(0);
+        char path[MAX_PATH + 1];
+        DWORD n = GetTempPathA(sizeof path, path);
+        if (n == 0 || n > MAX_PATH) fail("Temporary folder: Windows has no temporary folder");
+        std::string folder(path, n);
+        if (folder.back() != '\\') folder += '\\';
+        TbWindowsToHostText(folder.data(), static_cast<int32_t>(folder.size()));
+        return Value::ofText(folder);
+    });
+}
+
+}  // namespace harness::script

@@ -1,0 +1,94 @@
+// Calls of plug-in commands, with their arguments laid out as the host lays
+// them out: a variable of the declared kind is passed by its own storage, so
+// the command can change it; anything else goes through temporary storage of
+// the declared kind, copied back afterwards when it names a variable, an
+// element or Document.
+#include <cstring>
+
+#include "script/error.h"
+#include "script/interpreter.h"
+
+namespace harness::script {
+namespace {
+
+VarKind storageKind(Kind k) {
+    switch (k) {
+        case Kind::Longint: return VarKind::Longint;
+        case Kind::Integer: return VarKind::Integer;
+        case Kind::Real: return VarKind::Real;
+        case Kind::String: return VarKind::String;
+        case Kind::Text: return VarKind::Text;
+        case Kind::Blob: return VarKind::Blob;
+        case Kind::Picture: return VarKind::Picture;
+        case Kind::Array: return VarKind::Array;
+        case Kind::None: break;
+    }
+    fail("a command argument declared without a kind");
+}
+
+}  // namespace
+
+Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
+    if (call.args.size() != d.arguments.size())
+        fail(d.name + " takes " + std::to_string(d.arguments.size()) + " argument(s), got " + std::to_string(call.args.size()));
+    ensureStarted();
+
+    struct CopyBack {
+        const Expr* reference;
+        Variable* temporary;
+    };
+    std::vector<std::unique_ptr<Variable>> temporaries;
+    std::vector<CopyBack> copyBacks;
+    std::vector<void*> addresses;
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        const Expr& e = *call.args[i];
+        VarKind want = storageKind(d.arguments[i]);
+        std::string which = "argument " + std::to_string(i + 1) + " of " + d.name;
+        if (e.isVariable()) {
+            Variable* v = lookup(e);
+            if (!v && want == VarKind::Array) fail(which + " must be an array; " + e.name + " is not defined");
+            // An undefined variable becomes an output variable of the declared kind.
+            if (!v) v = &define(e, want);
+            if (v->kind() == want) {
+                addresses.push_back(v->address());
+                continue;
+            }
+            if (want == VarKind::Array || v->kind() == VarKind::Array)
+                fail("wrong argument kind: " + which + " is declared " + kindName(d.arguments[i]) + ", and " + e.name +
+                     (v->kind() == VarKind::Array ? std::string(" is an array") : std::string(" is a ") + varKindName(v->kind()) + " variable"));
+        } else if (want == VarKind::Array) {
+            fail("wrong argument kind: " + which + " must be an array variable");
+        }
+        Value value = evaluate(e);
+        auto temporary = std::make_unique<Variable>(which, want);
+        try {
+            temporary->set(value);
+        } catch (ScriptError&) {
+            fail("wrong argument kind: " + which + " is declared " + kindName(d.arguments[i]) + ", got a " +
+                 typeName(value.type) + " ('" + e.source + "')");
+        }
+        if (e.isReference()) copyBacks.push_back({&e, temporary.get()});
+        addresses.push_back(temporary->address());
+        temporaries.push_back(std::move(temporary));
+    }
+
+    // Real and string answers go to the host's storage, whose address is in the slot.
+    double realAnswer = 0;
+    uint8_t stringAnswer[256] = {0};
+    int32_t slot = Host::kUntouchedSlot;
+    if (d.result == Kind::Real) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&realAnswer));
+    if (d.result == Kind::String) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(stringAnswer));
+    int32_t answer = host_.call(d.number, addresses, slot);
+
+    for (const CopyBack& c : copyBacks) store(*c.reference, c.temporary->get());
+    switch (d.result) {
+        case Kind::Longint: return Value::ofLongint(answer);
+        case Kind::Integer: return Value::ofLongint(static_cast<int16_t>(answer));
+        case Kind::Real: return Value::ofReal(realAnswer);
+        case Kind::String: return Value::ofText(std::string(reinterpret_cast<char*>(stringAnswer + 1), stringAnswer[0]));
+        case Kind::None: return Value::none();
+        default: fail(d.name + " is declared with a result kind the host cannot receive: " + kindName(d.result));
+    }
+}
+
+}  // namespace harness::script

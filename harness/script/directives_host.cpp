@@ -1,0 +1,76 @@
+// HOST directives that drive the stand-in host's life: version and flags,
+// start-up and shut-down, the clock, file dialog answers and users.
+#include "script/error.h"
+#include "script/interpreter.h"
+#include "toolbox/clock.h"
+#include "toolbox/testing.h"
+
+namespace harness::script {
+namespace {
+
+void beforeStartUp(Context& c, const char* what) {
+    if (c.host().dataHandle()) fail(std::string(what) + " must come before start-up");
+}
+
+}  // namespace
+
+void registerHostDirectives(Registry& r) {
+    r.directive("HOST SET VERSION", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        beforeStartUp(c, "HOST SET VERSION");
+        c.host().options().version = static_cast<uint32_t>(a.longint(0));
+        return Value::none();
+    });
+    r.directive("HOST SET FLAGS", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        beforeStartUp(c, "HOST SET FLAGS");
+        c.host().options().flags = static_cast<uint32_t>(a.longint(0));
+        return Value::none();
+    });
+    // Answers the plug-in's start-up answer (1022, or -9940 without memory).
+    r.directive("HOST START UP", [](Context& c, Arguments& a) {
+        a.expectCount(0);
+        c.noteStartUp();
+        return Value::ofLongint(c.host().startUp());
+    });
+    r.directive("HOST SHUT DOWN", [](Context& c, Arguments& a) {
+        a.expectCount(0);
+        c.noteStartUp();  // the script runs the plug-in's life itself from now on
+        c.host().shutDown();
+        return Value::none();
+    });
+    r.directive("HOST ADVANCE TICKS", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        int32_t ticks = a.longint(0);
+        if (ticks < 0) fail("HOST ADVANCE TICKS cannot move the clock back");
+        if (!c.host().manualClock) {
+            TbTestSetManualClock(1, TbTickCount());
+            c.host().manualClock = true;
+        }
+        TbTestAdvanceTicks(static_cast<uint32_t>(ticks));
+        return Value::none();
+    });
+    r.directive("HOST ANSWER DIALOG", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        c.host().dialogs.answer(a.text(0));
+        return Value::none();
+    });
+    r.directive("HOST CANCEL DIALOG", [](Context& c, Arguments& a) {
+        a.expectCount(0);
+        c.host().dialogs.cancel();
+        return Value::none();
+    });
+    // The host events of users arriving and leaving; each answers the result slot.
+    r.directive("HOST USER ARRIVES", [](Context& c, Arguments& a) {
+        a.expectCount(0);
+        c.ensureStarted();
+        return Value::ofLongint(c.host().event(-201));
+    });
+    r.directive("HOST USER LEAVES", [](Context& c, Arguments& a) {
+        a.expectCount(0);
+        c.ensureStarted();
+        return Value::ofLongint(c.host().event(-202));
+    });
+}
+
+}  // namespace harness::script

@@ -1,0 +1,198 @@
+// Statements, variables and calls of a running method script.
+#include "script/interpreter.h"
+
+#include "script/charset.h"
+#include "script/error.h"
+
+namespace harness::script {
+
+Interpreter::Interpreter(Host& host, const Registry& registry, InterpreterOptions options)
+    : host_(host), registry_(registry), options_(std::move(options)) {
+    // One 4D process for now; process variables belong to it.
+    processes_.push_back(std::make_unique<Process>(1));
+    current_ = processes_.back().get();
+}
+
+Interpreter::~Interpreter() { clearVariables(); }
+
+void Interpreter::clearVariables() {
+    locals_.clear();
+    for (auto& p : processes_) p->variables().clear();
+}
+
+void Interpreter::run(const Program& program) {
+    try {
+        execute(program.statements);
+    } catch (ScriptError& e) {
+        if (e.line == 0) e.line = line_;
+        throw;
+    }
+}
+
+void Interpreter::print(const std::string& hostText) {
+    if (options_.print) options_.print(hostToSource(hostText));
+}
+
+void Interpreter::ensureStarted() {
+    if (startedUp_) return;
+    startedUp_ = true;
+    int32_t answer = host_.startUp();
+    if (answer != 1022) fail("the plug-in answered start-up with " + std::to_string(answer) + ", not 1022");
+}
+
+void Interpreter::execute(const std::vector<Stmt>& statements) {
+    for (const Stmt& s : statements) {
+        line_ = s.line;
+        switch (s.kind) {
+            case Stmt::Assign: store(*s.target, evaluate(*s.value)); break;
+            case Stmt::Call: call(*s.value); break;
+            case Stmt::If:
+                if (condition(*s.value, "If")) execute(s.body);
+                else execute(s.elseBody);
+                break;
+            case Stmt::While:
+                while (condition(*s.value, "While")) {
+                    execute(s.body);
+                    line_ = s.line;
+                }
+                break;
+            case Stmt::For: executeFor(s); break;
+        }
+    }
+}
+
+bool Interpreter::condition(const Expr& e, const char* what) {
+    Value v = evaluate(e);
+    if (v.type != Type::Boolean) fail(std::string(what) + " needs a boolean condition, got a " + typeName(v.type));
+    return v.boolean;
+}
+
+void Interpreter::executeFor(const Stmt& s) {
+    auto bound = [&](const Expr& e) -> int64_t {
+        Value v = evaluate(e);
+        int32_t n;
+        if (v.type == Type::Longint) return v.longint;
+        if (v.type != Type::Real || !realToLongint(v.real, &n)) fail("For needs longint bounds, got '" + e.source + "'");
+        return n;
+    };
+    // As in 4D, the bounds and the step are evaluated once; the body may change the counter.
+    int64_t i = bound(*s.value), end = bound(*s.end), step = s.step ? bound(*s.step) : 1;
+    if (step == 0) fail("For with a step of 0 never ends");
+    while (step > 0 ? i <= end : i >= end) {
+        store(*s.target, Value::ofLongint(static_cast<int32_t>(i)));
+        execute(s.body);
+        line_ = s.line;
+        Value now = evaluate(*s.target);
+        i = (now.type == Type::Real ? static_cast<int64_t>(now.real) : now.longint) + step;
+    }
+    store(*s.target, Value::ofLongint(static_cast<int32_t>(static_cast<uint32_t>(i))));
+}
+
+Scope& Interpreter::scopeOf(const Expr& variable) {
+    return variable.kind == Expr::Local ? locals_ : current_->variables();
+}
+
+Variable* Interpreter::lookup(const Expr& variable) {
+    if (!variable.isVariable()) return nullptr;
+    return scopeOf(variable).find(variable.key);
+}
+
+Variable& Interpreter::define(const Expr& variable, VarKind kind, int width) {
+    if (!variable.isVariable()) fail("'" + variable.source + "' is not a variable");
+    Variable* v = lookup(variable);
+    if (v && v->kind() == kind && v->width() == width) return *v;
+    return scopeOf(variable).put(variable.key, std::make_unique<Variable>(variable.name, kind, width));
+}
+
+Variable& Interpreter::defineArray(const Expr& variable, ArrayKind kind, int32_t count, int width) {
+    if (!variable.isVariable()) fail("'" + variable.source + "' is not a variable");
+    Variable* v = lookup(variable);
+    if (v && v->kind() == VarKind::Array && v->arrayKind() == kind && v->width() == width) {
+        v->resize(count);
+        return *v;
+    }
+    return scopeOf(variable).put(variable.key, std::make_unique<Variable>(variable.name, kind, count, width));
+}
+
+int32_t Interpreter::index(const Expr& element) {
+    Value i = evaluate(*element.left);
+    int32_t n;
+    if (i.type == Type::Longint) return i.longint;
+    if (i.type != Type::Real || !realToLongint(i.real, &n)) fail("an array index must be a number, got '" + element.left->source + "'");
+    return n;
+}
+
+void Interpreter::store(const Expr& reference, const Value& v) {
+    switch (reference.kind) {
+        case Expr::Local:
+        case Expr::Process: {
+            Variable* var = lookup(reference);
+            if (!var) {
+                if (v.type == Type::None) fail("'" + reference.source + "' cannot take a value from something that answers nothing");
+                var = &define(reference, kindFor(v.type));
+            }
+            var->set(v);
+            return;
+        }
+        case Expr::Element: {
+            Variable* var = lookup(*reference.target);
+            if (!var) fail("array " + reference.target->name + " is not defined");
+            var->setElement(index(reference), v);
+            return;
+        }
+        case Expr::Document:
+            if (v.type != Type::Text) fail(std::string("cannot assign a ") + typeName(v.type) + " to Document");
+            host_.document = v.bytes;
+            return;
+        default: fail("cannot assign to '" + reference.source + "'");
+    }
+}
+
+Value Interpreter::evaluate(const Expr& e) {
+    switch (e.kind) {
+        case Expr::Literal: return e.literal;
+        case Expr::Local:
+        case Expr::Process: {
+            Variable* v = lookup(e);
+            if (!v) fail("variable " + e.name + " is not defined");
+            return v->get();
+        }
+        case Expr::Document: return Value::ofText(host_.document);
+        case Expr::Element: {
+            Variable* v = lookup(*e.target);
+            if (!v) fail("array " + e.target->name + " is not defined");
+            return v->element(index(e));
+        }
+        case Expr::Unary: return negate(evaluate(*e.left));
+        case Expr::Binary: {
+            Value a = evaluate(*e.left);
+            Value b = evaluate(*e.right);
+            return applyBinary(e.op, a, b);
+        }
+        case Expr::Call: {
+            Value v = call(e);
+            return v;
+        }
+    }
+    return {};
+}
+
+Value Interpreter::call(const Expr& c) {
+    if (c.callee == Callee::Command) {
+        const Declaration* d = host_.declarations().byName(c.key);
+        if (!d) fail("unknown command '" + c.name + "'");
+        return callCommand(c, *d);
+    }
+    const Function* f = c.callee == Callee::Directive ? registry_.findDirective(c.key) : registry_.findBuiltin(c.key);
+    if (!f) fail("unknown command '" + c.name + "'");
+    Arguments args(*this, c.name, c.args);
+    Context context(*this);
+    try {
+        return (*f)(context, args);
+    } catch (ScriptError& e) {
+        if (e.line == 0) e.line = line_;
+        throw;
+    }
+}
+
+}  // namespace harness::script

@@ -1,0 +1,74 @@
+// Runs a parsed method script in a stand-in host: statements, variables, and
+// calls of built-ins, HOST directives and plug-in commands.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "script/ast.h"
+#include "script/process.h"
+#include "script/registry.h"
+
+namespace harness::script {
+
+struct InterpreterOptions {
+    bool testRun = false;                         // lathe-run --test
+    std::function<void(const std::string&)> print;  // one line of output (UTF-8)
+};
+
+class Interpreter {
+public:
+    Interpreter(Host& host, const Registry& registry, InterpreterOptions options);
+    ~Interpreter();
+
+    // Throws ScriptError with the failing line.
+    void run(const Program& program);
+
+    // What built-ins and directives use through their Context.
+    Host& host() { return host_; }
+    Process& process() { return *current_; }
+    bool testRun() const { return options_.testRun; }
+    int line() const { return line_; }
+    void print(const std::string& hostText);
+    void ensureStarted();
+    bool startedUp() const { return startedUp_; }
+    void noteStartUp() { startedUp_ = true; }
+
+    Value evaluate(const Expr& e);
+    Variable* lookup(const Expr& variable);  // null when not defined
+    // Declares a variable: kept when it already has this kind, replaced otherwise.
+    Variable& define(const Expr& variable, VarKind kind, int width = 255);
+    // Declares an array: resized when it already has this kind and width, replaced otherwise.
+    Variable& defineArray(const Expr& variable, ArrayKind kind, int32_t count, int width = 255);
+    // Stores into a variable (creating it with the value's type), an element or Document.
+    void store(const Expr& reference, const Value& v);
+
+    // Disposes of every variable's Handles (the end of the run).
+    void clearVariables();
+
+private:
+    void execute(const std::vector<Stmt>& statements);
+    void executeFor(const Stmt& s);
+    bool condition(const Expr& e, const char* what);
+    Value call(const Expr& call);
+    Value callCommand(const Expr& call, const Declaration& d);
+    Scope& scopeOf(const Expr& variable);
+    int32_t index(const Expr& element);
+
+    Host& host_;
+    const Registry& registry_;
+    InterpreterOptions options_;
+    std::vector<std::unique_ptr<Process>> processes_;
+    Process* current_ = nullptr;
+    Scope locals_;  // the running method's local variables
+    int line_ = 0;
+    bool startedUp_ = false;
+};
+
+// Binary and unary operators on values (32-bit longint arithmetic).
+Value applyBinary(Tok op, const Value& a, const Value& b);
+Value negate(const Value& v);
+
+}  // namespace harness::script

@@ -1,0 +1,18 @@
+// Every feature's built-ins and HOST directives: one line per feature.
+#include "script/registry.h"
+
+namespace harness::script {
+
+#define FEATURE(registerFunction)                  \
+    extern void registerFunction(Registry& r); \
+    registerFunction(registry);
+
+void registerAll(Registry& registry) {
+    FEATURE(registerCoreBuiltins)
+    FEATURE(registerDeclarations)
+    FEATURE(registerBlobBuiltins)
+    FEATURE(registerFileBuiltins)
+    FEATURE(registerHostDirectives)
+}
+
+}  // namespace harness::script

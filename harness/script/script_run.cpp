@@ -1,0 +1,126 @@
+// A method script's run from load to leak check.
+#include "script/script_run.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "script/error.h"
+#include "script/interpreter.h"
+#include "script/parser.h"
+#include "toolbox/clock.h"
+#include "toolbox/memory.h"
+#include "toolbox/testing.h"
+
+namespace harness::script {
+namespace {
+
+// Ticks the frozen clock of a test run starts at (an hour after start-up).
+constexpr uint32_t kTestClockStart = 60 * 60 * 60;
+
+class ScriptNames : public Names {
+public:
+    ScriptNames(const Registry& registry, const Declarations& declarations)
+        : registry_(registry), declarations_(declarations) {}
+    bool hasSpacedName(const std::string& key) const override { return registry_.hasSpacedName(key); }
+    size_t longestSpacedName() const override { return registry_.longestSpacedName(); }
+    bool resolve(const std::string& key, Callee* callee) const override {
+        if (registry_.findDirective(key)) *callee = Callee::Directive;
+        else if (registry_.findBuiltin(key)) *callee = Callee::Builtin;
+        else if (declarations_.byName(key)) *callee = Callee::Command;
+        else return false;
+        return true;
+    }
+
+private:
+    const Registry& registry_;
+    const Declarations& declarations_;
+};
+
+std::string at(const std::string& file, int line, const std::string& message) {
+    return file + ":" + std::to_string(line) + ": " + message;
+}
+
+}  // namespace
+
+RunResult runScript(const std::string& file, const std::string& text, const RunOptions& options) {
+    RunResult result;
+    int previousScramble = TbTestScramble();
+    TbTestSetScramble(options.testRun ? 1 : 0);
+    int32_t liveBefore = TbTestLiveBlocks();
+    uint32_t allocationsBefore = TbTestAllocationCount();
+    int lastLine = 1;
+    {
+        HostOptions hostOptions;
+        hostOptions.pluginPath = options.pluginPath;
+        Host host(hostOptions);
+        if (options.testRun) {
+            TbTestSetManualClock(1, kTestClockStart);
+            host.manualClock = true;
+        }
+        std::string error;
+        if (!host.load(&error)) {
+            result.message = at(file, 1, error);
+            TbTestSetScramble(previousScramble);
+            return result;
+        }
+        if (options.configure) options.configure(host);
+        Registry registry;
+        registerAll(registry);
+        InterpreterOptions io;
+        io.testRun = options.testRun;
+        io.print = options.print;
+        Interpreter interpreter(host, registry, io);
+        host.dialogs.interactive = !options.testRun;
+        host.dialogs.notice = [&](const std::string& message) {
+            if (options.print) options.print(at(file, interpreter.line(), message));
+        };
+        try {
+            Program program = parse(text, file, ScriptNames(registry, host.declarations()));
+            lastLine = program.lastLine > 0 ? program.lastLine : 1;
+            interpreter.run(program);
+            result.ok = true;
+        } catch (ScriptError& e) {
+            result.message = at(file, e.line, e.what());
+        }
+        if (host.dataHandle()) host.shutDown();
+        interpreter.clearVariables();
+        if (result.ok && !host.unservedSelectors().empty()) {
+            result.ok = false;
+            result.message = at(file, lastLine, "the plug-in called host selector " + std::to_string(host.unservedSelectors().front()) +
+                                                    ", which the host does not serve");
+        }
+        if (result.ok && host.dialogs.pending()) {
+            result.ok = false;
+            result.message = at(file, lastLine, std::to_string(host.dialogs.pending()) + " queued dialog answer(s) were never used");
+        }
+    }
+    if (options.testRun) TbTestSetManualClock(0, 0);
+    int32_t damaged = TbTestCheckHeap();
+    int32_t live = TbTestLiveBlocks();
+    if (result.ok && damaged) {
+        result.ok = false;
+        result.message = at(file, lastLine, "at the end: the guard bytes of " + std::to_string(damaged) + " block(s) are damaged");
+    }
+    if (result.ok && live != liveBefore) {
+        char blocks[2000];
+        TbTestDescribeBlocks(allocationsBefore, blocks, sizeof blocks);
+        result.ok = false;
+        result.message = at(file, lastLine, "at the end: " + std::to_string(live - liveBefore) + " block(s) leaked\n" + blocks);
+    }
+    TbTestSetScramble(previousScramble);
+    return result;
+}
+
+RunResult runScriptFile(const std::string& path, const RunOptions& options) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        RunResult r;
+        r.message = path + ":1: cannot read the script";
+        return r;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return runScript(path, text.str(), options);
+}
+
+}  // namespace harness::script

@@ -1,0 +1,122 @@
+// A plug-in for the interpreter's own tests: each command shows, through
+// its answer and by changing its arguments in place, what the host passed,
+// so the tests see every argument kind marshalled as the host lays it out.
+// Its declaration is echo.commands; it never ships.
+#include <windows.h>
+
+#include <cstring>
+
+#include "host_records.h"
+#include "toolbox/memory.h"
+
+using harness::ArrayParam;
+using harness::TextParam;
+
+namespace {
+
+Handle handleAt(void* p) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(*static_cast<uint32_t*>(p))); }
+
+// Command 3: answers kind * 1000 + count; writes each element's index (times
+// ten) into numeric arrays, upper-cases string arrays, replaces text element
+// 1, and adds one element.
+int32_t echoArray(ArrayParam* a) {
+    int32_t answer = a->kind * 1000 + a->count;
+    int32_t n = a->count + 1;
+    switch (a->kind) {
+        case 16: {
+            TbSetHandleSize(a->data, (n + 1) * 4);
+            for (int32_t i = 0; i <= n; ++i) {
+                int32_t v = i * 10;
+                std::memcpy(*a->data + 4 * i, &v, 4);
+            }
+            break;
+        }
+        case 21: {
+            int16_t w;
+            std::memcpy(&w, *a->data, 2);
+            int32_t d = (w + 1) & ~1;
+            TbSetHandleSize(a->data, 2 + (n + 1) * d);
+            (*a->data)[2 + n * d] = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                char* s = *a->data + 2 + i * d;
+                for (int k = 1; k <= static_cast<uint8_t>(s[0]); ++k)
+                    if (s[k] >= 'a' && s[k] <= 'z') s[k] = static_cast<char>(s[k] - 32);
+            }
+            break;
+        }
+        case 18: {
+            TbSetHandleSize(a->data, (n + 1) * 6);
+            std::memset(*a->data + 6 * n, 0, 6);
+            uint32_t old;
+            std::memcpy(&old, *a->data + 6 + 2, 4);
+            if (old) TbDisposeHandle(reinterpret_cast<Handle>(static_cast<uintptr_t>(old)));
+            Handle fresh = nullptr;
+            TbPtrToHandle("new", &fresh, 3);
+            int16_t length = 3;
+            uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fresh));
+            std::memcpy(*a->data + 6, &length, 2);
+            std::memcpy(*a->data + 8, &value, 4);
+            break;
+        }
+        default: return -9966;
+    }
+    a->count = n;
+    return answer;
+}
+
+}  // namespace
+
+extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
+    void** p = static_cast<void**>(block);
+    switch (selector) {
+        case -1: *result = 1022; return;
+        case 1: {  // EchoNumbers(longint; integer; real): doubles each, answers longint + integer
+            int32_t& l = *static_cast<int32_t*>(p[0]);
+            int16_t& s = *static_cast<int16_t*>(p[1]);
+            double& r = *static_cast<double*>(p[2]);
+            *result = l + s;
+            l *= 2;
+            s = static_cast<int16_t>(s * 2);
+            r *= 2;
+            return;
+        }
+        case 2: {  // EchoTexts(string; text): appends "!" to both, answers the text's Handle size
+            uint8_t* s = static_cast<uint8_t*>(p[0]);
+            if (s[0] < 255) s[++s[0]] = '!';
+            TextParam* t = static_cast<TextParam*>(p[1]);
+            int32_t size = TbGetHandleSize(t->text);
+            TbSetHandleSize(t->text, size + 1);
+            (*t->text)[size] = '!';
+            t->length = static_cast<int16_t>(size + 1);
+            *result = size;
+            return;
+        }
+        case 3: *result = echoArray(static_cast<ArrayParam*>(p[0])); return;
+        case 4: {  // EchoBlob(blob): replaces the BLOB's Handle by one holding "fresh", answers the old size
+            Handle old = handleAt(p[0]);
+            *result = TbGetHandleSize(old);
+            TbDisposeHandle(old);
+            Handle fresh = nullptr;
+            TbPtrToHandle("fresh", &fresh, 5);
+            *static_cast<uint32_t*>(p[0]) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fresh));
+            return;
+        }
+        case 5:  // EchoReal(real) : real, twice the argument at R*
+            *reinterpret_cast<double*>(static_cast<uintptr_t>(*result)) = *static_cast<double*>(p[0]) * 2;
+            return;
+        case 6: {  // EchoString(string) : string, the argument reversed at R*
+            const uint8_t* s = static_cast<uint8_t*>(p[0]);
+            uint8_t* out = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(*result));
+            out[0] = s[0];
+            for (int i = 1; i <= s[0]; ++i) out[i] = s[s[0] + 1 - i];
+            return;
+        }
+        case 7: *result = 0x12345; return;  // EchoShort : integer
+        case 8: *static_cast<int32_t*>(p[0]) = 7; return;  // EchoNothing(longint)
+        case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak : longint
+        default: return;
+    }
+    (void)dataHandle;
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

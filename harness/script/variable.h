@@ -1,0 +1,80 @@
+// A script variable, kept in the very storage the host hands a plug-in: a
+// command receives the variable's address and may change it in place. Texts,
+// BLOBs, pictures and array data live in Handles of the shared memory manager;
+// a variable owns whatever Handle its storage holds and disposes of it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host_records.h"
+#include "script/value.h"
+
+namespace harness::script {
+
+enum class VarKind { Longint, Integer, Real, Boolean, String, Text, Blob, Picture, Array };
+const char* varKindName(VarKind k);
+
+// The kind byte of an ArrayParam.
+enum class ArrayKind : uint8_t { Real = 14, Integer = 15, Longint = 16, Text = 18, String = 21 };
+const char* arrayKindName(ArrayKind k);
+
+// The kind a value gives a variable that was not declared before.
+VarKind kindFor(Type t);
+
+class Variable {
+public:
+    // A scalar, text, BLOB or picture variable. `width` is a string variable's
+    // greatest length (1 to 255). Throws ScriptError when memory runs out.
+    Variable(std::string name, VarKind kind, int width = 255);
+    // An array of `count` elements besides element 0; `width` is a string
+    // array's greatest length.
+    Variable(std::string name, ArrayKind kind, int32_t count, int width = 255);
+    ~Variable();
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+    const std::string& name() const { return name_; }
+    VarKind kind() const { return kind_; }
+    int width() const { return width_; }
+
+    // The storage the host passes for the variable.
+    void* address() { return &storage_; }
+
+    Value get() const;
+    void set(const Value& v);  // converts as 4D assignment does; throws on a type mismatch
+
+    // Arrays (kind() == VarKind::Array). Element 0 exists as in 4D.
+    ArrayKind arrayKind() const { return static_cast<ArrayKind>(storage_.array.kind); }
+    int32_t count() const { return storage_.array.count; }
+    void resize(int32_t count);  // keeps the elements that stay
+    Value element(int32_t i) const;
+    void setElement(int32_t i, const Value& v);
+
+private:
+    int32_t elementSize() const;
+    int32_t headerSize() const { return arrayKind() == ArrayKind::String ? 2 : 0; }
+    char* elementAt(int32_t i) const;  // valid until the next allocation
+    void checkIndex(int32_t i) const;
+    void release();
+
+    std::string name_;
+    VarKind kind_;
+    int width_;
+    union Storage {
+        int32_t longint;
+        int16_t integer;
+        double real;
+        uint8_t boolean;
+        uint8_t string[256];
+        TextParam text;
+        uint32_t handle;  // BLOB and picture
+        ArrayParam array;
+    } storage_;
+};
+
+// Text in a Handle: its bytes, and replacing them (allocating when `h` is null).
+std::string handleBytes(uint32_t h);
+uint32_t storeBytes(uint32_t h, const std::string& bytes);  // answers the Handle; throws when memory runs out
+void disposeHandle(uint32_t h);  // ignores anything that is not a live Handle
+
+}  // namespace harness::script

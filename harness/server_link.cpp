@@ -1,0 +1,83 @@
+// One request and its reply at a time over the client's connection, each
+// within the bound. After any failure the connection is closed, so a late
+// reply can never be taken for the answer to a later request; the next
+// request connects again.
+#include "server_link.h"
+
+#include <cstring>
+
+#include "toolbox/memory.h"
+
+namespace harness {
+
+ServerLink::ServerLink(Host& host, uint16_t port, int boundMs) : host_(host), port_(port), boundMs_(boundMs) {
+    host_.serve(102, [this](HostBlock& b) { serveRequest(b); });
+}
+
+ServerLink::~ServerLink() {
+    installServerServices(host_);
+    releaseReply();
+}
+
+bool ServerLink::connect() {
+    if (!socket_.valid()) socket_ = connectLoopback(port_, deadlineIn(boundMs_));
+    return socket_.valid();
+}
+
+void ServerLink::releaseReply() {
+    if (reply_) TbDisposeHandle(reply_);
+    reply_ = nullptr;
+}
+
+void ServerLink::serveRequest(HostBlock& block) {
+    releaseReply();
+    block.handle = 0;
+    Request request;
+    request.pluginNumber = block.value272;
+    request.code = static_cast<uint32_t>(block.value280);
+    request.subCode = block.value284;
+    Reply reply;
+    int16_t status = exchange(request, &reply);
+    if (status == kServerReplied) {
+        if (TbPtrToHandle(reply.value, &reply_, 4) != 0) {
+            reply_ = nullptr;
+            status = kServerOutOfMemory;
+        } else {
+            block.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(reply_));
+        }
+    }
+    block.result = status;
+    lastStatus_ = status;
+}
+
+int16_t ServerLink::exchange(const Request& request, Reply* reply) {
+    Deadline deadline = deadlineIn(boundMs_);
+    if (!socket_.valid()) socket_ = connectLoopback(port_, deadline);
+    if (!socket_.valid()) return kServerUnreachable;
+
+    auto fail = [this](Io io) {
+        socket_.close();
+        return io == Io::TimedOut ? kServerTimedOut : kServerUnreachable;
+    };
+    std::string message = encodeRequest(request);
+    Io io = sendAll(socket_.get(), message.data(), static_cast<int>(message.size()), deadline);
+    if (io != Io::Done) return fail(io);
+
+    uint8_t length[kLengthSize];
+    io = receiveExactly(socket_.get(), reinterpret_cast<char*>(length), kLengthSize, deadline);
+    if (io != Io::Done) return fail(io);
+    ReplyBody body;
+    if (announcedLength(length) != sizeof body) {
+        socket_.close();
+        return kServerBadMessage;
+    }
+    io = receiveExactly(socket_.get(), reinterpret_cast<char*>(&body), sizeof body, deadline);
+    if (io != Io::Done) return fail(io);
+    if (!decodeReply(body, reply) || reply->status < -32768 || reply->status > 32767) {
+        socket_.close();
+        return kServerBadMessage;
+    }
+    return static_cast<int16_t>(reply->status);
+}
+
+}  // namespace harness

@@ -1,0 +1,48 @@
+// The asking side of client/server: a client host's connection to its
+// server. It serves host selector 102: the request goes over the connection
+// and the reply's four bytes come back in a Handle, or an error code when the
+// server is not there, does not answer within the bound, or gives no reply.
+#pragma once
+#include <cstdint>
+
+#include "server_protocol.h"
+#include "server_services.h"
+#include "socket.h"  // before host.h: Winsock 2 ahead of windows.h
+#include "host.h"
+#include "toolbox/api.h"
+
+namespace harness {
+
+class ServerLink {
+public:
+    // Takes over host selector 102 of `host`; connects on the first request
+    // unless connect() is called first.
+    ServerLink(Host& host, uint16_t port, int boundMs = 3000);
+    // Gives selector 102 back to the host's "no server" service, releases the
+    // last reply Handle and leaves the server.
+    ~ServerLink();
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+
+    // Connects now: the client arrives on the server as a user.
+    bool connect();
+    bool connected() const { return socket_.valid(); }
+    void disconnect() { socket_.close(); }
+
+    // Host selector 102.
+    void serveRequest(HostBlock& block);
+    int16_t lastStatus() const { return lastStatus_; }
+
+private:
+    int16_t exchange(const Request& request, Reply* reply);
+    void releaseReply();
+
+    Host& host_;
+    uint16_t port_;
+    int boundMs_;
+    Socket socket_;
+    Handle reply_ = nullptr;  // the host's until the next request: the plug-in reads it after the call
+    int16_t lastStatus_ = kServerReplied;
+};
+
+}  // namespace harness

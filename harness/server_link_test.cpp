@@ -1,0 +1,133 @@
+// A client host asking a server process over loopback: answers that come
+// from the server, the user count as clients come and go, and a server that
+// fails, has gone or stays silent giving -1 within the bound, never a hang.
+#include <chrono>
+
+#include "testing/client_fixture.h"
+
+namespace {
+
+using namespace harness;
+using std::chrono::milliseconds;
+
+constexpr int32_t kServerIdentifier = 0x22222222;
+
+class Client : public ClientTest {
+protected:
+    // Milliseconds a command takes.
+    template <class F>
+    long long timed(F f) {
+        auto start = SteadyClock::now();
+        f();
+        return std::chrono::duration_cast<milliseconds>(SteadyClock::now() - start).count();
+    }
+};
+
+TEST_F(Client, AnswersComeFromTheServer) {
+    startServer({"--identifier", std::to_string(kServerIdentifier)});
+    EXPECT_EQ(call(70), kServerIdentifier) << "the server's identifier, not the client's";
+    EXPECT_EQ(call(71), 1);
+    EXPECT_EQ(call(72), 1) << "this client is the server's one user";
+    EXPECT_EQ(host->callCount(91), 0);
+    EXPECT_EQ(host->callCount(102), 3);
+    EXPECT_EQ(link->lastStatus(), kServerReplied);
+}
+
+TEST_F(Client, UserCountFollowsClients) {
+    startServer();
+    EXPECT_EQ(call(72), 1);
+    {
+        // A second client host in this process; calls alternate between the two.
+        HostOptions options;
+        options.flags = 1u << 26;
+        Host second(options);
+        std::string error;
+        ASSERT_TRUE(second.load(&error)) << error;
+        ASSERT_EQ(second.startUp(), 1022);
+        ServerLink secondLink(second, server.port());
+        ASSERT_TRUE(secondLink.connect());
+        EXPECT_EQ(second.call(72, {}), 2);
+        EXPECT_EQ(call(72), 2);
+    }
+    EXPECT_EQ(call(72), 1) << "the second client has left";
+}
+
+TEST_F(Client, ServerAnswersMinusOneOrNoReply) {
+    const struct { const char* name; std::vector<std::string> arguments; int32_t hostId; int16_t status; } cases[] = {
+        {"identifier -1 travels as FF FF FF FF", {"--identifier", "-1"}, -1, kServerReplied},
+        {"selector 91 failing on the server", {"--identifier-fails"}, -1, kServerNoReply},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startServer(c.arguments);
+        EXPECT_EQ(call(70), c.hostId);
+        EXPECT_EQ(link->lastStatus(), c.status);
+        EXPECT_EQ(call(71), 1) << "the server's plug-in is present all the same";
+        link.reset();
+        EXPECT_EQ(server.stop(), 0);
+    }
+}
+
+TEST_F(Client, ServerGoneAnswersMinusOneWithinTheBound) {
+    startServer({}, 3000);
+    EXPECT_EQ(call(72), 1);
+    server.kill();
+    for (int32_t selector : {70, 71, 72}) {
+        SCOPED_TRACE(selector);
+        int32_t answer = 0;
+        long long ms = timed([&] { answer = call(selector); });
+        EXPECT_EQ(answer, -1);
+        EXPECT_EQ(link->lastStatus(), kServerUnreachable);
+        EXPECT_LT(ms, 3000 + 2000) << "waited past the bound";
+    }
+}
+
+TEST_F(Client, SilentServerTimesOut) {
+    // A listening socket that takes connections and never answers.
+    ASSERT_TRUE(startSockets());
+    Socket silent(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    ASSERT_EQ(bind(silent.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent.get(), 4), 0);
+    ASSERT_EQ(getsockname(silent.get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+
+    link = std::make_unique<ServerLink>(*host, ntohs(address.sin_port), 400);
+    int32_t answer = 0;
+    long long ms = timed([&] { answer = call(72); });
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(link->lastStatus(), kServerTimedOut);
+    EXPECT_GE(ms, 300) << "answered before the bound without a reply";
+    EXPECT_LT(ms, 400 + 2000) << "waited past the bound";
+    EXPECT_FALSE(link->connected()) << "a late reply must not answer the next request";
+}
+
+TEST_F(Client, NoServerAtAllIsAnError) {
+    EXPECT_EQ(call(72), -1) << "a client host with no server";
+    startServer();
+    uint16_t port = server.port();
+    link.reset();
+    EXPECT_EQ(server.stop(), 0);
+    link = std::make_unique<ServerLink>(*host, port, 3000);
+    EXPECT_EQ(call(71), -1) << "nobody listens on the port";
+    EXPECT_EQ(link->lastStatus(), kServerUnreachable);
+}
+
+TEST_F(Client, ReplyHandleAllocationFailure) {
+    startServer();
+    TbTestFailAllocation(1);
+    EXPECT_EQ(call(72), -1);
+    EXPECT_EQ(link->lastStatus(), kServerOutOfMemory);
+    EXPECT_EQ(call(72), 1) << "the next request is answered";
+}
+
+TEST_F(Client, ManyRequestsKeepOneReplyHandle) {
+    startServer();
+    int32_t before = TbTestLiveBlocks();
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(call(71), 1) << "request " << i;
+    EXPECT_LE(TbTestLiveBlocks(), before + 1) << "each reply Handle goes at the next request";
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Host selector 102 on a host that has no server to ask. A ServerLink
+// replaces it while the host is connected to one.
+#include "server_services.h"
+
+#include "host.h"
+#include "server_protocol.h"
+
+namespace harness {
+
+void installServerServices(Host& host) {
+    host.serve(102, [](HostBlock& b) {
+        b.handle = 0;
+        b.result = kServerUnreachable;
+    });
+}
+
+}  // namespace harness

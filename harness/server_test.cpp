@@ -1,0 +1,132 @@
+// The server process as any program on this machine can reach it: raw
+// connections sending requests of the wrong size or form get an error reply
+// and never reach the plug-in; requests it does not know get no reply; valid
+// ones answer the reply block's bytes. The server's own check at shut-down
+// (no leaked block, intact guards) closes every test.
+#include <chrono>
+#include <cstring>
+
+#include "testing/client_fixture.h"
+
+namespace {
+
+using namespace harness;
+using namespace std::string_literals;
+
+std::string be(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (24 - 8 * i));
+    return s;
+}
+
+std::string request(uint32_t code, int32_t subCode, int32_t pluginNumber = 21749, const char* magic = "LQRQ") {
+    return be(16) + magic + be(static_cast<uint32_t>(pluginNumber)) + be(code) + be(static_cast<uint32_t>(subCode));
+}
+
+struct RawReply {
+    bool received = false;
+    int32_t status = 0;
+    std::string value;
+};
+
+class RawClients : public ClientTest {
+protected:
+    Socket open() {
+        Socket s = connectLoopback(server.port(), deadlineIn(3000));
+        EXPECT_TRUE(s.valid());
+        return s;
+    }
+
+    static RawReply receive(Socket& s, int ms = 3000) {
+        RawReply r;
+        char m[kReplyMessageSize];
+        if (receiveExactly(s.get(), m, kReplyMessageSize, deadlineIn(ms)) != Io::Done) return r;
+        EXPECT_EQ(std::string(m, 8), be(12) + "LQRP");
+        uint32_t status = 0;
+        for (int i = 0; i < 4; ++i) status = (status << 8) | static_cast<uint8_t>(m[8 + i]);
+        r.received = true;
+        r.status = static_cast<int32_t>(status);
+        r.value.assign(m + 12, 4);
+        return r;
+    }
+
+    static RawReply ask(Socket& s, const std::string& bytes) {
+        EXPECT_EQ(sendAll(s.get(), bytes.data(), static_cast<int>(bytes.size()), deadlineIn(3000)), Io::Done);
+        return receive(s);
+    }
+
+    // Whether the server has closed the connection (within a few seconds).
+    static bool closedByServer(Socket& s) {
+        char c;
+        return receiveExactly(s.get(), &c, 1, deadlineIn(3000)) == Io::Closed;
+    }
+};
+
+TEST_F(RawClients, MalformedRequestsGetAnErrorReply) {
+    startServer();
+    const uint32_t SRVR = 0x53525652, GPID = 0x47504944;
+    const struct { const char* name; std::string bytes; int32_t status; bool staysOpen; } cases[] = {
+        {"shorter: 15-byte body", be(15) + std::string(15, 'x'), kServerBadMessage, false},
+        {"longer: 17-byte body", be(17) + request(SRVR, 0x5553).substr(4) + "y", kServerBadMessage, false},
+        {"empty body", be(0), kServerBadMessage, false},
+        {"huge length", be(0x7FFFFFFF) + std::string(64, 'z'), kServerBadMessage, false},
+        {"not a message at all", "hello server\r\n", kServerBadMessage, false},
+        {"wrong magic", request(SRVR, 0x5553, 21749, "XXXX"), kServerBadMessage, true},
+        {"another plug-in", request(SRVR, 0x5553, 1234), kServerBadMessage, true},
+        {"sub-code beyond 16 bits", request(SRVR, 0x10000 + 0x5553), kServerBadMessage, true},
+        {"SRVR with another sub-code", request(SRVR, 0x5858), kServerNoReply, true},
+        {"GPID PF", request(GPID, 0x5046), kServerNoReply, true},
+        {"unknown code", request(0x41424344, 0x4944), kServerNoReply, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Socket s = open();
+        RawReply r = ask(s, c.bytes);
+        ASSERT_TRUE(r.received) << "no reply at all";
+        EXPECT_EQ(r.status, c.status);
+        if (c.staysOpen) {
+            RawReply next = ask(s, request(SRVR, 0x5046));
+            EXPECT_EQ(next.status, kServerReplied) << "the connection serves the next request";
+            EXPECT_EQ(next.value, "\x00\x00\x00\x01"s);
+        } else {
+            EXPECT_TRUE(closedByServer(s)) << "a message of the wrong size ends the connection";
+        }
+    }
+    EXPECT_EQ(call(72), 1) << "every raw client has left again";
+}
+
+TEST_F(RawClients, UnfinishedRequestIsRefusedAfterTheBound) {
+    startServer({"--bound-ms", "300"});
+    Socket s = open();
+    std::string half = request(0x53525652, 0x5553).substr(0, 10);
+    ASSERT_EQ(sendAll(s.get(), half.data(), 10, deadlineIn(1000)), Io::Done);
+    auto start = SteadyClock::now();
+    RawReply r = receive(s, 5000);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    ASSERT_TRUE(r.received);
+    EXPECT_EQ(r.status, kServerBadMessage);
+    EXPECT_GE(ms, 200) << "refused before the bound";
+    EXPECT_TRUE(closedByServer(s));
+    EXPECT_EQ(call(71), 1) << "the server still answers its other clients";
+}
+
+TEST_F(RawClients, RepliesCarryTheBlockBytesAndCountEveryConnection) {
+    startServer({"--identifier", "-1"});
+    Socket a = open(), b = open();
+    RawReply users = ask(a, request(0x53525652, 0x5553));
+    EXPECT_EQ(users.status, kServerReplied);
+    EXPECT_EQ(users.value, "\x00\x00\x00\x03"s) << "this test's client and two raw connections";
+    RawReply id = ask(b, request(0x47504944, 0x4944));
+    EXPECT_EQ(id.status, kServerReplied);
+    EXPECT_EQ(id.value, "\xFF\xFF\xFF\xFF"s);
+
+    // Two requests in one send come back as two replies, in order.
+    std::string both = request(0x53525652, 0x5046) + request(0x53525652, 0x5553);
+    ASSERT_EQ(sendAll(a.get(), both.data(), static_cast<int>(both.size()), deadlineIn(1000)), Io::Done);
+    EXPECT_EQ(receive(a).value, "\x00\x00\x00\x01"s);
+    EXPECT_EQ(receive(a).value, "\x00\x00\x00\x03"s);
+    b.close();
+    EXPECT_EQ(ask(a, request(0x53525652, 0x5553)).value, "\x00\x00\x00\x02"s) << "a connection that ends is a user leaving";
+}
+
+}  // namespace

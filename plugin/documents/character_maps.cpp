@@ -1,0 +1,63 @@
+// The two character maps, kept in static data shared by every process of the
+// host. Each is copied out of its resource, so no resource Handle is held.
+#include "documents/character_maps.h"
+
+#include <cstring>
+
+#include "host/records.h"
+#include "host/toolbox.h"
+
+namespace {
+
+constexpr FourCC kCharMapType = fourCC("MapC");
+constexpr int32_t kMapSize = 128;
+
+struct MapSource {
+    int16_t first, next;  // resource IDs, tried in this order
+};
+constexpr MapSource kSources[2] = {{128, 1128}, {129, 1129}};
+
+uint8_t tables[2][kMapSize];
+uint16_t loadedFlags = 0;  // bit 0: reading map, bit 1: writing map
+
+// Copies the first 128 bytes of the map resource `id` into `table`. A resource
+// shorter than a map is not one.
+bool copyMap(int16_t id, uint8_t* table) {
+    Handle h = TbGetResource(kCharMapType, id);
+    if (!h) return false;
+    if (!*h) TbLoadResource(h);
+    if (!*h || TbGetHandleSize(h) < kMapSize) return false;
+    std::memcpy(table, *h, kMapSize);
+    return true;
+}
+
+void convert(const uint8_t* table, uint8_t* bytes, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (bytes[i] >= 128) bytes[i] = table[bytes[i] - 128];
+}
+
+}  // namespace
+
+const uint8_t* GetCharMap(uint32_t direction) {
+    int which = direction != 0 ? 1 : 0;
+    uint16_t bit = static_cast<uint16_t>(1u << which);
+    if (loadedFlags & bit) return tables[which];
+    const MapSource& source = kSources[which];
+    if (!copyMap(source.first, tables[which]) && !copyMap(source.next, tables[which])) return nullptr;
+    loadedFlags |= bit;
+    return tables[which];
+}
+
+void MapPascalString(uint8_t* string, uint8_t flag) {
+    if (!string || string[0] == 0) return;
+    if (const uint8_t* table = GetCharMap(flag)) convert(table, string + 1, string[0]);
+}
+
+const uint8_t* MapBytes(void* buffer, int32_t count, uint8_t flag) {
+    if (!buffer || count <= 0) return nullptr;
+    const uint8_t* table = GetCharMap(flag);
+    if (table) convert(table, static_cast<uint8_t*>(buffer), count);
+    return table;
+}
+
+void ForgetCharMaps() { loadedFlags = 0; }

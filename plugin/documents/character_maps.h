@@ -1,0 +1,22 @@
+// The character maps: two 128-byte tables, loaded once from "MapC" resources,
+// that convert the codes 128-255 of text between the host and documents,
+// command lines and paths. Codes 0-127 always pass unchanged.
+#pragma once
+#include <cstdint>
+
+// The reading map (direction 0: bytes coming into the host) or the writing map
+// (any other direction: bytes going out), or null when no resource of the map
+// exists in the resource chain. Entry i replaces the code 128 + i. A map once
+// loaded is kept for the library's life; a missing one is looked for again.
+const uint8_t* GetCharMap(uint32_t direction);
+
+// Converts the characters of a Pascal string in place (not its length byte);
+// a nonzero flag chooses the writing map.
+void MapPascalString(uint8_t* string, uint8_t flag);
+
+// Converts count bytes in place; answers the table used, or null when nothing
+// was converted (no buffer, no bytes, or no map).
+const uint8_t* MapBytes(void* buffer, int32_t count, uint8_t flag);
+
+// For tests: forgets the loaded maps, as a fresh load of the library would.
+void ForgetCharMaps();

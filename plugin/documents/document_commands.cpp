@@ -1,0 +1,189 @@
+// Creating, opening and closing documents: commands 15, 16, 17/23, 21, 22.
+#include <cerrno>
+#include <cstring>
+
+#include "documents/commands.h"
+#include "documents/document_ref.h"
+#include "documents/file_choice.h"
+#include "documents/open_document.h"
+#include "entry/globals.h"
+#include "host/live_object.h"
+
+namespace {
+
+constexpr uint16_t kLegacyDialogVersion = 0x0650;
+constexpr int kMaxTypes = 64;  // a 255-character list holds 64 types
+
+// The memory manager's code for a failed allocation, or -108 when it gives none.
+int32_t memoryFailure() {
+    OSErr err = TbMemError();
+    return err ? err : static_cast<OSErr>(kMemFullErr);
+}
+
+// Closes an open document or keeps a reference-only one as the next dialog's
+// start folder; the variable becomes 0 either way.
+void takeOldValue(uint32_t* variable) {
+    Handle h = documentHandle(*variable);
+    if (h) {
+        const DocumentRefBlock& d = documentBlock(h);
+        if (d.mode & kReferenceOnly) {
+            TbSetFileDialogStart(static_cast<int16_t>(-d.spec.volume), d.spec.directory);
+        } else {
+            DocumentClose(variable);
+        }
+    }
+    *variable = 0;
+}
+
+// The open mode that creates a document for writing: emptied, or kept and written at its end.
+uint16_t writingOpenMode(int16_t mode) {
+    return 0x8204 | ((mode & kAppend) ? kOpenAtEnd : kOpenEmpty);
+}
+
+// Makes the DocumentRef for `spec` in `variable`: a reference-only one, or
+// one with a stream opened with `openMode`.
+int32_t makeDocument(uint32_t* variable, FileSpec& spec, uint16_t mode, uint16_t openMode) {
+    bool referenceOnly = (mode & kReferenceOnly) != 0;
+    Handle h = TbNewHandleClear(referenceOnly ? kReferenceOnlySize : kOpenDocumentSize);
+    if (!h) return memoryFailure();
+    *variable = handleValue(h);
+    documentBlock(h).signature = kDocumentSignature;
+    documentBlock(h).mode = mode;
+    if (referenceOnly) {
+        documentBlock(h).spec = spec;
+        SetDocumentVariable(&spec);
+        return 0;
+    }
+    Stream* stream = OpenDocumentStream(&spec, openMode);
+    if (!stream) {
+        int32_t code = errno;
+        disposeDocumentRef(h);
+        *variable = 0;
+        return code;
+    }
+    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+    SetDocumentVariable(&spec);
+    return 0;
+}
+
+// Older hosts' dialogs answer a working-directory reference where the volume
+// belongs, and the name two bytes early.
+void fromWorkingDirectory(FileSpec& spec) {
+    WorkingDirectorySpec old;
+    std::memcpy(&old, &spec, sizeof old);
+    WorkingDirectoryQuery query{};
+    query.name = nullptr;
+    query.volume = old.workingDirectory;
+    query.index = 0;
+    query.process = 0;
+    if (TbGetWorkingDirectoryInfo(&query) != kNoErr) return;
+    std::memcpy(spec.name, old.name, sizeof spec.name);
+    spec.volume = query.realVolume;
+    spec.directory = query.directory;
+}
+
+// The types of a type list: four characters each, the first the most
+// significant byte. A last type shorter than four characters is padded with
+// spaces, as file types are. 0 for an empty list.
+int16_t typesOf(const uint8_t* list, FourCC (&types)[kMaxTypes]) {
+    int length = list ? list[0] : 0;
+    int count = (length + 3) / 4;
+    for (int t = 0; t < count; ++t) {
+        FourCC code = 0;
+        for (int i = 0; i < 4; ++i) {
+            int at = t * 4 + i;
+            code = (code << 8) | (at < length ? list[1 + at] : ' ');
+        }
+        types[t] = code;
+    }
+    return static_cast<int16_t>(count);
+}
+
+// Creates or opens the document next to a reference-only one, named by its
+// name with `suffix` appended.
+int32_t openBeside(uint32_t* variable, const uint8_t* suffix, uint16_t mode, uint16_t openMode) {
+    Handle reference = documentHandle(*variable);
+    if (!reference || !(documentBlock(reference).mode & kReferenceOnly)) return kParamErr;
+    FileSpec spec = documentBlock(reference).spec;
+    int suffixLength = suffix ? suffix[0] : 0;
+    // The name field holds 255 characters: a longer name is refused, never cut.
+    if (spec.name[0] + suffixLength > 255) return kBadNameErr;
+    std::memcpy(spec.name + 1 + spec.name[0], suffix + 1, static_cast<size_t>(suffixLength));
+    spec.name[0] = static_cast<uint8_t>(spec.name[0] + suffixLength);
+
+    Handle h = TbNewHandle(kOpenDocumentSize);
+    if (!h) return memoryFailure();  // the variable keeps the reference, which is still the method's
+    documentBlock(h).signature = kDocumentSignature;
+    documentBlock(h).stream = 0;
+    documentBlock(h).mode = mode;
+    Stream* stream = OpenDocumentStream(&spec, openMode);
+    if (!stream) {
+        int32_t code = errno;
+        disposeDocumentRef(h);
+        return code;
+    }
+    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+    SetDocumentVariable(&spec);
+    *variable = handleValue(h);
+    return 0;
+}
+
+}  // namespace
+
+int32_t DocumentCreate(uint32_t* variable, const uint8_t* defaultName, int16_t mode, const uint8_t* promptOrPath) {
+    if (!variable) return kParamErr;
+    takeOldValue(variable);
+    FileSpec spec{};
+    if (mode & kNamedByPath) {
+        OSErr err = TbMakeFileSpec(0, 0, promptOrPath, &spec);
+        if (err != kNoErr && err != kFileNotFoundErr) return err;
+    } else if (ChooseFileToSave(defaultName, promptOrPath, &spec) == kUserCanceledErr) {
+        return kDialogCancelled;
+    }
+    uint16_t stored = static_cast<uint16_t>((mode & 0x83FF) | kCreatedForWriting);
+    return makeDocument(variable, spec, stored, writingOpenMode(mode));
+}
+
+int32_t DocumentCreateIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {
+    if (!variable) return kParamErr;
+    uint16_t stored = static_cast<uint16_t>((mode & 0x83F7) | kCreatedForWriting);
+    return openBeside(variable, suffix, stored, writingOpenMode(mode));
+}
+
+int32_t DocumentOpen(uint32_t* variable, const uint8_t* typeList, int16_t mode, const uint8_t* path) {
+    if (!variable) return kParamErr;
+    takeOldValue(variable);
+    FileSpec spec{};
+    if (mode & kNamedByPath) {
+        OSErr err = TbMakeFileSpec(0, 0, path, &spec);
+        if (err != kNoErr) return err;
+    } else {
+        FourCC types[kMaxTypes];
+        int16_t count = typesOf(typeList, types);
+        if (count > 0) TbPrepareTypeList(count, 0, types);
+        if (ChooseFileToOpen(count > 0 ? count : -1, types, &spec) == kUserCanceledErr) return kDialogCancelled;
+        if ((globals().hostVersion & 0xFFFF) < kLegacyDialogVersion) fromWorkingDirectory(spec);
+    }
+    return makeDocument(variable, spec, static_cast<uint16_t>(mode & 0x018F), kOpenReadOnly);
+}
+
+int32_t DocumentOpenIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {
+    if (!variable) return kParamErr;
+    return openBeside(variable, suffix, static_cast<uint16_t>(mode & 0x0187), kOpenReadOnly);
+}
+
+int32_t DocumentClose(uint32_t* variable) {
+    if (!variable) return kParamErr;
+    Handle h = documentHandle(*variable);
+    if (!h) return kParamErr;
+    int32_t result = 0;
+    Stream* stream = reinterpret_cast<Stream*>(static_cast<uintptr_t>(documentBlock(h).stream));
+    if (stream) {
+        if (stream->flush() != 0 || stream->error()) result = kIOErr;
+        // A file that fails to close may not hold what was written.
+        if (Stream::close(stream) != 0) result = kIOErr;
+    }
+    disposeDocumentRef(h);
+    *variable = 0;
+    return result;
+}

@@ -1,0 +1,290 @@
+// Creating, opening and closing documents through the entry point: paths,
+// dialogs, reference-only documents, DOCUMENT, and the failures a method meets.
+#include "documents/document_test_support.h"
+
+#include "toolbox/files.h"
+
+namespace {
+
+using documents_test::DocumentTest;
+using documents_test::Pascal;
+using harness::TempFolder;
+using namespace documents_test;
+
+class DocumentCommands : public DocumentTest {};
+
+TEST_F(DocumentCommands, CreateWriteCloseAndReopen) {
+    uint32_t doc = 0;
+    ASSERT_EQ(create(doc, dir / "out.txt"), 0);
+    EXPECT_NE(doc, 0u);
+    EXPECT_EQ(host->document, dir / "out.txt");
+    EXPECT_EQ(writeText(doc, "hello"), 0);
+    EXPECT_EQ(close(doc), 0);
+    EXPECT_EQ(doc, 0u) << "closing clears the variable";
+    EXPECT_EQ(TempFolder::readFile(dir / "out.txt"), "hello\r");
+    EXPECT_EQ(close(doc), -50) << "closing twice";
+
+    uint32_t again = 0;
+    ASSERT_EQ(open(again, dir / "out.txt"), 0);
+    StringArray& a = array(80);
+    EXPECT_EQ(readLine(again, a), 0);
+    EXPECT_EQ(elements(a), std::vector<std::string>{"hello"});
+    EXPECT_EQ(close(again), 0);
+}
+
+TEST_F(DocumentCommands, AppendKeepsAndWritesAtTheEnd) {
+    TempFolder::writeFile(dir / "log.txt", "old\r");
+    uint32_t doc = 0;
+    ASSERT_EQ(create(doc, dir / "log.txt", kAppend), 0);
+    int32_t position = -1;
+    EXPECT_EQ(getPosition(doc, position), 0);
+    EXPECT_EQ(position, 4) << "writing continues at the end";
+    EXPECT_EQ(setPosition(doc, 0, 0), 0);
+    EXPECT_EQ(writeText(doc, "new"), 0);
+    EXPECT_EQ(close(doc), 0);
+    EXPECT_EQ(TempFolder::readFile(dir / "log.txt"), "old\rnew\r") << "every write goes to the end";
+
+    ASSERT_EQ(create(doc, dir / "log.txt"), 0);
+    EXPECT_EQ(close(doc), 0);
+    EXPECT_EQ(TempFolder::readFile(dir / "log.txt"), "") << "without append the file is emptied";
+}
+
+TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
+    const struct { const char* what; std::string path; bool create; int32_t code; } cases[] = {
+        {"missing file", dir / "missing.txt", false, -43},
+        {"missing folder", dir / "no\\file.txt", true, -120},
+        {"missing folder", dir / "no\\file.txt", false, -120},
+        {"bad name", dir / "a?b", true, -37},
+        {"a folder has no data", dir.path(), false, -43},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.path);
+        uint32_t doc = 0x12345678;  // garbage is ignored, never read
+        int32_t r = c.create ? create(doc, c.path) : open(doc, c.path);
+        EXPECT_EQ(r, c.code) << "expected " << c.code << ", got " << r;
+        EXPECT_EQ(doc, 0u);
+    }
+    EXPECT_FALSE(TempFolder::exists(dir / "missing.txt")) << "opening never creates";
+}
+
+TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
+    Handle blob = makeHandle("ELIF and more bytes");  // a Handle holding the signature's bytes
+    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(blob)),
+                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&values))};
+    for (uint32_t v : values) {
+        SCOPED_TRACE(v);
+        uint32_t variable = v;
+        int32_t mode = 0;
+        int32_t position = 0;
+        EXPECT_EQ(close(variable), -50);
+        EXPECT_EQ(variable, v) << "left as it was";
+        EXPECT_EQ(options(v, 0, mode), -50);
+        EXPECT_EQ(getPosition(v, position), -50);
+        EXPECT_EQ(setPosition(v, 0, 0), -50);
+        EXPECT_EQ(writeText(v, "x"), -50);
+        StringArray& a = array(10);
+        EXPECT_EQ(readLine(v, a), -50);
+        EXPECT_EQ(createIn(variable, "x"), -50);
+        EXPECT_EQ(openIn(variable, "x"), -50);
+    }
+}
+
+TEST_F(DocumentCommands, StaleCopiesFailAfterClosing) {
+    uint32_t doc = 0;
+    ASSERT_EQ(create(doc, dir / "a.txt"), 0);
+    uint32_t copy = doc;
+    ASSERT_EQ(close(doc), 0);
+    EXPECT_EQ(writeText(copy, "x"), -50);
+    EXPECT_EQ(close(copy), -50);
+}
+
+TEST_F(DocumentCommands, ReadingADocumentCreatedForWriting) {
+    uint32_t doc = createFor("w.txt");
+    StringArray& a = array(10);
+    EXPECT_EQ(readLine(doc, a), -36);
+    int32_t position = 0;
+    EXPECT_EQ(getPosition(doc, position), -36);
+    EXPECT_EQ(position, -1) << "no position while the error indicator is set";
+    EXPECT_EQ(setPosition(doc, 0, 0), -36);
+    EXPECT_EQ(writeText(doc, "x"), -36) << "the error stays";
+}
+
+TEST_F(DocumentCommands, WritingNeedsADocumentCreatedForWriting) {
+    uint32_t doc = openWith("abc", 0, "in.txt");
+    EXPECT_EQ(writeText(doc, "x"), -50);
+    StringArray& a = array(10, {"a"});
+    EXPECT_EQ(writeLine(doc, a), -50);
+    EXPECT_EQ(TempFolder::readFile(dir / "in.txt"), "abc");
+}
+
+TEST_F(DocumentCommands, ReferenceOnlyFolderAndDocumentsBesideIt) {
+    TempFolder::makeFolder(dir / "set");
+    uint32_t place = 0;
+    ASSERT_EQ(open(place, dir / "set", kReferenceOnly), 0);
+    EXPECT_EQ(host->document, dir / "set\\") << "a folder's path ends with a backslash";
+    int32_t position = 0;
+    EXPECT_EQ(getPosition(place, position), -38) << "no stream";
+
+    uint32_t file = 0;
+    ASSERT_EQ(create(file, dir / "set\\base", kReferenceOnly), 0) << "a missing file may be named";
+    EXPECT_EQ(host->document, dir / "set\\base");
+    uint32_t reference = file;
+    ASSERT_EQ(createIn(file, ".tab"), 0);
+    EXPECT_NE(file, reference) << "the variable receives the new document";
+    EXPECT_EQ(host->document, dir / "set\\base.tab");
+    EXPECT_EQ(writeText(file, "one"), 0);
+    EXPECT_EQ(close(file), 0);
+
+    uint32_t second = reference;
+    ASSERT_EQ(openIn(second, ".tab"), 0) << "the reference kept in another variable still works";
+    StringArray& a = array(20);
+    EXPECT_EQ(readLine(second, a), 0);
+    EXPECT_EQ(elements(a), std::vector<std::string>{"one"});
+    EXPECT_EQ(close(second), 0);
+
+    uint32_t missing = reference;
+    EXPECT_EQ(openIn(missing, ".none"), -43);
+    EXPECT_EQ(missing, reference) << "a failure leaves the reference";
+    uint32_t open = 0;
+    ASSERT_EQ(create(open, dir / "plain.txt"), 0);
+    EXPECT_EQ(createIn(open, "x"), -50) << "only a reference-only document serves as a place";
+    EXPECT_EQ(close(open), 0);
+
+    std::string longSuffix(252, 's');  // "base" + 252 = 256
+    uint32_t tooLong = reference;
+    EXPECT_EQ(createIn(tooLong, longSuffix), -37) << "a name past 255 characters is refused";
+    EXPECT_EQ(tooLong, reference);
+
+    EXPECT_EQ(close(reference), 0);
+    EXPECT_EQ(close(place), 0);
+}
+
+TEST_F(DocumentCommands, PathsOf256To510Characters) {
+    std::string deep = dir.path();
+    while (deep.size() + 41 <= 250) {
+        deep += "\\" + std::string(40, 'd');
+        ASSERT_TRUE(TempFolder::makeFolder(deep)) << deep;
+    }
+    uint32_t base = 0;
+    ASSERT_EQ(create(base, deep + "\\f", kReferenceOnly), 0);
+    std::string suffix(200, 'x');
+    std::string full = deep + "\\f" + suffix;
+    ASSERT_GT(full.size(), 255u);
+    uint32_t doc = base;
+    ASSERT_EQ(createIn(doc, suffix), 0);
+    EXPECT_EQ(host->document, full.substr(0, 255)) << "DOCUMENT holds the first 255 characters";
+    EXPECT_EQ(writeText(doc, "deep"), 0);
+    EXPECT_EQ(close(doc), 0);
+    EXPECT_EQ(TempFolder::readFile(full), "deep\r");
+    EXPECT_EQ(close(base), 0);
+}
+
+TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
+    TempFolder::writeFile(dir / "chosen.txt", "x\r");
+    uint32_t doc = 0;
+    std::string notice;
+    host->dialogs.notice = [&notice](const std::string& m) { notice = m; };
+    EXPECT_EQ(openByDialog(doc, "TEXT"), 100003) << "nothing queued: cancelled";
+    EXPECT_NE(notice, "") << "the run is told that nobody answered";
+    EXPECT_EQ(doc, 0u);
+    EXPECT_EQ(host->lastDialog.dialogID, 16044);
+    ASSERT_EQ(host->lastDialog.types.size(), 1u);
+    EXPECT_EQ(host->lastDialog.types[0], 0x54455854u);
+
+    host->dialogs.answer(dir / "chosen.txt");
+    ASSERT_EQ(openByDialog(doc, ""), 0);
+    EXPECT_EQ(host->lastDialog.typeCount, -1) << "an empty list shows all files";
+    EXPECT_EQ(host->document, dir / "chosen.txt");
+    EXPECT_EQ(close(doc), 0);
+
+    host->dialogs.cancel();
+    EXPECT_EQ(createByDialog(doc, 0, "Untitled", "Save as"), 100003);
+    EXPECT_EQ(host->lastDialog.defaultName, "Untitled");
+    EXPECT_EQ(host->lastDialog.prompt, "Save as");
+    host->dialogs.answer(dir / "saved.txt");
+    ASSERT_EQ(createByDialog(doc, 0), 0);
+    EXPECT_EQ(close(doc), 0);
+    EXPECT_TRUE(TempFolder::exists(dir / "saved.txt"));
+
+    // Three types and a short fourth, padded with spaces.
+    EXPECT_EQ(openByDialog(doc, "TEXTPICTab"), 100003);
+    ASSERT_EQ(host->lastDialog.types.size(), 3u);
+    EXPECT_EQ(host->lastDialog.types[2], 0x61622020u);
+}
+
+TEST_F(DocumentCommands, ReferenceOnlyStartsTheNextDialogInItsFolder) {
+    TempFolder::makeFolder(dir / "here");
+    uint32_t doc = 0;
+    ASSERT_EQ(create(doc, dir / "here\\item", kReferenceOnly), 0);
+    uint32_t kept = doc;
+    EXPECT_EQ(createByDialog(doc, 0), 100003);
+    EXPECT_EQ(host->lastDialog.startFolder, dir / "here");
+    EXPECT_EQ(doc, 0u);
+    EXPECT_EQ(close(kept), 0) << "the reference itself is neither closed nor disposed of";
+}
+
+TEST_F(DocumentCommands, AnOpenDocumentInTheVariableIsClosedFirst) {
+    uint32_t doc = 0;
+    ASSERT_EQ(create(doc, dir / "first.txt"), 0);
+    EXPECT_EQ(writeText(doc, "1"), 0);
+    uint32_t old = doc;
+    ASSERT_EQ(create(doc, dir / "second.txt"), 0);
+    EXPECT_EQ(TempFolder::readFile(dir / "first.txt"), "1\r") << "flushed and closed";
+    EXPECT_EQ(close(old), -50);
+    EXPECT_EQ(close(doc), 0);
+}
+
+TEST_F(DocumentCommands, DiskFullIsReportedAtClose) {
+    uint32_t doc = 0;
+    ASSERT_EQ(create(doc, "Z:\\dev\\full"), 0);
+    StringArray& a = array(20);
+    int32_t result = 0;
+    for (int i = 0; i < 10 && result == 0; ++i) {
+        a.count = 0;
+        StringArray& line = array(20, {"field", "another"});
+        result = writeLine(doc, line);
+    }
+    EXPECT_EQ(result, 0) << "lines wait in the buffer";
+    (void)a;
+    EXPECT_EQ(close(doc), -36);
+    EXPECT_EQ(doc, 0u) << "closed and disposed of anyway";
+
+    ASSERT_EQ(create(doc, "Z:\\dev\\full", kFlushLines), 0);
+    StringArray& line = array(20, {"x"});
+    EXPECT_EQ(writeLine(doc, line), -36) << "flushing each line meets the full disk at once";
+    EXPECT_EQ(close(doc), -36);
+}
+
+TEST_F(DocumentCommands, OldHostsDialogsAnswerWithWorkingDirectories) {
+    // Reconfigure as a host below 0x0650 by restarting the plug-in.
+    host->shutDown();
+    host->options().version = 0x0610;
+    ASSERT_EQ(host->startUp(), 1022);
+    TempFolder::writeFile(dir / "old.txt", "x");
+    host->dialogs.answer(dir / "old.txt");
+    uint32_t doc = 0;
+    ASSERT_EQ(openByDialog(doc, ""), 0);
+    EXPECT_EQ(host->document, dir / "old.txt");
+    EXPECT_EQ(close(doc), 0);
+}
+
+TEST_F(DocumentCommands, AllocationFailuresAtEveryStep) {
+    TempFolder::writeFile(dir / "in.txt", "a\tb\r");
+    for (int step = 1; step < 20; ++step) {
+        SCOPED_TRACE(step);
+        uint32_t doc = 0;
+        TbTestFailAllocation(step);
+        int32_t r = step % 2 ? open(doc, dir / "in.txt") : create(doc, dir / "out.txt");
+        bool failed = TbTestPendingFailure() == 0;
+        TbTestFailAllocation(0);
+        if (failed) {
+            EXPECT_EQ(r, -108);
+            EXPECT_EQ(doc, 0u);
+        } else {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(close(doc), 0);
+        }
+    }
+}
+
+}  // namespace

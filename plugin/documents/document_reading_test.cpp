@@ -1,0 +1,188 @@
+// Reading tab-separated lines into string arrays: line ends, empty lines,
+// field counts against the array's size, cutting, the space rules, the line's
+// text, and allocation failures.
+#include "documents/document_test_support.h"
+
+namespace {
+
+using namespace documents_test;
+using harness::TempFolder;
+using Lines = std::vector<std::vector<std::string>>;
+
+class DocumentReading : public DocumentTest {
+protected:
+    // Every line of a file read into an empty array of width 80, until -39.
+    Lines readAll(const std::string& bytes, int16_t mode = 0, std::vector<int32_t>* codes = nullptr) {
+        uint32_t doc = openWith(bytes, mode);
+        Lines lines;
+        for (int i = 0; i < 100; ++i) {
+            StringArray& a = array(80);
+            int32_t r = readLine(doc, a);
+            if (codes) codes->push_back(r);
+            if (r == -39) break;
+            EXPECT_EQ(r, 0) << "line " << i;
+            lines.push_back(elements(a));
+        }
+        return lines;
+    }
+};
+
+TEST_F(DocumentReading, LineEndsAndEmptyLines) {
+    const struct { const char* what; std::string bytes; Lines lines; } cases[] = {
+        {"CR", "a\tb\rc\r", {{"a", "b"}, {"c"}}},
+        {"LF", "a\tb\nc\n", {{"a", "b"}, {"c"}}},
+        {"CR+LF", "a\tb\r\nc\r\n", {{"a", "b"}, {"c"}}},
+        {"empty lines between", "a\r\r\r\nb\r", {{"a"}, {"b"}}},
+        {"last line without an end", "a\rlast", {{"a"}, {"last"}}},
+        {"only empty lines", "\r\n\r\r\n", {}},
+        {"empty file", "", {}},
+        {"a line of tabs is a record of empty fields", "\t\t\rx\r", {{"", "", ""}, {"x"}}},
+        {"a line of control characters alone is skipped", "\x01\x02\rx\ty\r", {{"x", "y"}}},
+        {"control characters inside fields are dropped", "a\x01" "b\tc\r", {{"ab", "c"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readAll(c.bytes), c.lines);
+    }
+}
+
+TEST_F(DocumentReading, EndOfFileAfterTheLastLine) {
+    uint32_t doc = openWith("only");
+    StringArray& a = array(20);
+    EXPECT_EQ(readLine(doc, a), 0);
+    EXPECT_EQ(readLine(doc, a), -39);
+    EXPECT_EQ(readLine(doc, a), -39);
+}
+
+TEST_F(DocumentReading, FieldCountsAgainstTheArraySize) {
+    const struct { int32_t size; std::vector<std::string> expected; } cases[] = {
+        {0, {"A", "B", "C"}},
+        {5, {"A", "B", "C", "", ""}},
+        {2, {"A", "B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        uint32_t doc = openWith("A\tB\tC\r", 0, "fields" + std::to_string(c.size));
+        StringArray& a = array(20, std::vector<std::string>(static_cast<size_t>(c.size), "old"));
+        EXPECT_EQ(readLine(doc, a), 0);
+        EXPECT_EQ(a.current, 3) << "the line's field count";
+        EXPECT_EQ(a.count, c.size ? c.size : 3);
+        EXPECT_EQ(elements(a), c.expected);
+        // The next line is read next, also when fields were not stored.
+        EXPECT_EQ(readLine(doc, a), -39);
+    }
+}
+
+TEST_F(DocumentReading, LongFieldsAreCut) {
+    uint32_t doc = openWith("abcdefghij\tok\rnext\r");
+    StringArray& a = array(5);  // 5 characters a field
+    EXPECT_EQ(readLine(doc, a), 100002);
+    EXPECT_EQ(elements(a), (std::vector<std::string>{"abcde", "ok"}));
+    StringArray& b = array(5);
+    EXPECT_EQ(readLine(doc, b), 0) << "the rest of the cut field was passed over";
+    EXPECT_EQ(elements(b), std::vector<std::string>{"next"});
+}
+
+TEST_F(DocumentReading, SpaceRules) {
+    const struct { int16_t mode; const char* field; }
+    cases[] = {
+        {0, "  a   b  "},
+        {kLeading, "a   b  "},
+        {kTrailing, "  a   b"},
+        {kCollapse, " a b "},
+        {kLeading | kCollapse | kTrailing, "a b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(readAll("  a   b  \tx\r", c.mode), (Lines{{c.field, "x"}}));
+    }
+}
+
+TEST_F(DocumentReading, LineTextHoldsTheLineAsItStands) {
+    uint32_t doc = openWith("a \tb\x01\r\rsecond\r\n\r\n");
+    StringArray& a = array(20);
+    Text& t = text("previous contents that are longer");
+    EXPECT_EQ(readLineText(doc, a, t), 0);
+    EXPECT_EQ(textOf(t), "a \tb\x01");
+    EXPECT_EQ(t.length, 5);
+    EXPECT_EQ(readLineText(doc, a, t), 0);
+    EXPECT_EQ(textOf(t), "second");
+    EXPECT_EQ(readLineText(doc, a, t), -39);
+
+    uint32_t tabs = openWith("\t\r", 0, "tabs.txt");
+    Text& empty = text("");
+    EXPECT_EQ(readLineText(tabs, a, empty), 0);
+    EXPECT_EQ(textOf(empty), "\t");
+}
+
+TEST_F(DocumentReading, PositionsMoveLineByLine) {
+    uint32_t doc = openWith("one\r\ntwo\r\n");
+    StringArray& a = array(20);
+    int32_t position = -1;
+    EXPECT_EQ(readLine(doc, a), 0);
+    EXPECT_EQ(getPosition(doc, position), 0);
+    EXPECT_EQ(position, 4) << "after the line's ending character";
+    EXPECT_EQ(setPosition(doc, 0, 0), 0);
+    EXPECT_EQ(readLine(doc, a), 0);
+    EXPECT_EQ(elements(a), std::vector<std::string>{"one"});
+    EXPECT_EQ(setPosition(doc, -5, 2), 0);
+    EXPECT_EQ(readLine(doc, a), 0);
+    EXPECT_EQ(elements(a), std::vector<std::string>{"two"});
+    EXPECT_EQ(setPosition(doc, -100, 1), -50) << "before the start";
+    EXPECT_EQ(setPosition(doc, 0, 7), -50) << "no such origin";
+}
+
+TEST_F(DocumentReading, RefusesOtherArraysAndReferenceOnlyDocuments) {
+    uint32_t doc = openWith("x\r");
+    StringArray& a = array(20);
+    a.kind = 18;
+    EXPECT_EQ(readLine(doc, a), -50);
+    StringArray& broken = array(20, {"a", "b"});
+    broken.count = 1000;  // more elements than its data holds
+    EXPECT_EQ(readLine(doc, broken), -50);
+    uint32_t place = 0;
+    ASSERT_EQ(open(place, dir.path(), kReferenceOnly), 0);
+    StringArray& b = array(20);
+    EXPECT_EQ(readLine(place, b), -38);
+    EXPECT_EQ(close(place), 0);
+}
+
+TEST_F(DocumentReading, LargeFilesAcrossTheBuffer) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "field" + std::to_string(i) + "\t" + std::string(i % 50, 'x') + "\r\n";
+    uint32_t doc = openWith(bytes);
+    StringArray& a = array(80);
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_EQ(readLine(doc, a), 0) << i;
+        ASSERT_EQ(elements(a), (std::vector<std::string>{"field" + std::to_string(i), std::string(i % 50, 'x')})) << i;
+    }
+    EXPECT_EQ(readLine(doc, a), -39);
+}
+
+TEST_F(DocumentReading, AllocationFailures) {
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        uint32_t doc = openWith("a\tb\r", 0, "fail" + std::to_string(step));
+        StringArray& a = array(20);
+        Text& t = text("");
+        TbTestFailAllocation(step);
+        int32_t r = readLineText(doc, a, t);
+        bool failed = TbTestPendingFailure() == 0;
+        TbTestFailAllocation(0);
+        if (!failed) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(textOf(t), "a\tb");
+            continue;
+        }
+        EXPECT_EQ(r, -108);
+        if (step == 1) {
+            EXPECT_EQ(a.count, 0) << "the array keeps its size";
+            EXPECT_EQ(readLine(doc, a), 0) << "the line is still there";
+        } else {
+            EXPECT_EQ(t.text, nullptr) << "the text is left null";
+            EXPECT_EQ(t.length, 0);
+        }
+    }
+}
+
+}  // namespace

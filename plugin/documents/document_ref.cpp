@@ -1,0 +1,35 @@
+// The validity test of document references and their disposal.
+#include "documents/document_ref.h"
+
+#include "host/live_object.h"
+
+Handle documentHandle(uint32_t value) {
+    Handle h = liveObject(value, kDocumentSignature);
+    if (!h || TbGetHandleSize(h) < kOpenDocumentSize) return nullptr;
+    const DocumentRefBlock& d = documentBlock(h);
+    if (d.mode & kReferenceOnly) {
+        if (TbGetHandleSize(h) < kReferenceOnlySize || d.stream != 0) return nullptr;
+    } else if (!isLiveStream(d.stream)) {
+        return nullptr;
+    }
+    return h;
+}
+
+bool IsDocumentRef(uint32_t value) { return documentHandle(value) != nullptr; }
+
+Stream* documentStream(uint32_t value, int32_t& code, uint16_t* mode) {
+    Handle h = documentHandle(value);
+    if (!h) {
+        code = kParamErr;
+        return nullptr;
+    }
+    if (mode) *mode = documentBlock(h).mode;
+    Stream* s = streamOf(h);
+    if (!s) code = kFileNotOpenErr;
+    return s;
+}
+
+void disposeDocumentRef(Handle h) {
+    documentBlock(h).signature = ~kDocumentSignature;
+    TbDisposeHandle(h);
+}

@@ -1,0 +1,121 @@
+// Making document streams from file specifications, and the host variable
+// DOCUMENT that names the last document opened.
+#include "documents/open_document.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "documents/descriptors.h"
+#include "host/call_host.h"
+
+namespace {
+
+constexpr FourCC kUnknownCreator = 0x3F3F3F3F;  // "????"
+constexpr FourCC kTextType = 0x54455854;        // "TEXT"
+constexpr OSErr kTooManyFilesErr = -42;
+constexpr size_t kPathCapacity = 511;
+
+// "r", "w" or "w+", then "b".
+void streamMode(uint16_t openMode, char (&mode)[4]) {
+    int n = 0;
+    if (openMode & kOpenReadWrite) {
+        mode[n++] = 'w';
+        mode[n++] = '+';
+    } else if (openMode & kOpenRead) {
+        mode[n++] = 'r';
+    } else {
+        mode[n++] = 'w';
+    }
+    if (openMode & kOpenBinary && n < 3) mode[n++] = 'b';
+    mode[n] = 0;
+}
+
+}  // namespace
+
+Stream* OpenDocumentStream(FileSpec* spec, uint16_t openMode) {
+    errno = 0;
+    int16_t ref = 0;
+    bool opened = false;
+    OSErr err = TbMakeFileSpec(spec->volume, spec->directory, spec->name, spec);
+    if (err == kFileNotFoundErr && (openMode & kOpenCreate)) err = TbCreateFile(spec, kUnknownCreator, kTextType, -1);
+    if (err == kNoErr) {
+        err = TbOpenDataFork(spec, (openMode & kOpenRead) ? kReadPermission : kReadWritePermission, &ref);
+        opened = err == kNoErr;
+        if (opened && (openMode & kOpenEmpty)) err = TbSetFileLength(ref, 0);
+        else if (opened && (openMode & kOpenAtEnd)) err = TbSetFilePosition(ref, kFromEnd, 0);
+    }
+    if (err == kNoErr) {
+        char mode[4];
+        streamMode(openMode, mode);
+        int descriptor = openDescriptor(TbGetFileHandle(ref), (openMode & kOpenAtEnd) != 0);
+        if (descriptor < 0) {
+            errno = kTooManyFilesErr;
+        } else {
+            Stream* stream = Stream::open(descriptor, mode);
+            if (stream) return stream;
+            int saved = errno;
+            closeDescriptor(descriptor);  // closes the file through the Toolbox
+            opened = false;
+            errno = saved;
+        }
+    } else {
+        errno = err;
+    }
+    if (opened) TbCloseFile(ref);
+    if (errno == 0) errno = -1;
+    return nullptr;
+}
+
+Stream* OpenDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode) {
+    FileSpec spec;
+    OSErr err = TbMakeFileSpec(volume, directory, name, &spec);
+    if (err != kNoErr && err != kFileNotFoundErr) {
+        errno = err;
+        return nullptr;
+    }
+    Stream* stream = OpenDocumentStream(&spec, openMode);
+    if (stream) {
+        int saved = errno;
+        SetDocumentVariable(&spec);
+        errno = saved;
+    }
+    return stream;
+}
+
+int16_t SetDocumentVariable(const FileSpec* spec) {
+    uint8_t name[256];
+    CatalogQuery query{};
+    query.name = name;
+    query.volume = spec->volume;
+    query.directory = spec->directory;
+    if (spec->name[0]) {
+        std::memcpy(name, spec->name, static_cast<size_t>(spec->name[0]) + 1);
+        query.index = 0;
+    } else {
+        name[0] = 0;
+        query.index = -1;
+    }
+    char path[kPathCapacity + 1];
+    OSErr err = TbGetFullPath(spec->directory, spec->volume, spec->name, path, kPathCapacity);
+    if (err) return err;
+    size_t length = std::strlen(path);
+    if (length > 0 && length < 256 && path[length - 1] != '/' && path[length - 1] != '\\' &&
+        TbGetCatalogInfo(&query) == kNoErr && (query.attributes & kCatalogFolder)) {
+        path[length++] = '\\';
+        path[length] = 0;
+    }
+    if (length >= kPathCapacity) return kBadNameErr;
+
+    HostBlock block{};
+    setPascalName(block.name, "DOCUMENT");
+    StringValueRecord value{};
+    value.kind = kValueString;
+    value.capacity = 256;
+    size_t kept = length > 255 ? 255 : length;
+    value.string[0] = static_cast<uint8_t>(kept);
+    std::memcpy(value.string + 1, path, kept);
+    block.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&value));
+    block.flag = 1;
+    callHost(kHostSetVariable, block);
+    return length <= 255 ? block.result : static_cast<int16_t>(kBadNameErr);
+}

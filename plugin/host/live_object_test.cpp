@@ -1,0 +1,62 @@
+// Any 32-bit value from a 4D variable must be answered without reading
+// memory the memory manager does not vouch for.
+#include "host/live_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "toolbox/testing.h"
+
+namespace {
+
+constexpr uint32_t kSignature = 0x5A517262;
+
+Handle object(uint32_t signature, int32_t size) {
+    Handle h = TbNewHandleClear(size);
+    if (size >= 4) std::memcpy(*h, &signature, 4);
+    return h;
+}
+
+TEST(LiveObject, RefusesEverythingButALiveSignedHandle) {
+    Handle good = object(kSignature, 16);
+    Handle wrong = object(~kSignature, 16);
+    Handle shortOne = object(kSignature, 3);
+    Handle empty = object(kSignature, 16);
+    TbEmptyHandle(empty);
+    Handle disposed = object(kSignature, 16);
+    uint32_t stale = handleValue(disposed);
+    TbDisposeHandle(disposed);
+
+    const struct { uint32_t value; bool accepted; const char* name; } cases[] = {
+        {handleValue(good), true, "live object"},
+        {0, false, "zero"},
+        {1, false, "one"},
+        {0xFFFFFFFF, false, "-1"},
+        {handleValue(good) + 1, false, "odd, inside the master pointer"},
+        {handleValue(good) + 2, false, "even, inside the master pointer"},
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(*good)), false, "the block's own address"},
+        {handleValue(wrong), false, "another signature"},
+        {handleValue(shortOne), false, "shorter than the signature"},
+        {handleValue(empty), false, "purged block"},
+        {stale, false, "disposed of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(liveObject(c.value, kSignature) != nullptr, c.accepted);
+    }
+    EXPECT_EQ(liveObject(handleValue(good), kSignature, 13), nullptr) << "signature past the end";
+    EXPECT_EQ(liveObject(handleValue(good), kSignature, -4), nullptr) << "negative offset";
+    for (Handle h : {good, wrong, shortOne, empty}) TbDisposeHandle(h);
+}
+
+TEST(LiveObject, RandomValuesNeverCrash) {
+    std::mt19937 random(20261220);
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t v = random();
+        ASSERT_EQ(liveObject(v, kSignature, static_cast<int32_t>(v % 64)), nullptr) << std::hex << v;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// GetPluginPath: the library's own path, through the reading map, cached.
+// The plug-in is loaded from a copy in a folder whose name has a Windows
+// character above 127 (0xE9, e acute), so the map has something to convert.
+#include <gtest/gtest.h>
+
+#include "testing/system_fixture.h"
+
+namespace {
+
+class PluginPath : public systemtest::SystemTest {
+protected:
+    void configure(harness::HostOptions& options) override {
+        std::string from = harness::programDirectory() + "Lathe\\";
+        std::string to = folder + "caf\xE9\\";
+        CreateDirectoryA(to.c_str(), nullptr);
+        for (const char* name : {"Lathe.4DX", "Lathe.commands"})
+            CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+        options.pluginPath = to + "Lathe.4DX";
+    }
+    std::string pluginPath() {
+        uint8_t result[256];
+        std::memset(result, 0xCC, sizeof result);
+        call(82, {}, static_cast<int32_t>(reinterpret_cast<uintptr_t>(result)));
+        return std::string(reinterpret_cast<char*>(result + 1), result[0]);
+    }
+    // The path as Windows gives it, with 0xE9 replaced by `e`.
+    std::string expected(char e) {
+        std::string path = folder + "caf" + e + "\\Lathe.4DX";
+        return path;
+    }
+    // A reading map that turns Windows 0xE9 into host 0x8E.
+    static std::string readingMap() {
+        std::string map(128, '\0');
+        for (int i = 0; i < 128; ++i) map[i] = static_cast<char>(128 + i);
+        map[0xE9 - 128] = '\x8E';
+        return map;
+    }
+};
+
+TEST_F(PluginPath, IsTheLibrarysOwnFileThroughTheReadingMap) {
+    systemtest::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    EXPECT_EQ(pluginPath(), expected('\x8E'));
+    EXPECT_EQ(pluginPath(), expected('\x8E')) << "the second call gives the same string";
+}
+
+TEST_F(PluginPath, IsAskedOnceAndKept) {
+    EXPECT_EQ(pluginPath(), expected('\xE9')) << "no map: nothing converted";
+    systemtest::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    EXPECT_EQ(pluginPath(), expected('\xE9')) << "the kept path is not asked for or converted again";
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// What the tests of the operating-system commands share: a started plug-in
+// whose temporary items folder and scratch files live in a folder of the
+// test's own, text arguments, file helpers and the tests' child program.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/plugin_fixture.h"
+
+namespace systemtest {
+
+// Whole-file helpers; readFile answers "" for a missing file.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+// Names of the files in a folder, sorted.
+std::vector<std::string> filesIn(const std::string& folder);
+// Polls for a file to appear with content, up to `seconds`.
+bool waitForFile(const std::string& path, double seconds = 20);
+// Sets or (value null) removes an environment variable of this process, which
+// the children inherit.
+void setEnvironment(const char* name, const char* value);
+// The tests' child program (see harness/testing/test_child.cpp).
+std::string childProgram();
+
+// A resource file of "MapC" character maps (ID, 128 bytes), open on top of
+// the resource chain for its lifetime.
+class ResourceFile {
+public:
+    ResourceFile(const std::string& path, const std::vector<std::pair<int16_t, std::string>>& maps);
+    ~ResourceFile();
+    ResourceFile(const ResourceFile&) = delete;
+    ResourceFile& operator=(const ResourceFile&) = delete;
+
+private:
+    int16_t file_ = -1;
+};
+
+class SystemTest : public harness::PluginTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A text argument holding `bytes` in a Handle the test owns.
+    harness::TextParam text(const std::string& bytes);
+    // A text argument without a Handle, for outputs.
+    static harness::TextParam noText() { return harness::TextParam{0, nullptr}; }
+    std::string textOf(const harness::TextParam& p) { return bytesOf(reinterpret_cast<Handle>(p.text)); }
+    // Owns a Handle that the plug-in stored in an output argument.
+    void adopt(const harness::TextParam& p);
+
+    // RunCommand (88) with its six arguments.
+    int32_t runCommand(harness::TextParam* command, int32_t services, harness::TextParam* input,
+                       harness::TextParam* output, harness::TextParam* errors, int32_t noWait = 0);
+
+    std::string folder;     // the test's own folder, with a trailing backslash
+    std::string temporary;  // the temporary items folder the plug-in sees, with a trailing backslash
+
+private:
+    std::string savedTmp, savedTemp;
+};
+
+}  // namespace systemtest

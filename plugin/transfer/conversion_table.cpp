@@ -1,0 +1,19 @@
+// The conversion table: a resource of the right size, else the identity.
+#include "transfer/conversion_table.h"
+
+#include <cstring>
+
+namespace transfer {
+
+void setIdentity(ConversionTable& table) {
+    for (int i = 0; i < 256; ++i) table.map[i] = static_cast<uint8_t>(i);
+}
+
+void setFromResource(ConversionTable& table, const uint8_t* bytes, int32_t size) {
+    if (bytes && size == static_cast<int32_t>(sizeof table.map))
+        std::memcpy(table.map, bytes, sizeof table.map);
+    else
+        setIdentity(table);
+}
+
+}  // namespace transfer

@@ -1,0 +1,19 @@
+// The 256-byte table through which every character taken from a 4D text
+// passes on its way into a transfer set: byte b is written as map[b].
+#pragma once
+#include <cstdint>
+
+namespace transfer {
+
+struct ConversionTable {
+    uint8_t map[256];
+};
+static_assert(sizeof(ConversionTable) == 256);
+
+// Entry i = i: text is written unchanged.
+void setIdentity(ConversionTable& table);
+// The table from a resource's bytes when there are exactly 256 of them; the
+// identity table for any other size (a null or empty resource included).
+void setFromResource(ConversionTable& table, const uint8_t* bytes, int32_t size);
+
+}  // namespace transfer

@@ -1,0 +1,168 @@
+// The naming half of the file family: specifications, directory IDs, full
+// paths and the temporary folder, against real folders and files.
+#include "toolbox/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "testing/temp_folder.h"
+
+namespace {
+
+using harness::TempFolder;
+
+struct Pascal {
+    uint8_t bytes[256] = {0};
+    explicit Pascal(const std::string& s) {
+        bytes[0] = static_cast<uint8_t>(s.size() > 255 ? 255 : s.size());
+        std::memcpy(bytes + 1, s.data(), bytes[0]);
+    }
+};
+
+std::string nameOf(const FileSpec& spec) { return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]); }
+
+std::string fullPath(const FileSpec& spec) {
+    char path[600];
+    OSErr err = TbGetFullPath(spec.directory, spec.volume, spec.name, path, sizeof path);
+    return err ? "<error " + std::to_string(err) + ">" : std::string(path);
+}
+
+class FileSpecs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TempFolder::writeFile(dir / "file.txt", "abc");
+        TempFolder::makeFolder(dir / "sub");
+    }
+    OSErr make(const std::string& name, FileSpec& spec, int16_t volume = 0, int32_t directory = 0) {
+        Pascal p(name);
+        return TbMakeFileSpec(volume, directory, p.bytes, &spec);
+    }
+    TempFolder dir;
+};
+
+TEST_F(FileSpecs, AnswersWhetherTheItemAndItsFolderExist) {
+    const struct { std::string name; OSErr code; } cases[] = {
+        {dir / "file.txt", 0},
+        {dir / "FILE.TXT", 0},
+        {dir / "sub", 0},
+        {dir / "sub\\", 0},
+        {dir / "missing.txt", -43},
+        {dir / "sub\\missing.txt", -43},
+        {dir / "nofolder\\missing.txt", -120},
+        {dir / "file.txt\\inside", -120},
+        {dir / "a?b", -37},
+        {dir / "a<b", -37},
+        {dir / "a:b", -37},
+        {dir / "trailing.", -37},
+        {dir / "bad\x01name", -37},
+        {"Q:\\nowhere\\file", -35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSpec spec{};
+        OSErr err = make(c.name, spec);
+        EXPECT_EQ(err, c.code) << "expected " << c.code << ", got " << err;
+    }
+}
+
+TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
+    FileSpec file{}, folder{}, slashed{}, missing{};
+    ASSERT_EQ(make(dir / "file.txt", file), 0);
+    EXPECT_EQ(nameOf(file), "file.txt");
+    EXPECT_EQ(fullPath(file), dir / "file.txt");
+
+    ASSERT_EQ(make(dir / "sub", folder), 0);
+    ASSERT_EQ(make(dir / "sub\\", slashed), 0);
+    EXPECT_EQ(folder.directory, slashed.directory) << "a trailing backslash names the same folder";
+    EXPECT_EQ(nameOf(slashed), "sub");
+    EXPECT_EQ(fullPath(folder), dir / "sub");
+    EXPECT_EQ(file.directory, folder.directory) << "both live in the test folder";
+    EXPECT_GE(file.directory, 100);
+
+    ASSERT_EQ(make(dir / "missing.txt", missing), -43);
+    EXPECT_EQ(fullPath(missing), dir / "missing.txt") << "a missing item still has a path";
+
+    // The same item made again from its own fields.
+    FileSpec again{};
+    EXPECT_EQ(TbMakeFileSpec(file.volume, file.directory, file.name, &again), 0);
+    EXPECT_EQ(std::memcmp(&again, &file, sizeof file), 0);
+    // In place, as callers make a specification canonical.
+    EXPECT_EQ(TbMakeFileSpec(file.volume, file.directory, file.name, &file), 0);
+    EXPECT_EQ(std::memcmp(&again, &file, sizeof file), 0);
+
+    // A partial path from a folder's ID.
+    CatalogQuery q{};
+    q.volume = folder.volume;
+    q.directory = folder.directory;
+    q.name = folder.name;
+    ASSERT_EQ(TbGetCatalogInfo(&q), 0);
+    EXPECT_EQ(q.attributes & kCatalogFolder, kCatalogFolder);
+    FileSpec inside{};
+    EXPECT_EQ(make("new.txt", inside, folder.volume, q.directory), -43);
+    EXPECT_EQ(fullPath(inside), dir / "sub\\new.txt");
+}
+
+TEST_F(FileSpecs, RootsAndVolumes) {
+    FileSpec root{};
+    ASSERT_EQ(make("C:\\", root), 0);
+    EXPECT_EQ(root.volume, -3);
+    EXPECT_EQ(root.directory, 1) << "a root lives above the roots";
+    EXPECT_EQ(nameOf(root), "C:");
+    EXPECT_EQ(fullPath(root), "C:\\");
+    FileSpec child{};
+    EXPECT_EQ(make("windows", child, -3, 2), 0);
+    EXPECT_EQ(fullPath(child), "C:\\windows");
+}
+
+TEST_F(FileSpecs, PathsBeyond260Characters) {
+    std::string deep = dir.path();
+    while (deep.size() < 400) {
+        deep += "\\" + std::string(60, 'd');
+        ASSERT_TRUE(TempFolder::makeFolder(deep)) << deep;
+    }
+    // A Pascal name holds 255 characters: reach the deep folder one level at a time.
+    FileSpec folder{};
+    ASSERT_EQ(make(dir.path(), folder), 0);
+    CatalogQuery q{};
+    for (size_t at = dir.path().size() + 1; at < deep.size(); at += 61) {
+        q = CatalogQuery{};
+        q.volume = folder.volume;
+        q.directory = folder.directory;
+        q.name = folder.name;
+        ASSERT_EQ(TbGetCatalogInfo(&q), 0);
+        ASSERT_EQ(make(deep.substr(at, 60), folder, folder.volume, q.directory), 0);
+    }
+    EXPECT_EQ(fullPath(folder), deep);
+    FileSpec file{};
+    q = CatalogQuery{};
+    q.volume = folder.volume;
+    q.directory = folder.directory;
+    q.name = folder.name;
+    ASSERT_EQ(TbGetCatalogInfo(&q), 0);
+    EXPECT_EQ(make(std::string(100, 'f'), file, folder.volume, q.directory), -43);
+    EXPECT_EQ(fullPath(file), deep + "\\" + std::string(100, 'f'));
+    char small[100];
+    EXPECT_EQ(TbGetFullPath(file.directory, file.volume, file.name, small, sizeof small), -37) << "does not fit";
+}
+
+TEST_F(FileSpecs, TemporaryFolderIsCreatedWhenMissing) {
+    char saved[MAX_PATH] = {0};
+    GetEnvironmentVariableA("TMP", saved, sizeof saved);
+    std::string temp = dir / "tmp\\nested";
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    int16_t volume = 0;
+    int32_t directory = 0;
+    EXPECT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 0, &volume, &directory), -43) << "without create";
+    ASSERT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 1, &volume, &directory), 0);
+    EXPECT_TRUE(TempFolder::exists(temp));
+    Pascal name("x.tmp");
+    char path[600];
+    ASSERT_EQ(TbGetFullPath(directory, volume, name.bytes, path, sizeof path), 0);
+    EXPECT_EQ(std::string(path), temp + "\\x.tmp");
+    EXPECT_EQ(TbFindFolder(kOnSystemDisk, 0x70726566 /* pref */, 1, &volume, &directory), -43) << "unknown folder";
+    SetEnvironmentVariableA("TMP", saved[0] ? saved : nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The transfer set checker: reads a folder with ordinary file I/O, reports
+// the summary records and every data file, and stops at the first rule a
+// receiving system relies on that the set breaks.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace transfer_check {
+
+// The first broken rule: the file, the byte offset in it (-1 when the rule
+// concerns the file as a whole) and what is wrong.
+struct Finding {
+    std::string file;
+    int64_t offset = -1;
+    std::string rule;
+};
+
+struct CheckOptions {
+    bool showRecords = true;  // print each block's record bytes
+};
+
+// Checks the set in `folder`, writing the report to `report`. Answers true
+// when every rule holds; otherwise false, with the first broken rule in *broken.
+bool checkTransferSet(const std::string& folder, std::ostream& report, Finding* broken,
+                      const CheckOptions& options = {});
+
+// "DE001, offset 511: rule" (without the offset when it is -1).
+std::string describe(const Finding& finding);
+
+}  // namespace transfer_check
