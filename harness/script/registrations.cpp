@@ -13,6 +13,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerBlobBuiltins)
     FEATURE(registerFileBuiltins)
     FEATURE(registerHostDirectives)
+    FEATURE(registerWindowDirectives)
 }
 
 }  // namespace harness::script
