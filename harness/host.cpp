@@ -23,6 +23,7 @@ std::string programDirectory() {
 Host::Host(HostOptions options) : options_(std::move(options)) { installStandardServices(); }
 
 Host::~Host() {
+    clientServer.reset();
     if (dataHandle_) shutDown();
     closePluginResources();
     if (module_) FreeLibrary(module_);

@@ -8,17 +8,20 @@
 #include <functional>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "declarations.h"
-#include "desktop.h"
 #include "dialog_answers.h"
 #include "dialog_record.h"
+#include "desktop.h"
 #include "host_records.h"
 
 namespace harness {
+
+class ClientServerSession;
 
 struct HostOptions {
     std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
@@ -80,6 +83,9 @@ public:
     DialogRecord lastDialog;                     // what the last dialog asked for
     bool manualClock = false;                    // the Toolbox clock moves only when told
     std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
+    // The server process and the link to it that a method script starts;
+    // ended first when the host goes.
+    std::shared_ptr<ClientServerSession> clientServer;
     Desktop desktop;                             // screens and the host's own windows
 
     // The plug-in's entry point; null before load().

@@ -63,6 +63,7 @@ void Server::poll(int timeoutMs) {
     for (auto& c : connections_) FD_SET(c->socket.get(), &readable);
     timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     int n = select(0, &readable, nullptr, nullptr, &tv);
+    if (n < 0) Sleep(static_cast<DWORD>(timeoutMs));  // no busy loop while select keeps failing
     if (n > 0) {
         if (FD_ISSET(listener_.get(), &readable)) acceptClients();
         for (auto& c : connections_)

@@ -17,7 +17,7 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 ServerProcess::~ServerProcess() {
-    if (process_) kill();
+    if (process_) stop();
 }
 
 bool ServerProcess::start(const std::vector<std::string>& arguments, std::string* error) {

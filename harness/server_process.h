@@ -15,7 +15,7 @@ namespace harness {
 class ServerProcess {
 public:
     ServerProcess() = default;
-    ~ServerProcess();
+    ~ServerProcess();  // stops it when it still runs
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
