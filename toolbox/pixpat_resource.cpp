@@ -19,7 +19,7 @@ struct Bytes {
     const std::string& s;
     bool ok = true;
     uint32_t u16(size_t at) {
-        if (at + 2 > s.size()) return ok = false, 0;
+        if (at >= s.size() || s.size() - at < 2) return ok = false, 0;  // offsets come from the data: no wrap
         return uint32_t(uint8_t(s[at])) << 8 | uint8_t(s[at + 1]);
     }
     uint32_t u32(size_t at) { return u16(at) << 16 | u16(at + 2); }

@@ -44,6 +44,7 @@ protected:
         add(kPpat, 128, colourPattern());
         add(kPpat, 129, be16(0) + std::string(18, '\0') + std::string("\x80\x00\x00\x00\x00\x00\x00\x01", 8));
         add(kPpat, 130, be16(1) + be32(5000) + be32(6000));
+        add(kPpat, 131, be16(1) + be32(0xFFFFFFFF) + be32(0xFFFFFFF0));  // offsets that wrap
     }
     void TearDown() override {
         TbCloseResFile(file_);
@@ -107,7 +108,8 @@ TEST_F(Templates, PatternsFromResources) {
     TbDisposePixPat(bits);
 
     EXPECT_EQ(TbGetPixPat(130), nullptr) << "offsets past the data";
-    EXPECT_EQ(TbGetPixPat(131), nullptr);
+    EXPECT_EQ(TbGetPixPat(131), nullptr) << "offsets that wrap";
+    EXPECT_EQ(TbGetPixPat(132), nullptr) << "no such pattern";
     EXPECT_EQ(TbQDError(), -192);
 }
 
