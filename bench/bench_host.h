@@ -1,5 +1,5 @@
-// The stand-in host with a started plug-in, for benchmarks that call the
-// entry point as 4D does.
+// The start of a benchmark that calls the plug-in: a stand-in host with the
+// plug-in loaded and started, binary standard output for the report lines.
 #pragma once
 #include <fcntl.h>
 #include <io.h>
@@ -11,8 +11,8 @@
 
 namespace bench {
 
-// Loads and starts the plug-in; prints why and answers false when it cannot.
-// Output goes out in binary mode, so the report lines keep their UTF-8 bytes.
+// Loads and starts the plug-in in `host`; false, with the reason on
+// standard error, when it cannot.
 inline bool startPlugin(harness::Host& host) {
     _setmode(_fileno(stdout), _O_BINARY);
     std::string error;
