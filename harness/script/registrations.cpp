@@ -15,6 +15,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerHostDirectives)
     FEATURE(registerWindowDirectives)
     FEATURE(registerClientServerDirectives)
+    FEATURE(registerResourceDirectives)
 }
 
 }  // namespace harness::script
