@@ -81,6 +81,17 @@ ASSERT(BLOB size($file)=256)
 ASSERT(BLOB to text($file;3;65;23)="a note beside the sumsz")
 ASSERT(BLOB to integer($dv01;2;64+48)=1)
 ASSERT(BLOB to integer($dv01;2;64+50)=(65+22))
+
+// Before sending a set, run the checker that comes with the plug-in: it reads
+// the folder as the receiver would and exits with 0 when every rule holds.
+C_TEXT($checker;$command;$input;$report;$errors)
+$checker:=GetPluginPath
+$checker:=Substring($checker;1;Length($checker)-Length("Lathe.4DX"))+"transfer-check.exe"
+// The command interpreter drops the outer pair of quotes.
+$command:="\"\""+$checker+"\" --quiet \""+$folder+"\"\""
+$result:=RunCommand($command;2;$input;$report;$errors;0)
+ASSERT($result=0;"transfer-check: "+$report)
+ASSERT(Position("The set is sound: 3 data file(s).";$report)>0)
 ALERT("Transfer set written and checked in "+$folder)
 
 DELETE DOCUMENT($folder+"\\DV01")

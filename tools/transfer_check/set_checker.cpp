@@ -99,7 +99,7 @@ void printFileRecordEnd(std::ostream& out, const FileRecordEnd& end) {
 void printFileRecordStart(std::ostream& out, const FileRecordStart& start) {
     char name[6];
     dataFileName(start.sequence.get(), name);
-    out << "  sequence " << start.sequence.get() << " (" << name << "), text \"" << shown(start.fileText1, 4) << "\" \""
+    out << " sequence " << start.sequence.get() << " (" << name << "), text \"" << shown(start.fileText1, 4) << "\" \""
         << shown(start.headCopy, 7) << "\" \"" << shown(start.fileText5, 11) << "\"";
 }
 
