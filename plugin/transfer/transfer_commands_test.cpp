@@ -224,6 +224,7 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
     }
     set = 0;
     EXPECT_EQ(bytesOf(other), "FILE and more bytes");
+    expectSound();
 }
 
 TEST_F(TransferCommands, MissingFolderCreatesNothing) {
@@ -337,6 +338,8 @@ TEST_F(TransferConversion, OtherSizesLeaveTextsUnchanged) {
         ASSERT_EQ(run(kAdd, "rec"), 0);
         ASSERT_EQ(close(), 0);
         EXPECT_EQ(TempFolder::readFile(other / "DE001").substr(65, 4), "recz");
+        std::ostringstream report;
+        EXPECT_TRUE(transfer_check::checkTransferSet(other.path(), report, nullptr)) << report.str();
         TbCloseResFile(resFile);
         resFile = -1;
         DeleteFileA((folder / "tables.rsrc").c_str());
@@ -361,6 +364,8 @@ TEST_F(TransferCommands, AllocationFailures) {
             run(kAddSum, "1.5");
             run(kEnd);
             call(kClose, {&set});
+            std::ostringstream report;
+            EXPECT_TRUE(transfer_check::checkTransferSet(target.path(), report, nullptr)) << report.str();
         }
         bool injected = TbTestPendingFailure() == 0;
         TbTestFailAllocation(0);

@@ -26,7 +26,7 @@ struct TransferContext {
     SummaryFile records;       // summary records 1 to 3; record 1 holds the file counter
     double sum;                // the open summed data file's running sum
     ConversionTable table;
-    uint8_t namesUsedUp;       // every data file name of the set is taken (see TransferCommand)
+    uint8_t namesUsedUp;       // DE001..DE999 and DE000 are all taken: later Begins are refused
 };
 static_assert(offsetof(TransferContext, signature) == 0);
 static_assert(sizeof(SummaryFile) == 3 * kRecordSize);
