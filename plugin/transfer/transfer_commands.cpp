@@ -130,6 +130,13 @@ void disposeContext(Handle h, uint32_t* variable) {
     *variable = 0;
 }
 
+// Whether the streams the context names are open ones: a block that merely
+// starts with the signature (a BLOB, say) must not lead anywhere.
+bool streamsAreLive(const TransferContext& c) {
+    auto liveOrNone = [](DocumentStream* s) { return !s || isLiveStream(reinterpret_cast<uintptr_t>(s)); };
+    return c.summary && liveOrNone(c.summary) && liveOrNone(c.plain) && liveOrNone(c.summed);
+}
+
 // Whether the operation may run in the context's present state.
 bool stateAllows(const TransferContext& c, int32_t operation) {
     switch (operation) {
@@ -186,7 +193,7 @@ int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* te
     Handle h = liveObject(*variable, kTransferSignature);
     if (!h || TbGetHandleSize(h) < static_cast<int32_t>(sizeof(TransferContext))) return kCodeBadState;
     TransferContext& c = *reinterpret_cast<TransferContext*>(*h);
-    if (!stateAllows(c, operation)) return kCodeBadState;
+    if (!streamsAreLive(c) || !stateAllows(c, operation)) return kCodeBadState;
     TbLockHandle(h);
     text = textOrEmpty(text);
     int32_t result = 0;

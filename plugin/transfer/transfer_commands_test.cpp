@@ -204,6 +204,7 @@ TEST_F(TransferCommands, WrongStatesChangeNothing) {
 TEST_F(TransferCommands, InvalidContextsAreRefused) {
     Handle other = makeHandle("FILE and more bytes");
     Handle shortOne = makeHandle("DATV");  // the signature, but not a context
+    Handle forged = makeHandle("DATV" + std::string(600, 'A'));  // a BLOB that starts like one
     ASSERT_EQ(open(), 0);
     uint32_t stale = set;
     {
@@ -213,7 +214,8 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
     }
     const uint32_t values[] = {0, 1, 0x12345679, 0x12345678, 0xFFFFFFFF, stale,
                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(other)),
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(shortOne))};
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(shortOne)),
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(forged))};
     for (uint32_t value : values) {
         for (int selector = kBegin; selector <= kClose; ++selector) {
             uint32_t variable = value;
