@@ -16,6 +16,7 @@
 #include "declarations.h"
 #include "dialog_answers.h"
 #include "dialog_record.h"
+#include "desktop.h"
 #include "host_records.h"
 
 namespace harness {
@@ -85,6 +86,7 @@ public:
     // The server process and the link to it that a method script starts;
     // ended first when the host goes.
     std::shared_ptr<ClientServerSession> clientServer;
+    Desktop desktop;                             // screens and the host's own windows
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);

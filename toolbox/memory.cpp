@@ -4,6 +4,7 @@
 // every unlocked block at every allocation, and allocations can be made to fail.
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
+#include "system_blocks.h"
 
 #include "resource_hooks.h"
 
@@ -34,8 +35,9 @@ struct Slot {
     int32_t capacity;
     uint32_t serial;
     int8_t flags;
-    uint8_t inUse;
+    uint8_t inUse;  // kSlotFree, kSlotInUse or kSlotSystem
 };
+enum : uint8_t { kSlotFree = 0, kSlotInUse = 1, kSlotSystem = 2 };
 static_assert(offsetof(Slot, master) == 0, "a Handle is the address of its slot");
 
 struct PtrInfo {
@@ -247,12 +249,29 @@ TB_API int32_t TbGetHandleSize(Handle h) {
     return s->master ? s->size : 0;
 }
 
+namespace {
+void disposeSlot(Heap& hp, Slot* s) {
+    if (s->master) {
+        checkGuard(hp, s->master, s->size, s->serial);
+        rawFree(s->master, s->capacity, kFreedByte);
+    }
+    if (s->inUse == kSlotInUse) --hp.liveHandles;
+    *s = Slot{};
+    hp.freeSlots.push_back(s);
+    hp.lastError = kNoErr;
+}
+}  // namespace
+
 TB_API void TbDisposeHandle(Handle h) {
     Heap& hp = heap();
     Guard g(hp.lock);
     Slot* s = slotOf(hp, h);
     if (!s) {
         hp.lastError = kNilHandleErr;
+        return;
+    }
+    if (s->inUse == kSlotSystem) {
+        hp.lastError = kMemWZErr;  // the Toolbox's own blocks are not the caller's to free
         return;
     }
     if (s->flags & kHandleResource) {
@@ -263,14 +282,28 @@ TB_API void TbDisposeHandle(Handle h) {
                      static_cast<unsigned>(s->serial));
         toolbox::resourceHandleDisposed(h);
     }
-    if (s->master) {
-        checkGuard(hp, s->master, s->size, s->serial);
-        rawFree(s->master, s->capacity, kFreedByte);
-    }
-    *s = Slot{};
-    hp.freeSlots.push_back(s);
+    disposeSlot(hp, s);
+}
+
+Handle tbNewSystemHandle(int32_t size) {
+    Heap& hp = heap();
+    Guard g(hp.lock);
+    int32_t pending = hp.failIn;
+    hp.failIn = 0;  // the Toolbox's own set-up is not an allocation a test means to fail
+    Handle h = newHandle(size, true);
+    hp.failIn = pending;
+    if (!h) return nullptr;
+    Slot* s = slotOf(hp, h);
+    s->inUse = kSlotSystem;
     --hp.liveHandles;
-    hp.lastError = kNoErr;
+    return h;
+}
+
+void tbDisposeSystemHandle(Handle h) {
+    Heap& hp = heap();
+    Guard g(hp.lock);
+    Slot* s = slotOf(hp, h);
+    if (s && s->inUse == kSlotSystem) disposeSlot(hp, s);
 }
 
 namespace {
@@ -522,7 +555,7 @@ TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capaci
     };
     for (Slot* chunk : hp.chunks)
         for (size_t i = 0; i < kSlotsPerChunk; ++i)
-            if (chunk[i].inUse) describe("Handle", chunk[i].serial, chunk[i].size, chunk[i].master);
+            if (chunk[i].inUse == kSlotInUse) describe("Handle", chunk[i].serial, chunk[i].size, chunk[i].master);
     for (auto& p : hp.ptrs) describe("Ptr", p.second.serial, p.second.size, reinterpret_cast<char*>(p.first));
     if (buffer && capacity > 0) {
         size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : static_cast<size_t>(capacity - 1);

@@ -19,6 +19,7 @@ void PluginTest::TearDown() {
     TbTestFailAllocation(0);
     if (host && host->loaded()) {
         if (host->dataHandle()) host->shutDown();
+        host->desktop.closeAll();  // the host's own windows are not the plug-in's leaks
         EXPECT_TRUE(host->unservedSelectors().empty())
             << "the plug-in called host selector " << host->unservedSelectors().front() << ", which the host does not serve";
     }

@@ -172,10 +172,15 @@ const Entry kRows[] = {
     {72, S::Long, [](const Call&) { return GetUserCount(); }},
 
     // Window commands.
-    {73, S::None, nullptr},
-    {74, S::None, nullptr},
-    {75, S::None, nullptr},
-    {76, S::None, nullptr},
+    {73, S::None,
+     [](const Call& c) {
+         WindowRectOnScreen(static_cast<int16_t*>(c.P(1)), static_cast<int16_t*>(c.P(2)), static_cast<int16_t*>(c.P(3)),
+                            static_cast<int16_t*>(c.P(4)));
+         return 0;
+     }},
+    {74, S::None, [](const Call& c) { WindowHide(static_cast<uint32_t>(c.L(1))); return 0; }},
+    {75, S::None, [](const Call& c) { WindowShow(static_cast<uint32_t>(c.L(1))); return 0; }},
+    {76, S::None, [](const Call& c) { WindowSelect(static_cast<uint32_t>(c.L(1))); return 0; }},
 
     // Host flag and reserved commands.
     {77, S::Long, [](const Call&) { return GetHostFlag(); }},

@@ -5,3 +5,4 @@
 #include "host/records.h"
 
 #include "progress/progress_command.h"
+#include "progress/window_commands.h"

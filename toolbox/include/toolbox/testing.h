@@ -2,6 +2,7 @@
 // these: they are not part of the Toolbox interface it programs against.
 #pragma once
 #include "toolbox/api.h"
+#include "toolbox/drawing.h"
 
 // Makes the n-th allocation or resize from now fail with -108 (1 = the next
 // one); 0 turns injection off. Answers how many remain before the failure.
@@ -52,3 +53,37 @@ TB_API void TbTestSetDialogAnswerer(TbDialogAnswerer answerer, void* context);
 // Makes the dialogs answer in the form of hosts older than 0x0650 (a working
 // directory reference in place of the volume).
 TB_API void TbTestSetWorkingDirectoryReplies(int on);
+// The desktop: the screens in device-list order, which of them is the main
+// one, and the height of the menu bar across its top. The default, and what
+// TbTestResetScreens brings back, is one 1024 × 768 screen of depth 32 with a
+// 20-pixel menu bar.
+struct TbScreen {
+    Rect bounds;       // global coordinates
+    int16_t depth;
+    uint8_t active;    // the device is in use
+    uint8_t screen;    // the device is a screen
+};
+TB_API void TbTestSetScreens(const struct TbScreen* screens, int16_t count, int16_t mainIndex, int16_t menuBarHeight);
+TB_API void TbTestResetScreens(void);
+
+// The mouse: whether a press that a control tracks is released inside the
+// control (the default) or outside, and how many tracks there were.
+TB_API void TbTestSetMouseRelease(int inside);
+TB_API int32_t TbTestTrackCount(void);
+
+// A window's frame as it was last drawn: its highlight and close box; answers
+// how many times it was drawn (0 for a value that is not a window).
+TB_API int32_t TbTestWindowFrame(GrafPtr window, uint8_t* hilited, uint8_t* closeBox);
+
+// A port's pixels (0x00RRGGBB, row by row): its size, and a copy of up to
+// `capacity` pixels; a value that is not a port gives 0 × 0.
+TB_API void TbTestPortSize(GrafPtr port, int32_t* width, int32_t* height);
+TB_API int32_t TbTestCopyPortPixels(GrafPtr port, uint32_t* pixels, int32_t capacity);
+TB_API uint32_t TbTestPortPixel(GrafPtr port, int32_t x, int32_t y);  // pixel coordinates; 0xFFFFFFFF outside
+
+// The stand-in printer: the sizes of the DEVMODE block that new print records
+// get, its resolution in dots per inch (validation changes a record made for
+// another resolution), and the error that opening the printing layer gives.
+// The default is sizeof(DEVMODEA), no driver extra, 72 dpi, no error.
+TB_API void TbTestSetPrinter(uint16_t devModeSize, uint16_t driverExtra, int16_t resolution, OSErr openError);
+TB_API int32_t TbTestPrinterOpenCount(void);

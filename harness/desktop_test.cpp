@@ -1,0 +1,129 @@
+// The host's desktop: its window list as text, snapshots that read back as
+// the window's pixels, and pictures made from image files.
+#include "desktop.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "picture_files.h"
+#include "png.h"
+#include "toolbox/drawing.h"
+#include "toolbox/memory.h"
+
+namespace harness {
+namespace {
+
+std::string tempPath(const char* name) {
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + name;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Desktop, ListsTheWindowListFrontToBack) {
+    Desktop d;
+    HostWindowOptions o;
+    o.title = "Records";
+    d.openWindow(o);
+    o.title = "Tools";
+    o.kind = 14;
+    d.openWindow(o);
+    o.title = "Hidden";
+    o.kind = 8;
+    o.visible = false;
+    o.inFront = false;
+    d.openWindow(o);
+    EXPECT_EQ(d.describeWindowList(),
+              "\"Tools\" kind 14, visible, highlighted, host\n"
+              "\"Records\" kind 8, visible, host\n"
+              "\"Hidden\" kind 8, hidden, host\n");
+    EXPECT_NE(d.findWindow("Records"), nullptr);
+    EXPECT_FALSE(d.closeWindow(reinterpret_cast<WindowPtr>(0x1000)));
+    d.closeAll();
+    EXPECT_EQ(d.describeWindowList(), "");
+}
+
+TEST(Desktop, SnapshotReadsBackAsTheWindowsPixels) {
+    Desktop d;
+    HostWindowOptions o;
+    o.bounds = Rect{100, 100, 140, 180};
+    WindowPtr w = d.openWindow(o);
+    TbSetPort(w);
+    Rect r{5, 5, 35, 75};
+    TbFrameRect(&r);
+    TbMoveTo(10, 25);
+    TbDrawString(reinterpret_cast<const uint8_t*>("\x05Lathe"));
+    std::string path = tempPath("lathe_snapshot_test.png"), error;
+    ASSERT_TRUE(d.snapshot(w, path, &error)) << error;
+    int32_t width, height;
+    std::vector<uint32_t> pixels, expected(80 * 40);
+    ASSERT_TRUE(decodePng(readFile(path), &width, &height, &pixels, &error)) << error;
+    EXPECT_EQ(width, 80);
+    EXPECT_EQ(height, 40);
+    TbTestCopyPortPixels(w, expected.data(), 80 * 40);
+    EXPECT_EQ(pixels, expected);
+    std::remove(path.c_str());
+    EXPECT_FALSE(d.snapshot(reinterpret_cast<GrafPtr>(0x2000), path, &error));
+    EXPECT_FALSE(d.snapshot(w, tempPath("no\\such\\folder\\x.png"), &error));
+}
+
+TEST(Desktop, PicturesFromBmpAndPngFiles) {
+    // A 2 × 2 bottom-up 24-bit BMP: rows are padded to 4 bytes.
+    const unsigned char bmp[] = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xFF, 0, 0, 0, 0xFF, 0, 0, 0,        // bottom row: blue, green
+        0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0,  // top row: red, white
+    };
+    std::string bmpPath = tempPath("lathe_picture_test.bmp"), pngPath = tempPath("lathe_picture_test.png");
+    std::ofstream(bmpPath, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+    std::string png = encodePng(2, 2, {0xFF0000, 0xFFFFFF, 0x0000FF, 0x00FF00});
+    std::ofstream(pngPath, std::ios::binary).write(png.data(), png.size());
+    for (const std::string& path : {bmpPath, pngPath}) {
+        SCOPED_TRACE(path);
+        PicHandle pic;
+        std::string error;
+        ASSERT_TRUE(readPictureFile(path, &pic, &error)) << error;
+        Desktop d;
+        HostWindowOptions o;
+        o.bounds = Rect{0, 0, 2, 2};
+        WindowPtr w = d.openWindow(o);
+        TbSetPort(w);
+        Rect frame;
+        TbGetPictureFrame(pic, &frame);
+        ASSERT_EQ(TbDrawPicture(pic, &frame), 0);
+        EXPECT_EQ(TbTestPortPixel(w, 0, 0), 0xFF0000u);
+        EXPECT_EQ(TbTestPortPixel(w, 1, 0), 0xFFFFFFu);
+        EXPECT_EQ(TbTestPortPixel(w, 0, 1), 0x0000FFu);
+        EXPECT_EQ(TbTestPortPixel(w, 1, 1), 0x00FF00u);
+        TbDisposeHandle(pic);
+    }
+    // Cut files are refused with a reason, never read past their end.
+    std::string whole(reinterpret_cast<const char*>(bmp), sizeof bmp);
+    for (size_t n = 0; n < whole.size(); ++n) {
+        int32_t w, h;
+        std::vector<uint32_t> p;
+        std::string error;
+        EXPECT_FALSE(decodeBmp(whole.substr(0, n), &w, &h, &p, &error)) << n;
+    }
+    PicHandle none;
+    std::string error;
+    EXPECT_FALSE(readPictureFile(tempPath("lathe_no_such_picture.png"), &none, &error));
+    std::remove(bmpPath.c_str());
+    std::remove(pngPath.c_str());
+}
+
+}  // namespace
+}  // namespace harness

@@ -1,0 +1,18 @@
+// A small PNG encoder and decoder of our own: the encoder writes 8-bit RGB
+// with stored (uncompressed) deflate blocks; the decoder reads 8-bit greyscale,
+// RGB, palette, grey with alpha and RGBA images, not interlaced, with any
+// deflate compression, and checks every length and checksum.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// Pixels row by row, 0x00RRGGBB.
+std::string encodePng(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
+// False with a reason for anything it cannot read; alpha is dropped over white.
+bool decodePng(const std::string& bytes, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels,
+               std::string* error);
+
+}  // namespace harness

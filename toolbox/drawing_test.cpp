@@ -1,0 +1,249 @@
+// Drawing primitives, pixel by pixel, against hand-drawn expectations.
+#include "toolbox/drawing.h"
+
+#include <cstring>
+
+#include "toolbox_fixture.h"
+
+namespace {
+
+class Drawing : public ToolboxTest {};
+
+TEST_F(Drawing, FrameEraseAndPaint) {
+    WindowPtr w = window(10, 6);
+    Rect frame{1, 1, 5, 7};
+    TbForeColor(kBlackColor);
+    TbFrameRect(&frame);
+    EXPECT_EQ(picture(w), rows({"..........",
+                                ".######...",
+                                ".#....#...",
+                                ".#....#...",
+                                ".######...",
+                                ".........."}));
+    TbPaintRect(&frame);
+    Rect inside{2, 2, 4, 6};
+    TbBackColor(kWhiteColor);
+    TbEraseRect(&inside);
+    paint(0xFF0000, Rect{0, 8, 6, 20});  // cut at the port's right edge
+    EXPECT_EQ(picture(w), rows({"........rr",
+                                ".######.rr",
+                                ".#....#.rr",
+                                ".#....#.rr",
+                                ".######.rr",
+                                "........rr"}));
+}
+
+TEST_F(Drawing, OriginAndClip) {
+    WindowPtr w = window(6, 3);
+    TbSetOrigin(10, 20);
+    Rect port;
+    TbGetPortRect(w, &port);
+    EXPECT_EQ(port.left, 10);
+    EXPECT_EQ(port.top, 20);
+    Rect clip{20, 11, 23, 13};
+    TbClipRect(&clip);
+    paint(0x000000, Rect{0, 0, 100, 100});
+    EXPECT_EQ(picture(w), rows({".##...", ".##...", ".##..."}));
+    Point p{20, 10};  // the top-left pixel
+    TbLocalToGlobal(&p);
+    EXPECT_EQ(p.h, 100);
+    EXPECT_EQ(p.v, 100);
+    TbGlobalToLocal(&p);
+    EXPECT_EQ(p.h, 10);
+}
+
+TEST_F(Drawing, PatternFillRepeatsFromTheLocalOrigin) {
+    WindowPtr w = window(5, 3);
+    const uint32_t cells[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
+    PixPatHandle pattern = TbNewPixPatFromPixels(cells, 2, 2);
+    ASSERT_NE(pattern, nullptr);
+    Rect r{0, 1, 3, 5};
+    TbFillCRect(&r, pattern);
+    EXPECT_EQ(picture(w), rows({".grgr", ".#b#b", ".grgr"}));
+    TbEmptyHandle(pattern);  // purged: fills nothing, and no read of the empty block
+    Rect all{0, 0, 3, 5};
+    TbFillCRect(&all, pattern);
+    EXPECT_EQ(TbQDError(), -109);
+    EXPECT_EQ(picture(w), rows({".grgr", ".#b#b", ".grgr"}));
+    TbDisposePixPat(pattern);
+    Handle other = TbNewHandleClear(64);
+    TbDisposePixPat(other);  // not a pattern: left to its owner
+    EXPECT_TRUE(TbIsLiveHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(other))));
+    TbDisposeHandle(other);
+}
+
+TEST_F(Drawing, TextInOrAndCopyModes) {
+    const struct {
+        int16_t mode;
+        std::string expected;
+    } cases[] = {
+        {kSrcOr, rows({"rrrrrrrr", "r###rrrr", "rr#rrrrr", "rr#rrrrr", "rr#rrrrr", "rr#rrrrr", "rr#rrrrr",
+                       "r###rrrr", "rrrrrrrr", "rrrrrrrr", "rrrrrrrr"})},
+        {kSrcCopy, rows({"......rr", ".###..rr", "..#...rr", "..#...rr", "..#...rr", "..#...rr", "..#...rr",
+                         ".###..rr", "......rr", "......rr", "rrrrrrrr"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WindowPtr w = window(8, 11);
+        paint(0xFF0000, Rect{0, 0, 11, 8});
+        TbTextFont(1);
+        TbTextSize(9);
+        TbTextMode(c.mode);
+        TbMoveTo(0, 8);
+        TbDrawChar('I');
+        EXPECT_EQ(picture(w), c.expected);
+        Point pen;
+        TbGetPen(&pen);
+        EXPECT_EQ(pen.h, 6) << "the pen moves by the character's width";
+        TbDisposeWindow(w);
+        forget(w);
+    }
+}
+
+TEST_F(Drawing, FontMetricsAndWidthsAgree) {
+    window(10, 10);
+    TbTextFont(1);
+    TbTextSize(9);
+    FontInfo info;
+    TbGetFontInfo(&info);
+    EXPECT_EQ(info.ascent, 8);
+    EXPECT_EQ(info.descent, 2);
+    EXPECT_EQ(info.leading, 1);
+    EXPECT_EQ(info.widMax, 6);
+    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x05Hello")), 30);
+    EXPECT_EQ(TbTextWidth("Hello", 1, 3), 18);
+    EXPECT_EQ(TbCharWidth('W'), 6);
+    TbTextSize(18);
+    TbGetFontInfo(&info);
+    EXPECT_EQ(info.ascent, 16) << "other sizes scale the one font";
+    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x02" "ab")), 24);
+    TbTextSize(9);
+    TbTextFace(kBoldStyle);
+    EXPECT_EQ(TbCharWidth('a'), 7);
+}
+
+// The columns that hold ink in a port's first rows.
+std::pair<int32_t, int32_t> inkColumns(GrafPtr port, int32_t rowsToScan) {
+    int32_t w, h, first = -1, last = -1;
+    TbTestPortSize(port, &w, &h);
+    for (int32_t x = 0; x < w; ++x)
+        for (int32_t y = 0; y < rowsToScan && y < h; ++y)
+            if (TbTestPortPixel(port, x, y) == 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    return {first, last};
+}
+
+TEST_F(Drawing, TextBoxJustification) {
+    const struct {
+        int16_t justification;
+        int32_t first, last;
+    } cases[] = {
+        {kJustLeft, 0, 10}, {kJustSystem, 0, 10}, {kJustCenter, 9, 19}, {kJustRight, 18, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.justification);
+        WindowPtr w = window(30, 12);
+        TbTextFont(1);
+        TbTextSize(9);
+        Rect box{0, 0, 12, 30};
+        TbTextBox("AB", 2, &box, c.justification);  // 12 pixels wide
+        EXPECT_EQ(inkColumns(w, 12), std::make_pair(c.first, c.last));
+        TbDisposeWindow(w);
+        forget(w);
+    }
+}
+
+TEST_F(Drawing, TextBoxWrapsAtSpacesAndClips) {
+    // Four characters fit a line of 24 pixels: "AB CD EFGHIJ" wraps as AB /
+    // CD / EFGH / IJ, one line every 11 pixels, the last one cut by the box.
+    WindowPtr boxed = window(30, 45);
+    TbTextFont(1);
+    TbTextSize(9);
+    Rect box{2, 3, 40, 27};
+    TbTextBox("AB CD EFGHIJ", 12, &box, kJustLeft);
+
+    WindowPtr lines = window(30, 45);
+    TbTextFont(1);
+    TbTextSize(9);
+    Rect clip = box;
+    TbClipRect(&clip);
+    const char* expected[] = {"\x02" "AB", "\x02" "CD", "\x04" "EFGH", "\x02" "IJ"};
+    for (int i = 0; i < 4; ++i) {
+        TbMoveTo(3, static_cast<int16_t>(2 + 8 + 11 * i));
+        TbDrawString(reinterpret_cast<const uint8_t*>(expected[i]));
+    }
+    EXPECT_EQ(picture(boxed), picture(lines));
+
+    // Line breaks, and a text box erases what it covers.
+    paint(0xFF0000, box);
+    TbTextBox("A\rB\r\nC\nD", 8, &box, kJustLeft);
+    std::string p = picture(lines);
+    EXPECT_EQ(p.find('r'), std::string::npos) << "the box was erased first";
+}
+
+TEST_F(Drawing, BufferedDrawingReachesTheWindowAtItsEnd) {
+    WindowPtr w = window(6, 4);
+    TbTextFont(1);
+    TbTextSize(9);
+    Rect area{0, 0, 4, 6};
+    ASSERT_EQ(TbBeginBufferedDrawing(&area), 0);
+    GrafPtr buffer;
+    TbGetPort(&buffer);
+    EXPECT_NE(buffer, w);
+    EXPECT_EQ(TbGetPortTextFont(buffer), 1) << "the buffer takes the window's font and size";
+    EXPECT_EQ(TbGetPortTextSize(buffer), 9);
+    paint(0x000000, Rect{1, 1, 3, 5});
+    EXPECT_EQ(picture(w), rows({"......", "......", "......", "......"})) << "nothing reaches the window yet";
+    ASSERT_EQ(TbEndBufferedDrawing(), 0);
+    GrafPtr now;
+    TbGetPort(&now);
+    EXPECT_EQ(now, w);
+    EXPECT_EQ(picture(w), rows({"......", ".####.", ".####.", "......"}));
+    EXPECT_EQ(TbEndBufferedDrawing(), -50) << "no buffer open";
+    EXPECT_FALSE(TbIsPort(buffer));
+
+    TbTestFailAllocation(1);
+    EXPECT_EQ(TbBeginBufferedDrawing(&area), -108);
+    TbGetPort(&now);
+    EXPECT_EQ(now, w) << "without a buffer the window stays current";
+}
+
+TEST_F(Drawing, NothingHappensWithoutACurrentPort) {
+    WindowPtr w = window(4, 4);
+    TbDisposeWindow(w);
+    forget(w);
+    GrafPtr now;
+    TbGetPort(&now);
+    EXPECT_EQ(now, nullptr);
+    Rect r{0, 0, 4, 4};
+    TbPaintRect(&r);
+    EXPECT_EQ(TbQDError(), -109);
+    TbDrawString(reinterpret_cast<const uint8_t*>("\x01x"));
+    TbSetPort(reinterpret_cast<GrafPtr>(0x1234));
+    TbGetPort(&now);
+    EXPECT_EQ(now, nullptr);
+}
+
+TEST_F(Drawing, InvalidationKeepsTheUpdateRegion) {
+    WindowPtr w = window(50, 50);
+    TbValidateWindow(w);
+    RgnHandle update = TbNewRgn();
+    Rect a{0, 0, 10, 10}, b{5, 5, 20, 20};
+    TbInvalRect(&a);
+    TbInvalRect(&b);
+    TbValidRect(&a);
+    TbGetWindowUpdateRgn(w, update);
+    Rect bounds;
+    TbGetRegionBounds(update, &bounds);
+    EXPECT_EQ(bounds.top, 5);
+    EXPECT_EQ(bounds.bottom, 20);
+    EXPECT_EQ(TbRegionRectCount(update), 2);
+    TbValidateWindow(w);
+    TbGetWindowUpdateRgn(w, update);
+    EXPECT_TRUE(TbEmptyRgn(update));
+    TbDisposeRgn(update);
+}
+
+}  // namespace

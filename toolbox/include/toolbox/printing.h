@@ -1,0 +1,65 @@
+// The printing layer: the 120-byte print record, opening and closing the
+// layer, its last error, validating a record against the current printer,
+// and the Windows print data kept beside each record: a global memory block
+// laid out as PRINTDLG whose device-mode field holds a global block laid out
+// as DEVMODE (lock them with GlobalLock, release with GlobalUnlock).
+#pragma once
+#include <stddef.h>
+
+#include "toolbox/api.h"
+
+#pragma pack(push, 2)
+struct TPrint {
+    int16_t iPrVersion;
+    int16_t iDev;          // prInfo
+    int16_t iVRes;
+    int16_t iHRes;
+    Rect rPage;            // the printable page, in iHRes × iVRes dots
+    Rect rPaper;           // the paper, relative to the page
+    int16_t wDev;          // prStl
+    int16_t iPageV;
+    int16_t iPageH;
+    uint8_t bPort;
+    uint8_t feed;
+    int16_t iDevPT;        // prInfoPT: the page as the printer takes it
+    int16_t iVResPT;
+    int16_t iHResPT;
+    Rect rPagePT;
+    uint8_t prXInfo[16];
+    int16_t iFstPage;      // prJob
+    int16_t iLstPage;
+    int16_t iCopies;
+    uint8_t bJDocLoop;
+    uint8_t fFromUsr;
+    uint32_t pIdleProc;
+    uint32_t pFileName;
+    int16_t iFileVol;
+    uint8_t bFileVers;
+    uint8_t bJobX;
+    uint8_t printX[38];
+};
+#pragma pack(pop)
+static_assert(sizeof(struct TPrint) == 120, "print record size");
+static_assert(offsetof(struct TPrint, rPage) == 8, "rPage");
+static_assert(offsetof(struct TPrint, rPaper) == 16, "rPaper");
+static_assert(offsetof(struct TPrint, rPagePT) == 38, "second page rectangle");
+static_assert(offsetof(struct TPrint, iCopies) == 66, "iCopies");
+static_assert(offsetof(struct TPrint, pFileName) == 74, "pFileName");
+
+typedef Handle THPrint;
+typedef void* TbGlobalHandle;  // a Windows HGLOBAL
+
+// A print record for the current printer, with its print data; null without
+// memory. Dispose of it (and its print data) with TbDisposePrintRecord.
+TB_API THPrint TbNewPrintRecord(void);
+TB_API void TbDisposePrintRecord(THPrint record);
+// The PRINTDLG block of a print record; null for any other Handle.
+TB_API TbGlobalHandle TbGetPrintData(THPrint record);
+
+TB_API void TbPrOpen(void);
+TB_API void TbPrClose(void);
+TB_API OSErr TbPrError(void);
+// Brings the record in line with the current printer (its resolution and the
+// page that follows from it); answers 1 when it changed the record.
+// Without an open layer it changes nothing and PrError is -1.
+TB_API int TbPrValidate(THPrint record);

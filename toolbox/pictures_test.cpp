@@ -1,0 +1,144 @@
+// Pictures drawn into off-screen worlds and windows, and pictures that are
+// not what they claim to be.
+#include "toolbox/pictures.h"
+
+#include <string>
+
+#include "toolbox/offscreen.h"
+#include "toolbox_fixture.h"
+
+namespace {
+
+class Pictures : public ToolboxTest {};
+
+const uint32_t kImage[] = {0x000000, 0xFFFFFF, 0xFF0000,   // row 0
+                           0xFFFFFF, 0x00FF00, 0x0000FF};  // row 1
+
+TEST_F(Pictures, FrameAndRoundTripBothForms) {
+    for (int packed : {0, 1}) {
+        SCOPED_TRACE(packed);
+        PicHandle pic = TbNewDirectPicture(kImage, 3, 2, packed);
+        ASSERT_NE(pic, nullptr);
+        Rect frame;
+        ASSERT_TRUE(TbGetPictureFrame(pic, &frame));
+        EXPECT_EQ(frame.bottom, 2);
+        EXPECT_EQ(frame.right, 3);
+        EXPECT_EQ(static_cast<uint8_t>((*pic)[9]), 3) << "the frame is stored big-endian";
+        WindowPtr w = window(3, 2);
+        EXPECT_EQ(TbDrawPicture(pic, &frame), 0);
+        EXPECT_EQ(picture(w), rows({"#.r", ".gb"}));
+        TbDisposeWindow(w);
+        forget(w);
+        TbDisposeHandle(pic);
+    }
+}
+
+TEST_F(Pictures, WideImagesAndScaling) {
+    std::vector<uint32_t> wide(300 * 2);
+    for (size_t i = 0; i < wide.size(); ++i) wide[i] = (i % 7) ? 0xFFFFFF : 0x000000;
+    PicHandle pic = TbNewDirectPicture(wide.data(), 300, 2, 1);  // rows over 250 bytes: two-byte counts
+    ASSERT_NE(pic, nullptr);
+    WindowPtr w = window(300, 2);
+    Rect frame{0, 0, 2, 300};
+    ASSERT_EQ(TbDrawPicture(pic, &frame), 0);
+    for (int32_t x = 0; x < 300; ++x) ASSERT_EQ(TbTestPortPixel(w, x, 1), wide[300 + x]) << x;
+    TbDisposeHandle(pic);
+
+    PicHandle small = TbNewDirectPicture(kImage, 3, 2, 1);
+    Rect twice{0, 0, 4, 6};
+    WindowPtr big = window(6, 4);
+    ASSERT_EQ(TbDrawPicture(small, &twice), 0);
+    EXPECT_EQ(picture(big), rows({"##..rr", "##..rr", "..ggbb", "..ggbb"}));
+    TbDisposeHandle(small);
+}
+
+TEST_F(Pictures, DrawnOffScreenAndCopiedWithOr) {
+    GWorldPtr world;
+    Rect frame{0, 0, 2, 3};
+    ASSERT_EQ(TbNewGWorld(&world, 0, &frame, 0), 0);
+    EXPECT_EQ(TbGetPixelDepth(world), 32);
+    WindowPtr w = window(4, 2);
+    paint(0x0000FF, Rect{0, 0, 2, 4});
+    GrafPtr savedPort;
+    GDHandle savedDevice;
+    TbGetGWorld(&savedPort, &savedDevice);
+    TbSetGWorld(world, nullptr);
+    PixMapHandle pm = TbGetGWorldPixMap(world);
+    ASSERT_TRUE(TbLockPixels(pm));
+    TbForeColor(kBlackColor);
+    TbBackColor(kWhiteColor);
+    TbEraseRect(&frame);
+    PicHandle pic = TbNewDirectPicture(kImage, 3, 2, 1);
+    ASSERT_EQ(TbDrawPicture(pic, &frame), 0);
+    TbSetGWorld(savedPort, savedDevice);
+    Rect dest{0, 1, 2, 4};
+    TbCopyBits(world, w, &frame, &dest, kSrcOr, nullptr);
+    // Black ink stays black, white paper leaves the blue, and each colour
+    // keeps the darker of its components.
+    EXPECT_EQ(picture(w), rows({"b#b#", "bb#b"}));
+    EXPECT_EQ(TbTestPortPixel(w, 2, 1), 0x000000u) << "green over blue";
+    TbCopyBits(world, w, &frame, &dest, kSrcCopy, nullptr);
+    EXPECT_EQ(picture(w), rows({"b#.r", "b.gb"}));
+    TbUnlockPixels(pm);
+    TbDisposeHandle(pic);
+    TbDisposeGWorld(world);
+    EXPECT_FALSE(TbIsPort(world));
+
+    EXPECT_EQ(TbNewGWorld(&world, 3, &frame, 0), -50) << "no such depth";
+    TbTestFailAllocation(2);
+    EXPECT_EQ(TbNewGWorld(&world, 32, &frame, 0), -108);
+    EXPECT_EQ(world, nullptr);
+}
+
+TEST_F(Pictures, MalformedPicturesDrawNothing) {
+    PicHandle good = TbNewDirectPicture(kImage, 3, 2, 1);
+    std::string bytes(*good, TbGetHandleSize(good));
+    TbDisposeHandle(good);
+    WindowPtr w = window(3, 2);
+    const std::string blank = rows({"...", "..."});
+    Rect frame{0, 0, 2, 3};
+    // Every truncation, including the end opcode's absence.
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        Handle cut = nullptr;
+        TbPtrToHandle(bytes.data(), &cut, static_cast<int32_t>(n));
+        OSErr err = TbDrawPicture(cut, &frame);
+        EXPECT_EQ(err, -50) << "cut at " << n;
+        ASSERT_EQ(picture(w), blank) << "cut at " << n;
+        TbDisposeHandle(cut);
+    }
+    // Every byte replaced by a few values: never a crash, never an error
+    // reported as success with partial drawing left behind by an error.
+    for (size_t i = 0; i < bytes.size(); ++i)
+        for (uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            std::string damaged = bytes;
+            damaged[i] = static_cast<char>(v);
+            Handle h = nullptr;
+            TbPtrToHandle(damaged.data(), &h, static_cast<int32_t>(damaged.size()));
+            Rect all{0, 0, 2, 3};
+            TbEraseRect(&all);
+            OSErr err = TbDrawPicture(h, &frame);
+            EXPECT_TRUE(err == 0 || err == -50) << i << ": " << err;
+            if (err != 0) {
+                ASSERT_EQ(picture(w), blank) << "byte " << i << " = " << int(v);
+            }
+            TbDisposeHandle(h);
+        }
+    Rect all{0, 0, 2, 3};
+    TbEraseRect(&all);
+    // A version-1 picture, an unknown opcode, and things that are no picture.
+    std::string v1 = bytes;
+    v1[11] = 0x01;
+    std::string unknown = bytes.substr(0, bytes.size() - 2) + std::string("\x00\x30", 2) + std::string(8, '\0');
+    for (const std::string& s : {v1, unknown}) {
+        Handle h = nullptr;
+        TbPtrToHandle(s.data(), &h, static_cast<int32_t>(s.size()));
+        EXPECT_EQ(TbDrawPicture(h, &frame), -50);
+        EXPECT_EQ(TbQDError(), -50);
+        TbDisposeHandle(h);
+    }
+    EXPECT_EQ(TbDrawPicture(nullptr, &frame), -109);
+    EXPECT_EQ(TbDrawPicture(reinterpret_cast<PicHandle>(0x10), &frame), -109);
+    EXPECT_EQ(picture(w), blank);
+}
+
+}  // namespace

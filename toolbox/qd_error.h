@@ -1,0 +1,7 @@
+// The drawing families' last error, which TbQDError reports.
+#pragma once
+#include "toolbox/api.h"
+
+namespace tb {
+void setQDError(OSErr err);
+}

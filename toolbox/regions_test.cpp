@@ -1,0 +1,166 @@
+// Regions as rectangle sets: the operations, insetting, failures and the
+// desktop region.
+#include "toolbox/regions.h"
+
+#include <string>
+
+#include "toolbox/screens.h"
+#include "toolbox_fixture.h"
+
+namespace {
+
+// The region's rectangles as "top,left,bottom,right" joined by spaces.
+std::string describe(RgnHandle rgn) {
+    std::string out;
+    for (int32_t i = 0; i < TbRegionRectCount(rgn); ++i) {
+        Rect r;
+        TbGetRegionRect(rgn, i, &r);
+        if (!out.empty()) out += ' ';
+        out += std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+               std::to_string(r.right);
+    }
+    return out;
+}
+
+class Regions : public ToolboxTest {
+protected:
+    RgnHandle make(std::initializer_list<Rect> parts) {
+        RgnHandle r = TbNewRgn(), part = TbNewRgn();
+        for (const Rect& p : parts) {
+            TbRectRgn(part, &p);
+            TbUnionRgn(r, part, r);
+        }
+        TbDisposeRgn(part);
+        made_.push_back(r);
+        return r;
+    }
+    void TearDown() override {
+        for (RgnHandle r : made_) TbDisposeRgn(r);
+        ToolboxTest::TearDown();
+    }
+    std::vector<RgnHandle> made_;
+};
+
+TEST_F(Regions, SetOperations) {
+    const Rect a{0, 0, 10, 10}, b{5, 5, 15, 15};
+    const struct {
+        const char* name;
+        void (*op)(RgnHandle, RgnHandle, RgnHandle);
+        const char* expected;
+    } cases[] = {
+        {"intersection", TbSectRgn, "5,5,10,10"},
+        {"union", TbUnionRgn, "0,0,5,10 5,0,10,15 10,5,15,15"},
+        {"difference", TbDiffRgn, "0,0,5,10 5,0,10,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RgnHandle ra = make({a}), rb = make({b}), out = make({});
+        c.op(ra, rb, out);
+        EXPECT_EQ(describe(out), c.expected);
+        EXPECT_EQ(TbQDError(), 0);
+        c.op(ra, rb, ra);  // the destination may be an operand
+        EXPECT_EQ(describe(ra), c.expected);
+    }
+    RgnHandle apart = make({}), x = make({a}), y = make({{20, 20, 30, 30}});
+    TbSectRgn(x, y, apart);
+    EXPECT_TRUE(TbEmptyRgn(apart));
+    Rect bounds;
+    TbGetRegionBounds(apart, &bounds);
+    EXPECT_EQ(bounds.bottom - bounds.top, 0) << "an empty region's box is empty";
+}
+
+TEST_F(Regions, EqualSetsGiveEqualRegions) {
+    RgnHandle one = make({{0, 0, 10, 5}, {0, 5, 10, 10}}), other = make({{0, 0, 5, 10}, {5, 0, 10, 10}});
+    EXPECT_TRUE(TbEqualRgn(one, other));
+    EXPECT_EQ(describe(one), "0,0,10,10");
+}
+
+TEST_F(Regions, Inset) {
+    const struct {
+        const char* name;
+        std::initializer_list<Rect> parts;
+        int16_t dh, dv;
+        const char* expected;
+    } cases[] = {
+        {"a rectangle", {{0, 0, 100, 200}}, 4, 4, "4,4,96,196"},
+        {"grown", {{10, 10, 20, 20}}, -2, -3, "7,8,23,22"},
+        {"to nothing", {{0, 0, 8, 100}}, 4, 4, ""},
+        // An L shape: its corner shrinks on both arms.
+        {"an L", {{0, 0, 10, 30}, {10, 0, 30, 10}}, 2, 2, "2,2,8,28 8,2,28,8"},
+        // Two touching rectangles inset as one.
+        {"touching", {{0, 0, 20, 10}, {0, 10, 20, 20}}, 4, 4, "4,4,16,16"},
+        // Parts a pixel apart stay apart.
+        {"apart", {{0, 0, 10, 10}, {0, 11, 10, 21}}, 1, 1, "1,1,9,9 1,12,9,20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RgnHandle r = make(c.parts);
+        TbInsetRgn(r, c.dh, c.dv);
+        EXPECT_EQ(describe(r), c.expected);
+    }
+}
+
+TEST_F(Regions, CopyRectAndPoints) {
+    RgnHandle r = make({}), copy = make({});
+    TbSetRectRgn(r, 10, 20, 30, 40);  // left, top, right, bottom
+    EXPECT_EQ(describe(r), "20,10,40,30");
+    TbCopyRgn(r, copy);
+    EXPECT_TRUE(TbEqualRgn(r, copy));
+    EXPECT_TRUE(TbPtInRgn(Point{20, 10}, r));
+    EXPECT_FALSE(TbPtInRgn(Point{40, 10}, r)) << "the bottom edge is outside";
+    TbSetRectRgn(r, 10, 20, 5, 40);
+    EXPECT_TRUE(TbEmptyRgn(r)) << "an empty rectangle gives an empty region";
+}
+
+TEST_F(Regions, FailedOperationsLeaveTheDestination) {
+    RgnHandle a = make({{0, 0, 10, 10}}), b = make({{5, 5, 15, 15}}), out = make({{1, 1, 2, 2}});
+    TbTestFailAllocation(1);
+    TbUnionRgn(a, b, out);
+    EXPECT_EQ(TbQDError(), -108);
+    EXPECT_EQ(describe(out), "1,1,2,2");
+    TbTestFailAllocation(1);
+    EXPECT_EQ(TbNewRgn(), nullptr);
+    EXPECT_EQ(TbQDError(), -108);
+}
+
+TEST_F(Regions, UnusableHandlesAreRefused) {
+    Handle notARegion = TbNewHandleClear(4);
+    for (RgnHandle bad : {static_cast<RgnHandle>(nullptr), notARegion, reinterpret_cast<RgnHandle>(0x12345678)}) {
+        EXPECT_TRUE(TbEmptyRgn(bad));
+        TbSetRectRgn(bad, 0, 0, 10, 10);
+        EXPECT_EQ(TbQDError(), -109);
+        TbDisposeRgn(bad);  // not a region: left alone
+    }
+    EXPECT_EQ(TbGetHandleSize(notARegion), 4);
+    TbDisposeHandle(notARegion);
+}
+
+TEST_F(Regions, DesktopRegionLeavesOutTheMenuBar) {
+    TbTestResetScreens();
+    EXPECT_EQ(describe(TbGetGrayRgn()), "20,0,768,1024");
+    EXPECT_EQ(TbGetMBarHeight(), 20);
+
+    TbScreen two[] = {{{0, 0, 768, 1024}, 32, 1, 1}, {{-100, 1024, 900, 2304}, 16, 1, 1}};
+    TbTestSetScreens(two, 2, 0, 20);
+    EXPECT_EQ(describe(TbGetGrayRgn()), "-100,1024,20,2304 20,0,768,2304 768,1024,900,2304");
+    GDHandle main = TbGetMainDevice(), second = TbGetNextDevice(TbGetDeviceList());
+    EXPECT_EQ(main, TbGetDeviceList());
+    EXPECT_TRUE(TbTestDeviceAttribute(main, kMainScreenAttribute));
+    EXPECT_FALSE(TbTestDeviceAttribute(second, kMainScreenAttribute));
+    EXPECT_EQ(TbGetDeviceDepth(second), 16);
+    EXPECT_EQ(TbGetNextDevice(second), nullptr);
+
+    TbScreen inactive[] = {{{0, 0, 768, 1024}, 32, 1, 1}, {{0, 1024, 768, 2048}, 32, 0, 1}};
+    TbTestSetScreens(inactive, 2, 1, 22);
+    EXPECT_EQ(describe(TbGetGrayRgn()), "0,0,768,1024") << "the menu bar is on the inactive main screen";
+
+    TbDisposeHandle(TbGetGrayRgn());
+    EXPECT_EQ(TbMemError(), kMemWZErr) << "the desktop region is not the caller's to dispose of";
+    EXPECT_FALSE(TbEmptyRgn(TbGetGrayRgn()));
+    TbTestResetScreens();
+    Rect r;
+    TbGetDeviceRect(second, &r);
+    EXPECT_EQ(r.right, 0) << "a device of an earlier desktop names nothing";
+}
+
+}  // namespace
