@@ -13,7 +13,6 @@
 namespace transfer {
 namespace {
 
-constexpr uint16_t kSetFileMode = 0x8A01;  // create when missing, emptied, read and write, binary
 constexpr int32_t kCodeBadState = -50;
 constexpr int32_t kCodeNotCreated = -38;
 constexpr int32_t kCodeWriteFailed = -36;
@@ -22,13 +21,14 @@ const uint8_t kEmptyText[1] = {0};
 
 const uint8_t* textOrEmpty(const uint8_t* text) { return text ? text : kEmptyText; }
 
-// Opens a file of the set in the set's folder; null when it cannot be created.
+// Opens a file of the set in the set's folder, created when missing and
+// emptied otherwise; null when it cannot be.
 DocumentStream* openSetFile(const TransferContext& context, const char* name) {
     uint8_t pascalName[8];
     size_t n = std::strlen(name);
     pascalName[0] = static_cast<uint8_t>(n);
     std::memcpy(pascalName + 1, name, n);
-    return OpenDocumentAt(context.volume, context.directory, pascalName, kSetFileMode);
+    return OpenDocumentAt(context.volume, context.directory, pascalName, kOpenCreateEmptyReadWrite);
 }
 
 // The folder the path names: its volume and its own directory ID. Only an
