@@ -178,6 +178,9 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
         buildHeadRecord(c.records.head, textOrEmpty(headText), c.table);
         DocumentSink sink(c.summary);
         sink.write(&c.records.head, sizeof c.records.head);
+        // On disk at once: while the set is open, a receiver finds the
+        // provisional record with its "*" rather than an empty file.
+        c.summary->flush();
         if (sink.failed()) result = kCodeWriteFailed;
     }
     if (result != 0) {

@@ -63,6 +63,13 @@ TEST_F(TransferCommands, OpenAndCloseAtOnce) {
     ASSERT_EQ(open("ABCDEFGHIJKLMNOPQRSTUV"), 0);
     EXPECT_NE(set, 0u);
     EXPECT_EQ(host->document, folder / "DV01") << "DOCUMENT names the summary file";
+    EXPECT_EQ(file("DV01"), "ABC   GHIJKLMNOPQRSTUV*" + zeros(4) + spaces(37)) << "the provisional head record";
+    {
+        std::ostringstream report;
+        transfer_check::Finding finding;
+        EXPECT_FALSE(transfer_check::checkTransferSet(folder.path(), report, &finding));
+        EXPECT_EQ(describe(finding), "DV01: the set was never closed: DV01 holds only its provisional head record");
+    }
     EXPECT_EQ(close(), 0);
     EXPECT_EQ(set, 0u);
     EXPECT_EQ(file("DV01"), "ABC   GHIJKLMNOPQRSTUV " + zeros(4) + spaces(37) + zeros(128));
