@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "bench.h"
-#include "bench_host.h"
+#include "host.h"
 
 namespace {
 
@@ -20,7 +20,15 @@ __attribute__((noinline)) void __stdcall emptyEntry(int32_t, void*, uint32_t*, i
 int main() {
     _setmode(_fileno(stdout), _O_BINARY);
     harness::Host host;
-    if (!bench::startPlugin(host)) return 1;
+    std::string error;
+    if (!host.load(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (host.startUp() != 1022) {
+        std::fprintf(stderr, "the plug-in did not start up\n");
+        return 1;
+    }
     // Volatile pointers keep the compiler from seeing through either call.
     EntryPoint volatile dispatch = host.entryPoint();
     EntryPoint volatile empty = emptyEntry;

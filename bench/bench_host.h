@@ -1,6 +1,9 @@
-// The stand-in host with the plug-in loaded and started, for benchmarks that
-// call commands through the entry point.
+// The start of a benchmark that calls the plug-in: a stand-in host with the
+// plug-in loaded and started, binary standard output for the report lines.
 #pragma once
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 
@@ -8,8 +11,10 @@
 
 namespace bench {
 
-// Loads and starts the plug-in; on failure says why on standard error.
+// Loads and starts the plug-in in `host`; false, with the reason on
+// standard error, when it cannot.
 inline bool startPlugin(harness::Host& host) {
+    _setmode(_fileno(stdout), _O_BINARY);
     std::string error;
     if (!host.load(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

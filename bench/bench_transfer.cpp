@@ -2,9 +2,6 @@
 // records of 80 bytes written through the entry point (TransferAddRecord),
 // against fwrite of the same bytes, zero fills included, in the same run.
 // Goal: at least half the records per second of fwrite.
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,7 +38,6 @@ std::string readAll(const std::string& path) {
 }  // namespace
 
 int main() {
-    _setmode(_fileno(stdout), _O_BINARY);
     harness::Host host;
     if (!bench::startPlugin(host)) return 1;
     char temp[MAX_PATH + 1];
