@@ -3,7 +3,10 @@
 // and the conversion table resource. The checker runs on every set written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <sstream>
 
 #include "testing/plugin_fixture.h"
@@ -294,6 +297,91 @@ TEST_F(TransferCommands, FileNamesAndCounterOverAThousandFiles) {
     transfer_check::CheckOptions quiet;
     quiet.showRecords = false;
     EXPECT_TRUE(transfer_check::checkTransferSet(folder.path(), report, nullptr, quiet)) << report.str();
+}
+
+// A data file as the block rule builds it, from the records alone: the
+// model against which random sets are compared byte for byte.
+struct DataFileModel {
+    bool open = false;
+    bool summed = false;
+    std::string name;
+    std::string bytes;  // from the end of the head on; the head is tested on its own
+    size_t headSize = 0;
+    long long sum = 0;
+
+    size_t r() const { return (headSize + bytes.size()) % 256; }
+    void fillBlock() { bytes.append(256 - r(), '\0'); }
+    void add(const std::string& record) {
+        if (static_cast<int>(record.size()) > 250 - static_cast<int>(r())) fillBlock();
+        bytes += record;
+        if (summed) sum += std::atoll(record.c_str());
+    }
+    void finish() {
+        if (summed) {
+            if (250 - static_cast<int>(r()) < 15) fillBlock();
+            char trailer[32];
+            std::snprintf(trailer, sizeof trailer, "%c%012lld" "yz", sum < 0 ? 'w' : 'x', std::llabs(sum));
+            bytes += trailer;
+        } else {
+            bytes += 'z';
+        }
+        if (r() != 0) fillBlock();
+        open = false;
+    }
+};
+
+TEST_F(TransferCommands, RandomSetsFollowTheBlockRule) {
+    std::mt19937 random(20261220);
+    const int lengths[] = {0, 1, 2, 14, 15, 80, 184, 185, 186, 235, 236, 249, 250, 251, 254, 255};
+    auto pickLength = [&] {
+        return random() % 3 ? lengths[random() % (sizeof lengths / sizeof *lengths)] : static_cast<int>(random() % 256);
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder target;
+        Str h("RND"), p(target.path());
+        ASSERT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), 0);
+        DataFileModel kinds[2];
+        kinds[1].summed = true;
+        std::vector<DataFileModel> finished;
+        int sequence = 0;
+        for (int step = 0; step < 80; ++step) {
+            DataFileModel& m = kinds[random() % 2];
+            if (!m.open) {
+                ASSERT_EQ(run(m.summed ? kBeginSum : kBegin, "F"), 0);
+                char name[8];
+                std::snprintf(name, sizeof name, "DE%03d", ++sequence);
+                m = DataFileModel{true, m.summed, name, "", m.summed ? 80u : 65u, 0};
+            } else if (random() % 12 == 0) {
+                ASSERT_EQ(run(m.summed ? kEndSum : kEnd), 0);
+                m.finish();
+                finished.push_back(m);
+            } else {
+                int length = pickLength();
+                std::string record;
+                if (m.summed) {
+                    std::string number = std::to_string(static_cast<int>(random() % 20001) - 10000);
+                    record = static_cast<int>(number.size()) <= length ? number : "";
+                }
+                record.resize(static_cast<size_t>(length), 'q');
+                ASSERT_EQ(run(m.summed ? kAddSum : kAdd, record), 0);
+                m.add(record);
+            }
+        }
+        ASSERT_EQ(close(), 0);  // finishes what is still open
+        for (DataFileModel& m : kinds)
+            if (m.open) {
+                m.finish();
+                finished.push_back(m);
+            }
+        for (const DataFileModel& m : finished) {
+            std::string actual = TempFolder::readFile(target / m.name);
+            ASSERT_GE(actual.size(), m.headSize) << m.name;
+            EXPECT_TRUE(actual.substr(m.headSize) == m.bytes) << m.name << " differs from the block rule's bytes";
+        }
+        std::ostringstream report;
+        EXPECT_TRUE(transfer_check::checkTransferSet(target.path(), report, nullptr)) << report.str();
+    }
 }
 
 class TransferConversion : public TransferCommands {
