@@ -10,13 +10,13 @@
 #include <sstream>
 
 #include "testing/plugin_fixture.h"
-#include "testing/temp_folder.h"
+#include "test_support/temp_folder.h"
 #include "toolbox/resources.h"
 #include "tools/transfer_check/set_checker.h"
 
 namespace {
 
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 
 constexpr int kOpen = 7, kBegin = 8, kAdd = 9, kEnd = 10, kBeginSum = 11, kAddSum = 12, kEndSum = 13, kClose = 14;
 
