@@ -31,7 +31,7 @@ namespace harness {
 namespace {
 
 constexpr uint32_t kSeed = 0x4C415448;  // fixed, so a failure is repeatable
-constexpr int kIterations = 400;
+constexpr int kIterations = 1000;
 constexpr int kProcessIterations = 24;  // commands that start a process cost a process start a call
 constexpr int kFailureEvery = 4;        // every 4th call is also run with each allocation failing in turn
 constexpr int kLongestFailureRun = 64;
@@ -73,6 +73,7 @@ constexpr uint8_t kRealArray = 14, kIntegerArray = 15, kLongintArray = 16, kText
 // sample holds lines of fields, empty lines, numbers and every byte.
 constexpr char kSampleFile[] = "sweep-sample.txt";
 constexpr char kWrittenFile[] = "sweep-written.txt";
+constexpr char kLogFile[] = "sweep.log";
 constexpr int16_t kNamedByPath = 0x0100;  // DocumentCreate/Open: the last string is the path
 
 std::string sampleFileBytes() {
@@ -133,9 +134,20 @@ public:
         std::memcpy(path + 1, name, path[0]);
         uint32_t ref = 0;
         int16_t mode = kNamedByPath;
-        host_.call(forWriting ? 15 : 21, {&ref, empty, &mode, path});
+        int32_t answer = host_.call(forWriting ? 15 : 21, {&ref, empty, &mode, path});
+        if (answer != 0) ADD_FAILURE() << "the sweep's document on " << name << " did not open: " << answer;
         documents_.push_back(ref);
         return ref;
+    }
+    // A live cipher context, as CipherNew leaves it in a BLOB variable;
+    // disposed of after the call through CipherDispose.
+    uint32_t cipher() {
+        uint32_t context = 0;
+        uint8_t key[256] = {5, 's', 'w', 'e', 'e', 'p'};
+        int32_t answer = host_.call(1, {&context, key});
+        if (answer != 0) ADD_FAILURE() << "the sweep's cipher context was not made: " << answer;
+        ciphers_.push_back(context);
+        return context;
     }
     // A Handle the command handed back, disposed of with the rest.
     void adopt(uint32_t h) { made_.insert(h); }
@@ -143,6 +155,9 @@ public:
     void release() {
         for (uint32_t ref : documents_) host_.call(17, {&ref});
         documents_.clear();
+        for (uint32_t context : ciphers_)
+            if (TbIsLiveHandle(context)) host_.call(6, {&context});
+        ciphers_.clear();
         for (uint32_t h : made_)
             if (h && TbIsLiveHandle(h)) TbDisposeHandle(handleOf(h));
         made_.clear();
@@ -158,6 +173,7 @@ private:
     Host& host_;
     bool pathSafe_;
     std::vector<uint32_t> documents_;
+    std::vector<uint32_t> ciphers_;
     std::set<uint32_t> made_;
 };
 
@@ -337,6 +353,7 @@ std::vector<Variant> handleVariants(const char* kind) {
     v.push_back({k + ": a freed Handle", [](uint8_t* p, Materials& m) { put(p, m.freed); }});
     v.push_back({k + ": a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     v.push_back({k + ": a live non-Handle block", [](uint8_t* p, Materials& m) { put(p, valueOf(m.block)); }});
+    v.push_back({k + ": a live cipher context", [](uint8_t* p, Materials& m) { put(p, m.cipher()); }});
     for (int32_t size : {0, 1, 2077, 70000})
         v.push_back({k + ": Handle of " + std::to_string(size) + " bytes",
                      [size](uint8_t* p, Materials& m) { put(p, valueOf(m.handle(m.bytes(size, 5)))); }});
@@ -486,6 +503,7 @@ public:
         std::string error;
         ASSERT_TRUE(host_->load(&error)) << error;
         ASSERT_EQ(host_->startUp(), 1022) << "start-up answer before sweeping " << d_.name;
+        prepare();
         int iterations = startsProcess(d_.number) ? kProcessIterations : kIterations;
         for (int i = 0; i < iterations && failures_ < kFailuresPerCommand; ++i) {
             std::vector<Variant> arguments;
@@ -516,6 +534,21 @@ public:
     }
 
 private:
+    // What the host and the plug-in hold before a command's sweep, so that
+    // the commands that work on them reach past their first checks: Handles
+    // the host keeps for GetHostHandle, an open log for LogWrite.
+    void prepare() {
+        host_->handles[0] = {};
+        host_->handles[1] = std::vector<char>(2077, '\x5A');
+        host_->handles[-32768] = std::vector<char>(1, '\0');
+        if (d_.number == kLogWrite) {
+            Materials m(*host_, true);
+            TextParam path{static_cast<int16_t>(std::strlen(kLogFile)), m.handle(kLogFile)};
+            int32_t options = 0, unused = 0;
+            ASSERT_EQ(host_->call(85, {&path, &options, &unused}), 0) << "LogOpen before sweeping LogWrite";
+        }
+    }
+
     // One call with fresh argument storage, then the checks; answers whether
     // the failing allocation (when one is set) was reached.
     bool callOnce(int iteration, const std::vector<Variant>& arguments, int failAt) {
