@@ -14,6 +14,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerFileBuiltins)
     FEATURE(registerHostDirectives)
     FEATURE(registerClientServerDirectives)
+    FEATURE(registerResourceDirectives)
 }
 
 }  // namespace harness::script

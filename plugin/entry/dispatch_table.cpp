@@ -120,13 +120,21 @@ const Entry kRows[] = {
     {49, S::ByHandler, [](const Call& c) { RandomReal(randomState(), c.resultTarget()); return 0; }},
 
     // String lists and resources.
-    {50, S::Short, nullptr},
-    {51, S::None, nullptr},
-    {52, S::None, nullptr},
+    {50, S::Short,
+     [](const Call& c) {
+         return FindResourceID(static_cast<const uint8_t*>(c.P(1)), static_cast<uint8_t*>(c.P(2)),
+                               static_cast<int16_t*>(c.P(3)), c.L(4));
+     }},
+    {51, S::None, [](const Call& c) { return ArrayToStringList(static_cast<ArrayParam*>(c.P(1)), c.S(2), c.L(3)); }},
+    {52, S::None, [](const Call& c) { return StringListToArray(c.S(1), static_cast<ArrayParam*>(c.P(2)), c.L(3)); }},
     {53, S::None, [](const Call& c) { SetResourceFile(c.L(1)); return 0; }},
-    {54, S::Long, nullptr},
-    {55, S::ByHandler, nullptr},
-    {56, S::Long, nullptr},
+    {54, S::Long, [](const Call& c) { return ArrayToStringList(static_cast<ArrayParam*>(c.P(1)), c.S(2), c.L(3)); }},
+    {55, S::ByHandler,
+     [](const Call& c) {
+         GetStringFromList(c.S(1), c.S(2), static_cast<uint8_t*>(c.resultTarget()), c.L(3));
+         return 0;
+     }},
+    {56, S::Long, [](const Call& c) { return StringListToArray(c.S(1), static_cast<ArrayParam*>(c.P(2)), c.L(3)); }},
 
     // Picture area.
     {57, S::ByHandler, nullptr},

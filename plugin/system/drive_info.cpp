@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "system/commands.h"
-#include "system/run_process.h"
+#include "system/results.h"
+#include "system/windows_error.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "system/run_process.h"
 #include "system/shell_path.h"
 #include "system/text_argument.h"
+#include "system/windows_error.h"
 
 namespace {
 constexpr uint8_t kWritingMap = 1;

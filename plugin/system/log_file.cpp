@@ -7,8 +7,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "system/results.h"
 #include "system/run_process.h"
 #include "system/text_argument.h"
+#include "system/windows_error.h"
 #include "system/work_buffers.h"
 
 namespace {
@@ -40,7 +42,7 @@ void appendLine(const TextParam* text, bool timeStamp) {
     if (length + textLength + 1 > kWorkBufferSize) return;
     std::memcpy(line, stamp, static_cast<size_t>(length));
     if (textLength > 0) {
-        copyTextToWindows(liveText(text), textLength, line + length);
+        copyTextToWindows(text, textLength, line + length);  // measured just now: it holds the characters
         length += textLength;
     } else if (length > 0) {
         --length;  // a time stamp alone drops its tab
@@ -74,7 +76,7 @@ int32_t LogOpen(const TextParam* path, int32_t options, int32_t) {
     if (length <= 0) return kRefused;
     if (length > kViewerPathCapacity) return kBadParameter;
     char* converted = workBuffer();
-    copyTextToWindows(liveText(path), length, converted);
+    copyTextToWindows(path, length, converted);
     std::memcpy(viewerPath, converted, static_cast<size_t>(length) + 1);
     logFile = CreateFileA(converted, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                           nullptr);

@@ -11,6 +11,7 @@
 #include "system/run_process.h"
 #include "system/temporary_files.h"
 #include "system/text_argument.h"
+#include "system/windows_error.h"
 #include "system/work_buffers.h"
 
 namespace {
@@ -94,7 +95,8 @@ int32_t runWithServices(TextParam* command, int32_t commandLength, int32_t servi
 
     if (services & kFeedInput) {
         char* converted = workBuffer();
-        copyTextToWindows(liveText(input), inputLength, converted);
+        // The kept paths' allocations may have purged the text meanwhile.
+        if (!copyTextToWindows(input, inputLength, converted)) return kBadParameter;
         DWORD written = 0;
         if (!WriteFile(in.handle, converted, static_cast<DWORD>(inputLength), &written, nullptr) ||
             written != static_cast<DWORD>(inputLength))
@@ -104,7 +106,7 @@ int32_t runWithServices(TextParam* command, int32_t commandLength, int32_t servi
     }
 
     char* converted = workBuffer();
-    copyTextToWindows(liveText(command), commandLength, converted);
+    if (!copyTextToWindows(command, commandLength, converted)) return kBadParameter;
     int32_t answer = RunProcess(converted, (services & kFeedInput) ? in.handle : INVALID_HANDLE_VALUE,
                                 outputPath.path, errorPath.path, true);
     if (outputPath.path) collectCapture(outputPath.path, output);
@@ -130,7 +132,7 @@ int32_t RunCommand(TextParam* command, int32_t services, TextParam* input, TextP
 
     if (services == 0) {
         char* converted = workBuffer();
-        copyTextToWindows(liveText(command), commandLength, converted);
+        copyTextToWindows(command, commandLength, converted);  // measured just now
         return RunProcess(converted, INVALID_HANDLE_VALUE, nullptr, nullptr, noWait == 0);
     }
     return runWithServices(command, commandLength, services, input, inputLength, output, errors);

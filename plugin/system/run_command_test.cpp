@@ -134,6 +134,24 @@ TEST_F(RunCommand, RefusesMissingAndOversizedTexts) {
     expectNoTemporaryFiles();
 }
 
+TEST_F(RunCommand, ServicesAreAlwaysWaitedFor) {
+    EXPECT_EQ(run("exit 6", 2, "", 1), 6) << "the no-wait word counts only without services";
+    expectNoTemporaryFiles();
+}
+
+TEST_F(RunCommand, InputFileThatCannotBeCreatedEndsWithItsError) {
+    // A temporary folder whose files' paths are too long for Windows: the
+    // failure is not an existing name, so it ends the attempts at once.
+    std::string deep = folder + std::string(246 - folder.size(), 'd');  // its files: 262 characters
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << GetLastError();
+    systemtest::setEnvironment("TMP", deep.c_str());
+    systemtest::setEnvironment("TEMP", deep.c_str());
+    int32_t answer = run("echo never", 2);
+    EXPECT_GT(answer, 0) << "a Windows error code";
+    EXPECT_EQ(out.text, nullptr) << "nothing run";
+    EXPECT_TRUE(systemtest::filesIn(deep + "\\").empty());
+}
+
 TEST_F(RunCommand, ServicesWithoutArgumentsAreDropped) {
     TextParam c = text("exit 5");
     int before = host->callCount(-122);

@@ -40,11 +40,6 @@ void waitForExit(HANDLE process) {
 
 }  // namespace
 
-int32_t lastWindowsError() {
-    DWORD code = GetLastError();
-    return code ? static_cast<int32_t>(code) : -1;
-}
-
 size_t commandLinePrefixLength(const char* interpreter) { return std::strlen(interpreter) + sizeof kSwitch - 1; }
 
 char* writeCommandLinePrefix(const char* interpreter, char* dest) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "system/results.h"
+#include "system/windows_error.h"
 
 // Creation flags of every process the plug-in starts: no console window, a
 // process group of its own, normal priority.
@@ -29,7 +30,3 @@ char* writeCommandLinePrefix(const char* interpreter, char* dest);
 // Writes "<interpreter> /c <command>" and its zero into dest; false (dest
 // untouched) when it needs more than `capacity` bytes.
 bool buildCommandLine(const char* interpreter, const char* command, char* dest, size_t capacity);
-
-// GetLastError, or -1 for a failure that left no error code: a failure is
-// never answered as 0.
-int32_t lastWindowsError();

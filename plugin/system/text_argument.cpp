@@ -15,11 +15,14 @@ int32_t liveTextSize(const TextParam* p) {
     return h ? TbGetHandleSize(h) : 0;
 }
 
-void copyTextToWindows(Handle text, int32_t count, char* dest) {
+bool copyTextToWindows(const TextParam* p, int32_t count, char* dest) {
+    Handle text = liveText(p);
+    if (count > 0 && (!text || TbGetHandleSize(text) < count)) return false;
     // Nothing here allocates, so the block cannot move while it is read.
     if (count > 0) std::memcpy(dest, *text, static_cast<size_t>(count));
     TbHostToWindowsText(dest, count);
     dest[count] = 0;
+    return true;
 }
 
 OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
@@ -40,7 +43,7 @@ OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
         if (!h) return kMemFullErr;
         target->text = h;
     }
-    target->length = static_cast<int16_t>(count);
+    target->length = static_cast<int16_t>(count);  // callers store at most 32,767 bytes
     if (count > 0) std::memcpy(*h, bytes, static_cast<size_t>(count));
     return kNoErr;
 }

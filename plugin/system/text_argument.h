@@ -11,10 +11,12 @@
 Handle liveText(const TextParam* p);
 // The text's length: its Handle's size, 0 when liveText is null.
 int32_t liveTextSize(const TextParam* p);
-// Copies the first `count` characters of `text` to dest, converted from the
-// host's to the Windows character set, and ends them with a zero byte. dest
-// must have room for count + 1 bytes.
-void copyTextToWindows(Handle text, int32_t count, char* dest);
+// Copies the first `count` characters of the argument's text to dest,
+// converted from the host's to the Windows character set, and ends them with
+// a zero byte; dest must have room for count + 1 bytes. False, dest
+// untouched, when the text no longer holds `count` characters (its Handle
+// was purged or changed since it was measured).
+bool copyTextToWindows(const TextParam* p, int32_t count, char* dest);
 // Makes `target` hold `count` bytes: its live Handle is resized, otherwise a
 // new Handle is stored in it. On a memory error the argument is left as it
 // was (its length unchanged) and the error is answered.

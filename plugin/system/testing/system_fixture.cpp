@@ -93,7 +93,8 @@ void removeFolder(const std::string& folder) {
         if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
             removeFolder(path + "\\");
         else
-            DeleteFileA(path.c_str());
+            // A finished child's handles may close a moment after it ends.
+            for (int i = 0; i < 100 && !DeleteFileA(path.c_str()); ++i) Sleep(10);
     }
     RemoveDirectoryA(folder.c_str());
 }
@@ -119,6 +120,7 @@ void SystemTest::SetUp() {
 
 void SystemTest::TearDown() {
     harness::PluginTest::TearDown();
+    host.reset();  // unloads the plug-in, which may have been loaded from the test's folder
     setEnvironment("TMP", savedTmp.c_str());
     setEnvironment("TEMP", savedTemp.c_str());
     removeFolder(folder);

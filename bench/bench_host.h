@@ -1,0 +1,30 @@
+// The start of a benchmark that calls the plug-in: a stand-in host with the
+// plug-in loaded and started, binary standard output for the report lines.
+#pragma once
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host.h"
+
+namespace bench {
+
+// Loads and starts the plug-in in `host`; false, with the reason on
+// standard error, when it cannot.
+inline bool startPlugin(harness::Host& host) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::string error;
+    if (!host.load(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    if (host.startUp() != 1022) {
+        std::fprintf(stderr, "the plug-in did not start up\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bench
