@@ -104,6 +104,14 @@ TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
     EXPECT_EQ(fullPath(inside), dir / "sub\\new.txt");
 }
 
+TEST_F(FileSpecs, NamesAreHostText) {
+    TempFolder::writeFile(dir / "caf\xE9.txt", "x");  // Windows-1252 e acute
+    FileSpec spec{};
+    EXPECT_EQ(make(dir / "caf\x8E.txt", spec), 0) << "the host's e acute names the same file";
+    EXPECT_EQ(nameOf(spec), "caf\x8E.txt");
+    EXPECT_EQ(fullPath(spec), dir / "caf\x8E.txt");
+}
+
 TEST_F(FileSpecs, RootsAndVolumes) {
     FileSpec root{};
     ASSERT_EQ(make("C:\\", root), 0);
