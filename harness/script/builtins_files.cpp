@@ -3,18 +3,13 @@
 // Windows character set on the way out.
 #include <windows.h>
 
+#include "script/charset.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "toolbox/text.h"
 
 namespace harness::script {
 namespace {
-
-std::string windowsPath(const std::string& hostPath) {
-    std::string path = hostPath;
-    TbHostToWindowsText(path.data(), static_cast<int32_t>(path.size()));
-    return path;
-}
 
 [[noreturn]] void fileError(const std::string& what, const std::string& path) {
     fail(what + " " + path + " (Windows error " + std::to_string(GetLastError()) + ")");

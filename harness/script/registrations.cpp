@@ -13,6 +13,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerBlobBuiltins)
     FEATURE(registerFileBuiltins)
     FEATURE(registerHostDirectives)
+    FEATURE(registerWindowDirectives)
     FEATURE(registerClientServerDirectives)
     FEATURE(registerResourceDirectives)
 }

@@ -54,6 +54,7 @@ TB_API void TbTestSetDialogAnswerer(TbDialogAnswerer answerer, void* context);
 // Makes the dialogs answer in the form of hosts older than 0x0650 (a working
 // directory reference in place of the volume).
 TB_API void TbTestSetWorkingDirectoryReplies(int on);
+
 // The desktop: the screens in device-list order, which of them is the main
 // one, and the height of the menu bar across its top. The default, and what
 // TbTestResetScreens brings back, is one 1024 × 768 screen of depth 32 with a
