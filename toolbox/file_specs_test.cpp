@@ -7,19 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
 namespace {
 
 using toolbox_testing::TempFolder;
 
-struct Pascal {
-    uint8_t bytes[256] = {0};
-    explicit Pascal(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size() > 255 ? 255 : s.size());
-        std::memcpy(bytes + 1, s.data(), bytes[0]);
-    }
-};
+using Pascal = toolbox_testing::PascalString;
 
 std::string nameOf(const FileSpec& spec) { return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]); }
 

@@ -8,19 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
 namespace {
 
 using toolbox_testing::TempFolder;
 
-struct Name {
-    uint8_t bytes[256] = {0};
-    explicit Name(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-};
+using Name = toolbox_testing::PascalString;
 
 class OpenDocument : public ::testing::Test {
 protected:
