@@ -82,8 +82,8 @@ int main() {
             },
         },
         passes);
-    std::printf("CipherApplyBlob %.0f MB/s, bare keystream %.0f MB/s, plain exclusive-or %.0f MB/s\n",
-                megabytesPerSecond(pass[0]), megabytesPerSecond(pass[1]), megabytesPerSecond(pass[2]));
+    std::printf("CipherApplyBlob %.0f MB/s, bare keystream %.0f MB/s, plain exclusive-or %.0f MB/s: the cipher at %.2f of the keystream's rate\n",
+                megabytesPerSecond(pass[0]), megabytesPerSecond(pass[1]), megabytesPerSecond(pass[2]), pass[1] / pass[0]);
     // Times per pass: a cipher at 0.9 of the keystream's rate takes 1/0.9 of its time.
     bool met = bench::report("CipherApplyBlob 16 MiB", "bare keystream", pass[0], pass[1], 1.0 / 0.9);
     bench::report("CipherApplyBlob 16 MiB", "plain exclusive-or", pass[0], pass[2]);

@@ -42,10 +42,10 @@ resource "WIND" 16667 "Progress placeholder" purgeable
     pstring ""
 end
 
-# Colour patterns of the progress bars: the done part (blue) and the
-# remaining part (white). Each is an 8 × 8 one-bit pattern of one colour:
-# the pattern record, its pixel map at 28, the pixels at 78, the colour table
-# at 94.
+# Colour patterns of the progress bars. The done part is blue: an 8 × 8
+# one-bit colour pattern of one colour (the pattern record, its pixel map at
+# 28, the pixels at 78, the colour table at 94). The remaining part is white:
+# a plain 8 × 8 pattern with no bit set.
 resource "ppat" 16666 "Bar done" purgeable
     int16be 1
     int32be 28 78 0
@@ -64,18 +64,9 @@ resource "ppat" 16666 "Bar done" purgeable
 end
 
 resource "ppat" 16667 "Bar remaining" purgeable
-    int16be 1
-    int32be 28 78 0
+    int16be 0
+    int32be 0 0 0
     int16be -1
     int32be 0
     hex 00 00 00 00 00 00 00 00
-    int32be 0
-    int16be 0x8002 0 0 8 8 0 0
-    int32be 0 0x00480000 0x00480000
-    int16be 0 1 1 1
-    int32be 0 94 0
-    hex 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
-    int32be 0
-    int16be 0 0
-    int16be 0 0xFFFF 0xFFFF 0xFFFF
 end

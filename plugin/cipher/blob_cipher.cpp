@@ -44,7 +44,9 @@ inline void xorBigEndian(uint8_t* p, uint32_t u) {
 
 // Lays the keystream over n bytes: four bytes per output, big-endian, then a
 // two-byte and a one-byte piece for the rest; every piece takes a whole output.
-void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
+// Kept out of line so that the register allocation of its loop does not
+// depend on the code around the call.
+__attribute__((noinline)) void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
     twin::Run run(s);
     // Outputs are drawn a block at a time and then laid over the data: on
     // i686 the drawing loop keeps X and Y in registers only when it does not

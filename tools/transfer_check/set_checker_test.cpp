@@ -149,6 +149,12 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
         {"trailer end", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 270, "Y")); }, "DE002", 270, "\"yz\""},
         {"head differs from its record", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 8, "X")); },
          "DE003", 6, "record 2"},
+        {"more blocks than DV01 can count",  // zero blocks inserted before the last one
+         [](const TempFolder& f) {
+             std::string d = readIn(f, "DE003");
+             writeIn(f, "DE003", d.substr(0, 768) + std::string(65533 * 256, '\0') + d.substr(768));
+         },
+         "DE003", -1, "65537 blocks; DV01 record 2 can count no more than 65535"},
         {"kind differs from its record",  // record 3 now names the plain DE001
          [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 1, "\x01")); }, "DE001", -1,
          "it is a plain data file"},
