@@ -1,12 +1,10 @@
 // The cost of a command call through the whole entry point: GetVersion (66)
 // called as the host calls it, against a direct call of an empty function of
 // the same stdcall signature through a pointer. Goal: at most 3 times.
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstdio>
 
 #include "bench.h"
+#include "bench_host.h"
 #include "host.h"
 
 namespace {
@@ -18,17 +16,8 @@ __attribute__((noinline)) void __stdcall emptyEntry(int32_t, void*, uint32_t*, i
 }  // namespace
 
 int main() {
-    _setmode(_fileno(stdout), _O_BINARY);
     harness::Host host;
-    std::string error;
-    if (!host.load(&error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    if (host.startUp() != 1022) {
-        std::fprintf(stderr, "the plug-in did not start up\n");
-        return 1;
-    }
+    if (!bench::startPlugin(host)) return 1;
     // Volatile pointers keep the compiler from seeing through either call.
     EntryPoint volatile dispatch = host.entryPoint();
     EntryPoint volatile empty = emptyEntry;

@@ -3,8 +3,9 @@
 // user events with the count GetUserCount (72) answers.
 HOST SET VERSION(0x0650)
 ASSERT(HOST START UP=1022)
-// A second start-up while started changes nothing (and answers nothing).
-ASSERT(HOST START UP=1515870810;"a started plug-in does not start again")
+// A second start-up while started changes nothing and leaves the result slot
+// as the host preset it (0x5A5A5A5A, so an unwritten slot shows).
+ASSERT(HOST START UP=0x5A5A5A5A;"a started plug-in does not start again")
 
 ASSERT(GetVersion=100001)
 ASSERT(GetVersion2=100001)
@@ -41,7 +42,7 @@ ASSERT(GetUserCount=1)
 ASSERT(HOST USER ARRIVES=1)
 ASSERT(HOST USER ARRIVES=1)
 ASSERT(GetUserCount=3)
-ASSERT(HOST USER LEAVES=1515870810;"-202 leaves the slot alone")
+ASSERT(HOST USER LEAVES=0x5A5A5A5A;"-202 leaves the slot alone")
 ASSERT(GetUserCount=2)
 HOST USER LEAVES
 HOST USER LEAVES
@@ -50,7 +51,7 @@ ASSERT(GetUserCount=-1;"the count has no lower bound")
 
 // After shut-down the plug-in ignores commands until a new start-up.
 HOST SHUT DOWN
-ASSERT(GetVersion=1515870810;"no answer after shut-down")
+ASSERT(GetVersion=0x5A5A5A5A;"no answer after shut-down")
 ASSERT(HOST START UP=1022)
 ASSERT(GetVersion=100001)
 ASSERT(GetUserCount=1;"a new start-up counts afresh")

@@ -55,6 +55,21 @@ WindowPtr Desktop::findWindow(const std::string& title) const {
     return nullptr;
 }
 
+std::vector<WindowPtr> Desktop::takeUpdates() {
+    std::vector<WindowPtr> owed;
+    RgnHandle update = TbNewRgn();
+    if (!update) return owed;
+    for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {
+        if (!reinterpret_cast<WindowRecord*>(w)->visible) continue;
+        TbGetWindowUpdateRgn(w, update);
+        if (TbEmptyRgn(update)) continue;
+        owed.push_back(w);
+        TbValidateWindow(w);
+    }
+    TbDisposeRgn(update);
+    return owed;
+}
+
 std::string Desktop::describeWindowList() const {
     std::string text;
     for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {

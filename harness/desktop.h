@@ -38,6 +38,11 @@ public:
     // The window with this title, front to back, or null.
     WindowPtr findWindow(const std::string& title) const;
 
+    // The visible windows, front to back, whose update region is not empty:
+    // each is owed an update event. Taking them clears their regions (the
+    // host redraws what it owns and hands the rest to the window's areas).
+    std::vector<WindowPtr> takeUpdates();
+
     // One line a window, front to back: "title" kind K, visible or hidden,
     // highlighted or not, and "host" for the host's own windows.
     std::string describeWindowList() const;

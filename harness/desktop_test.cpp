@@ -54,6 +54,23 @@ TEST(Desktop, ListsTheWindowListFrontToBack) {
     EXPECT_EQ(d.describeWindowList(), "");
 }
 
+TEST(Desktop, InvalidatedWindowsAreOwedUpdates) {
+    Desktop d;
+    HostWindowOptions o;
+    WindowPtr a = d.openWindow(o);
+    WindowPtr b = d.openWindow(o);
+    o.visible = false;
+    WindowPtr hidden = d.openWindow(o);
+    EXPECT_EQ(d.takeUpdates(), (std::vector<WindowPtr>{b, a})) << "shown windows are drawn whole";
+    EXPECT_TRUE(d.takeUpdates().empty());
+    TbSetPort(a);
+    Rect r{0, 0, 5, 5};
+    TbInvalRect(&r);
+    TbSetPort(hidden);
+    TbInvalRect(&r);
+    EXPECT_EQ(d.takeUpdates(), (std::vector<WindowPtr>{a})) << "hidden windows wait until shown";
+}
+
 TEST(Desktop, SnapshotReadsBackAsTheWindowsPixels) {
     Desktop d;
     HostWindowOptions o;

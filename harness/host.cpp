@@ -26,6 +26,7 @@ Host::~Host() {
     clientServer.reset();
     if (dataHandle_) shutDown();
     closePluginResources();
+    for (int16_t file : std::vector<int16_t>(openedResourceFiles_)) closeResourceFile(file);
     if (module_) FreeLibrary(module_);
     if (liveHost == this) liveHost = nullptr;
 }

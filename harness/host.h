@@ -71,6 +71,12 @@ public:
     std::string pluginDirectory() const;
     // The reference of Lathe.RSR while the plug-in is started, else -1.
     int16_t pluginResourceFile() const { return pluginResourceFile_; }
+    // Other resource files the host opens (for method scripts): each answers
+    // the file's reference or a negative result code. Files still open when
+    // the host goes are closed, their changes written.
+    int16_t openResourceFile(const std::string& path, bool forWriting);
+    int16_t createResourceFile(const std::string& path);  // creates the file and opens it for writing
+    int16_t closeResourceFile(int16_t file);              // answers the result code
 
     // Host state the services keep.
     int32_t hostFlag = 0;                        // selectors 256/257
@@ -116,6 +122,7 @@ private:
     std::map<int32_t, int> counts_;
     std::vector<int32_t> unserved_;
     int16_t pluginResourceFile_ = -1;
+    std::vector<int16_t> openedResourceFiles_;
 };
 
 // The folder of the running program, with a trailing backslash.

@@ -4,6 +4,7 @@
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
 // Without it the run is interactive: such dialogs are the Windows ones.
 // Exits 0 when the script ran to its end, 1 with "FILE:LINE: message" otherwise.
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -13,7 +14,22 @@
 
 #include "script/script_run.h"
 
+namespace {
+
+// A fault in the plug-in ends the run; the report names the statement that
+// was running, so the failing command is found at once.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
+    std::string where = harness::script::runningLocation();
+    std::fprintf(stderr, "%s: the plug-in crashed (exception 0x%08lX at %p)\n", where.empty() ? "lathe-run" : where.c_str(),
+                 static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode), e->ExceptionRecord->ExceptionAddress);
+    std::fflush(stderr);
+    ExitProcess(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    SetUnhandledExceptionFilter(reportCrash);
     // Lines end with a line feed alone, wherever the output goes.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host.h"
+#include "script/testing/run_script.h"
 
 namespace {
 
@@ -70,6 +71,16 @@ TEST(LatheRun, ExitsOneWithFileAndLineOnAFailedAssert) {
     EXPECT_EQ(o.exitCode, 1u);
     EXPECT_EQ(o.out, "before\n");
     EXPECT_EQ(o.err, path + ":2: ASSERT failed: no\n");
+}
+
+TEST(LatheRun, ReportsACrashOfThePlugInWithTheRunningLine) {
+    SetEnvironmentVariableA("LATHE_PLUGIN", harness::script::testing::echoPlugin().c_str());
+    std::string path;
+    Outcome o = runLathe("--test", "ALERT(\"before\")\n$x:=EchoCrash\n", &path);
+    SetEnvironmentVariableA("LATHE_PLUGIN", nullptr);
+    EXPECT_EQ(o.exitCode, 1u);
+    EXPECT_EQ(o.out, "before\n");
+    EXPECT_EQ(o.err.rfind(path + ":2: the plug-in crashed (exception 0xC0000005 at ", 0), 0u) << o.err;
 }
 
 TEST(LatheRun, RunsInteractivelyWithoutTest) {

@@ -1,8 +1,10 @@
 // The host's side of the plug-in's resources: it opens the plug-in's resource
 // file Lathe.RSR (beside Lathe.4DX) at start-up, for reading, on top of the
 // resource chain and current, answers selector 159 with its reference, and
-// closes it at shut-down.
+// closes it at shut-down. It also opens other resource files on request.
 #include "host.h"
+
+#include <algorithm>
 
 #include "toolbox/resources.h"
 
@@ -24,6 +26,28 @@ void Host::installResourceServices() {
     serve(159, [this](HostBlock& b) {
         b.resourceFile = options_.ownResourceFile ? *options_.ownResourceFile : pluginResourceFile_;
     });
+}
+
+int16_t Host::openResourceFile(const std::string& path, bool forWriting) {
+    int16_t file = TbOpenResFile(path.c_str(), forWriting ? kResReadWritePermission : kResReadPermission);
+    if (file < 0) return TbResError();
+    if (std::find(openedResourceFiles_.begin(), openedResourceFiles_.end(), file) == openedResourceFiles_.end())
+        openedResourceFiles_.push_back(file);
+    return file;
+}
+
+int16_t Host::createResourceFile(const std::string& path) {
+    TbCreateResFile(path.c_str());
+    if (OSErr e = TbResError()) return e;
+    return openResourceFile(path, true);
+}
+
+int16_t Host::closeResourceFile(int16_t file) {
+    auto it = std::find(openedResourceFiles_.begin(), openedResourceFiles_.end(), file);
+    if (it == openedResourceFiles_.end()) return kResFileNotOpen;  // not one of these: the plug-in's stays open
+    openedResourceFiles_.erase(it);
+    TbCloseResFile(file);
+    return TbResError();
 }
 
 }  // namespace harness

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "testing/plugin_fixture.h"
+#include "toolbox/drawing.h"
 #include "toolbox/resources.h"
+#include "toolbox/testing.h"
+#include "toolbox/windows.h"
 #include "toolbox/text.h"
 
 namespace {
@@ -64,6 +67,43 @@ TEST_F(PluginResources, LatheRsrHoldsTheProgressTextsAndTheCharacterMaps) {
         EXPECT_EQ(static_cast<uint8_t>((*reading)[i]), TbWindowsToHostChar(static_cast<uint8_t>(128 + i)));
         EXPECT_EQ(static_cast<uint8_t>((*writing)[i]), TbHostToWindowsChar(static_cast<uint8_t>(128 + i)));
     }
+}
+
+// The progress windows' templates and the bars' patterns, as the drawing
+// families read them through the resource chain.
+TEST_F(PluginResources, LatheRsrHoldsTheProgressWindowsAndPatterns) {
+    WindowPtr progress = TbGetNewWindow(16666, kInFrontOfAll);
+    WindowPtr placeholder = TbGetNewWindow(16667, kBehindAll);
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(placeholder, nullptr);
+    for (WindowPtr w : {progress, placeholder}) {
+        const WindowRecord* r = reinterpret_cast<const WindowRecord*>(w);
+        EXPECT_FALSE(r->visible) << "made hidden";
+        EXPECT_FALSE(r->goAwayFlag);
+    }
+    Rect bounds;
+    TbGetWindowBounds(progress, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 320);
+    EXPECT_GE(bounds.bottom - bounds.top, 74) << "room for the Stop button";
+    TbDisposeWindow(progress);
+    TbDisposeWindow(placeholder);
+
+    const struct {
+        int16_t id;
+        uint32_t colour;
+    } patterns[] = {{16666, 0x3366CC}, {16667, 0xFFFFFF}};
+    Rect r{0, 0, 8, 8};
+    WindowPtr w = TbNewWindow(&r, nullptr, 0, 0, kInFrontOfAll, 0, 0);
+    TbSetPort(w);
+    for (const auto& p : patterns) {
+        SCOPED_TRACE(p.id);
+        PixPatHandle pattern = TbGetPixPat(p.id);
+        ASSERT_NE(pattern, nullptr);
+        TbFillCRect(&r, pattern);
+        EXPECT_EQ(TbTestPortPixel(w, 7, 7), p.colour);
+        TbDisposePixPat(pattern);
+    }
+    TbDisposeWindow(w);
 }
 
 class ChosenResourceFile : public harness::PluginTest {

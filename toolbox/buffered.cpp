@@ -30,6 +30,14 @@ void copyArea(PortState& from, PortState& to, const Box& area) {
 
 }  // namespace
 
+namespace tb {
+GrafPtr drawingTarget(GrafPtr port) {
+    for (auto it = buffers().rbegin(); it != buffers().rend(); ++it)
+        if (it->buffer == port) port = it->target;
+    return port;
+}
+}  // namespace tb
+
 TB_API OSErr TbBeginBufferedDrawing(const Rect* r) {
     PortState* target = current();
     if (!target) return kNilHandleErr;

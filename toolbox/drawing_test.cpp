@@ -243,6 +243,14 @@ TEST_F(Drawing, InvalidationKeepsTheUpdateRegion) {
     TbValidateWindow(w);
     TbGetWindowUpdateRgn(w, update);
     EXPECT_TRUE(TbEmptyRgn(update));
+    // Invalidating while a buffer is current invalidates the window.
+    Rect all{0, 0, 50, 50};
+    ASSERT_EQ(TbBeginBufferedDrawing(&all), 0);
+    TbInvalRect(&a);
+    TbEndBufferedDrawing();
+    TbGetWindowUpdateRgn(w, update);
+    TbGetRegionBounds(update, &bounds);
+    EXPECT_EQ(bounds.bottom, 10);
     TbDisposeRgn(update);
 }
 

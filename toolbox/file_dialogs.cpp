@@ -134,7 +134,7 @@ void runDialog(TbDialogRequest& request, FileDialogReply* reply) {
     std::memcpy(spec.name + 1, name.data(), name.size());
     if (spec.directory == kAboveRootID) return;  // a volume is not a document
     if (request.kind == kTbOpenDialog ? err != kNoErr : (err != kNoErr && err != kFileNotFoundErr)) return;
-    if (request.kind == kTbSaveDialog && item.isFolder) return;  // a folder cannot be saved over
+    if (item.isFolder) return;  // the dialogs choose documents: a folder is neither opened nor saved over
 
     reply->good = 1;
     reply->replacing = request.kind == kTbSaveDialog && err == kNoErr;

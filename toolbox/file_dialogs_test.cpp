@@ -9,11 +9,12 @@
 #include <deque>
 #include <string>
 
-#include "testing/temp_folder.h"
+#include "test_support/pascal_string.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 
 struct Answers {
     std::deque<std::string> queue;  // "" cancels
@@ -37,13 +38,7 @@ int32_t answer(const TbDialogRequest* r, char* path, int32_t capacity, void* con
     return kTbDialogAnswered;
 }
 
-struct Pascal {
-    uint8_t bytes[256] = {0};
-    explicit Pascal(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-};
+using Pascal = toolbox_testing::PascalString;
 
 class FileDialogs : public ::testing::Test {
 protected:
@@ -79,7 +74,7 @@ protected:
 
 TEST_F(FileDialogs, CancelledAndAnswered) {
     EXPECT_EQ(open().good, 0) << "nothing queued: cancelled";
-    answers.queue = {dir / "doc.txt", dir / "missing.txt", ""};
+    answers.queue = {dir / "doc.txt", dir / "missing.txt", "", dir.folder()};
     FileDialogReply r = open();
     ASSERT_EQ(r.good, 1);
     EXPECT_EQ(path(r.file), dir / "doc.txt");
@@ -87,10 +82,11 @@ TEST_F(FileDialogs, CancelledAndAnswered) {
     EXPECT_EQ(answers.last.dialogID, 16044);
     EXPECT_EQ(open().good, 0) << "an open dialog cannot choose a missing file";
     EXPECT_EQ(open().good, 0) << "cancelled";
+    EXPECT_EQ(open().good, 0) << "a folder is not a document to open";
 }
 
 TEST_F(FileDialogs, SaveDialogReportsReplacing) {
-    answers.queue = {dir / "new.txt", dir / "doc.txt", dir.path()};
+    answers.queue = {dir / "new.txt", dir / "doc.txt", dir.folder()};
     FileDialogReply r = save("Save as:", "Untitled");
     ASSERT_EQ(r.good, 1);
     EXPECT_EQ(r.replacing, 0);
@@ -104,7 +100,7 @@ TEST_F(FileDialogs, SaveDialogReportsReplacing) {
 }
 
 TEST_F(FileDialogs, StartFolderAndTypes) {
-    Pascal name(dir.path());
+    Pascal name(dir.folder());
     FileSpec folder{};
     ASSERT_EQ(TbMakeFileSpec(0, 0, name.bytes, &folder), 0);
     CatalogQuery q{};
@@ -115,7 +111,7 @@ TEST_F(FileDialogs, StartFolderAndTypes) {
     TbSetFileDialogStart(static_cast<int16_t>(-folder.volume), q.directory);
     const FourCC types[] = {0x54455854, 0x50494354};
     open(2, types);
-    EXPECT_EQ(answers.lastStart, dir.path());
+    EXPECT_EQ(answers.lastStart, dir.folder());
     ASSERT_EQ(answers.lastTypes.size(), 2u);
     EXPECT_EQ(answers.lastTypes[1], 0x50494354u);
     open();

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "testing/temp_folder.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 
 class FileIO : public ::testing::Test {
 protected:
@@ -42,7 +42,7 @@ TEST_F(FileIO, CreatesEmptyFilesOnce) {
     EXPECT_EQ(TbCreateFile(&s, 0x3F3F3F3F, 0x54455854, -1), -48) << "the file exists";
     FileSpec gone{-3, 99999, {1, 'x'}};
     EXPECT_EQ(TbCreateFile(&gone, 0, 0, 0), -120);
-    FileSpec folder = spec(dir.path());
+    FileSpec folder = spec(dir.folder());
     int16_t ref = 0;
     EXPECT_EQ(TbOpenDataFork(&folder, kReadPermission, &ref), -43) << "a folder has no data to open";
     FileSpec missing = spec(dir / "missing");

@@ -7,19 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "testing/temp_folder.h"
+#include "test_support/pascal_string.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 
-struct Pascal {
-    uint8_t bytes[256] = {0};
-    explicit Pascal(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size() > 255 ? 255 : s.size());
-        std::memcpy(bytes + 1, s.data(), bytes[0]);
-    }
-};
+using Pascal = toolbox_testing::PascalString;
 
 std::string nameOf(const FileSpec& spec) { return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]); }
 
@@ -104,6 +99,14 @@ TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
     EXPECT_EQ(fullPath(inside), dir / "sub\\new.txt");
 }
 
+TEST_F(FileSpecs, NamesAreHostText) {
+    TempFolder::writeFile(dir / "caf\xE9.txt", "x");  // Windows-1252 e acute
+    FileSpec spec{};
+    EXPECT_EQ(make(dir / "caf\x8E.txt", spec), 0) << "the host's e acute names the same file";
+    EXPECT_EQ(nameOf(spec), "caf\x8E.txt");
+    EXPECT_EQ(fullPath(spec), dir / "caf\x8E.txt");
+}
+
 TEST_F(FileSpecs, RootsAndVolumes) {
     FileSpec root{};
     ASSERT_EQ(make("C:\\", root), 0);
@@ -117,16 +120,16 @@ TEST_F(FileSpecs, RootsAndVolumes) {
 }
 
 TEST_F(FileSpecs, PathsBeyond260Characters) {
-    std::string deep = dir.path();
+    std::string deep = dir.folder();
     while (deep.size() < 400) {
         deep += "\\" + std::string(60, 'd');
         ASSERT_TRUE(TempFolder::makeFolder(deep)) << deep;
     }
     // A Pascal name holds 255 characters: reach the deep folder one level at a time.
     FileSpec folder{};
-    ASSERT_EQ(make(dir.path(), folder), 0);
+    ASSERT_EQ(make(dir.folder(), folder), 0);
     CatalogQuery q{};
-    for (size_t at = dir.path().size() + 1; at < deep.size(); at += 61) {
+    for (size_t at = dir.folder().size() + 1; at < deep.size(); at += 61) {
         q = CatalogQuery{};
         q.volume = folder.volume;
         q.directory = folder.directory;
@@ -156,7 +159,7 @@ TEST_F(FileSpecs, TemporaryFolderIsCreatedWhenMissing) {
     int32_t directory = 0;
     EXPECT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 0, &volume, &directory), -43) << "without create";
     ASSERT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 1, &volume, &directory), 0);
-    EXPECT_TRUE(TempFolder::exists(temp));
+    EXPECT_TRUE(TempFolder::existsLong(temp));
     Pascal name("x.tmp");
     char path[600];
     ASSERT_EQ(TbGetFullPath(directory, volume, name.bytes, path, sizeof path), 0);

@@ -65,6 +65,14 @@ Heap& heap() {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+// Runs f on the heap with its lock held; answers what f answers.
+template <typename F>
+auto underLock(F f) {
+    Heap& hp = heap();
+    Guard g(hp.lock);
+    return f(hp);
+}
+
 int32_t roundCapacity(int32_t size) { return (size + 15) & ~15; }
 
 char* rawAllocate(int32_t capacity) {
@@ -414,21 +422,15 @@ TB_API OSErr TbCopyHandle(Handle source, Handle* copy) {
 }
 
 TB_API OSErr TbMemError(void) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    return hp.lastError;
+    return underLock([&](Heap& hp) { return hp.lastError; });
 }
 
 TB_API int TbIsLiveHandle(uint32_t value) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    return slotOf(hp, value) != nullptr;
+    return underLock([&](Heap& hp) { return slotOf(hp, value) != nullptr; });
 }
 
 TB_API int TbIsLivePtr(uint32_t value) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    return hp.ptrs.count(value) != 0;
+    return underLock([&](Heap& hp) { return hp.ptrs.count(value) != 0; });
 }
 
 namespace {
@@ -488,33 +490,23 @@ TB_API void TbCopyBytes(const void* source, void* dest, int32_t count) {
 // ---- test controls ----
 
 TB_API void TbTestFailAllocation(int32_t n) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    hp.failIn = n > 0 ? n : 0;
+    return underLock([&](Heap& hp) { hp.failIn = n > 0 ? n : 0; });
 }
 
 TB_API int32_t TbTestPendingFailure(void) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    return hp.failIn;
+    return underLock([&](Heap& hp) { return hp.failIn; });
 }
 
 TB_API uint32_t TbTestAllocationCount(void) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    return hp.allocations;
+    return underLock([&](Heap& hp) { return hp.allocations; });
 }
 
 TB_API void TbTestSetScramble(int on) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    hp.scramble = on != 0;
+    return underLock([&](Heap& hp) { hp.scramble = on != 0; });
 }
 
 TB_API int TbTestScramble(void) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    return hp.scramble;
+    return underLock([&](Heap& hp) { return hp.scramble; });
 }
 
 TB_API int32_t TbTestCheckHeap(void) {
@@ -532,9 +524,7 @@ TB_API int32_t TbTestCheckHeap(void) {
 }
 
 TB_API int32_t TbTestLiveBlocks(void) {
-    Heap& hp = heap();
-    Guard g(hp.lock);
-    return hp.liveHandles + static_cast<int32_t>(hp.ptrs.size());
+    return underLock([&](Heap& hp) { return hp.liveHandles + static_cast<int32_t>(hp.ptrs.size()); });
 }
 
 TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capacity) {

@@ -40,7 +40,7 @@ struct Image {
 class Reader {
 public:
     Reader(const uint8_t* data, size_t size) : p_(data), size_(size) {}
-    bool has(size_t n) const { return pos_ + n <= size_; }
+    bool has(size_t n) const { return n <= size_ - pos_; }  // pos_ never passes size_
     uint8_t u8() { return has(1) ? p_[pos_++] : (fail_ = true, 0); }
     uint16_t u16() {
         if (!has(2)) return fail_ = true, 0;

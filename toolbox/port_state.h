@@ -37,6 +37,9 @@ constexpr int64_t kMaxPortPixels = 16 * 1024 * 1024;
 PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds);
 void unregisterPort(GrafPtr record);
 void setCurrentPort(GrafPtr port);
+// The port a buffer port draws for (the innermost window or world of a
+// buffered drawing), or the port itself for any other port.
+GrafPtr drawingTarget(GrafPtr port);
 void syncPortRect(PortState& s);
 
 // Runs f on the current port's state; without a current port, f does not run

@@ -115,10 +115,13 @@ RGBColor standardColor(int32_t number) {
 }
 
 // The update region lives in pixel coordinates, so that moving the origin
-// does not move what is to be redrawn.
+// does not move what is to be redrawn. A buffer shares its window's local
+// coordinates, so invalidating in it invalidates the window.
 void changeUpdate(const RectList& local, SetOp op) {
-    withCurrent([&](PortState& s) {
-        if (s.kind != kWindowPort) return;
+    withCurrent([&](PortState& current) {
+        PortState* target = portOf(drawingTarget(current.record));
+        if (!target || target->kind != kWindowPort) return;
+        PortState& s = *target;
         s.update = combine(s.update, offset(local, -s.originH, -s.originV), op);
         s.update = combine(s.update, {Box{0, 0, s.height, s.width}}, SetOp::Intersect);
     });

@@ -100,6 +100,78 @@ TEST_F(Regions, Inset) {
     }
 }
 
+// Every operation against a pixel-by-pixel computation on a small grid, for
+// many pseudo-random regions of up to four rectangles.
+TEST_F(Regions, AgreeWithPixelSets) {
+    constexpr int kSide = 16;
+    using Grid = std::vector<bool>;
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int16_t>((seed >> 16) % n);
+    };
+    auto randomRegion = [&](RgnHandle rgn, Grid* grid) {
+        grid->assign(kSide * kSide, false);
+        TbSetEmptyRgn(rgn);
+        RgnHandle part = TbNewRgn();
+        for (int k = next(4) + 1; k > 0; --k) {
+            int16_t t = next(kSide), l = next(kSide), b = static_cast<int16_t>(t + next(kSide - t) + 1),
+                    r = static_cast<int16_t>(l + next(kSide - l) + 1);
+            TbSetRectRgn(part, l, t, r, b);
+            TbUnionRgn(rgn, part, rgn);
+            for (int y = t; y < b; ++y)
+                for (int x = l; x < r; ++x) (*grid)[y * kSide + x] = true;
+        }
+        TbDisposeRgn(part);
+    };
+    auto at = [](const Grid& g, int y, int x) {
+        return y >= 0 && x >= 0 && y < kSide && x < kSide && g[y * kSide + x];
+    };
+    RgnHandle a = make({}), b = make({}), out = make({});
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        Grid ga, gb;
+        randomRegion(a, &ga);
+        randomRegion(b, &gb);
+        const struct {
+            void (*op)(RgnHandle, RgnHandle, RgnHandle);
+            bool (*in)(bool, bool);
+        } ops[] = {
+            {TbUnionRgn, [](bool x, bool y) { return x || y; }},
+            {TbSectRgn, [](bool x, bool y) { return x && y; }},
+            {TbDiffRgn, [](bool x, bool y) { return x && !y; }},
+        };
+        for (const auto& o : ops) {
+            o.op(a, b, out);
+            for (int y = -1; y <= kSide; ++y)
+                for (int x = -1; x <= kSide; ++x)
+                    ASSERT_EQ(TbPtInRgn(Point{static_cast<int16_t>(y), static_cast<int16_t>(x)}, out) != 0,
+                              o.in(at(ga, y, x), at(gb, y, x)))
+                        << x << "," << y;
+        }
+        // Insetting by d keeps exactly the pixels whose (2d+1)-square lies in
+        // the region; a negative inset grows by the square.
+        int16_t d = static_cast<int16_t>(next(5) - 2);
+        TbCopyRgn(a, out);
+        TbInsetRgn(out, d, d);
+        for (int y = -3; y < kSide + 3; ++y)
+            for (int x = -3; x < kSide + 3; ++x) {
+                bool expected;
+                if (d >= 0) {
+                    expected = true;
+                    for (int dy = -d; dy <= d && expected; ++dy)
+                        for (int dx = -d; dx <= d && expected; ++dx) expected = at(ga, y + dy, x + dx);
+                } else {
+                    expected = false;
+                    for (int dy = d; dy <= -d && !expected; ++dy)
+                        for (int dx = d; dx <= -d && !expected; ++dx) expected = at(ga, y + dy, x + dx);
+                }
+                ASSERT_EQ(TbPtInRgn(Point{static_cast<int16_t>(y), static_cast<int16_t>(x)}, out) != 0, expected)
+                    << "inset " << d << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(Regions, CopyRectAndPoints) {
     RgnHandle r = make({}), copy = make({});
     TbSetRectRgn(r, 10, 20, 30, 40);  // left, top, right, bottom

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "resource_format.h"
@@ -324,6 +325,75 @@ TEST_F(ResourceFiles, MalformedFilesAreRefusedWithoutAChange) {
     EXPECT_EQ(TbOpenResFile(path.c_str(), kResReadWritePermission), -1);
     EXPECT_EQ(TbResError(), kResMapReadErr);
     EXPECT_EQ(TempFolder::read(path), bytes);
+}
+
+TEST_F(ResourceFiles, InformationRenamingAndDetaching) {
+    std::string path = folder.file("info.rsrc");
+    int16_t ref = createAndOpen("info.rsrc");
+    TbAddResource(handleWith("a"), kPpat, 128, nullptr);
+    TbAddResource(handleWith("b"), kPpat, 129, p(pstr("Second")));
+    EXPECT_EQ(TbUnique1ID(kPpat), 130) << "the smallest unused ID from 128";
+    Handle second = TbGet1Resource(kPpat, 129);
+    EXPECT_EQ(TbHomeResFile(second), ref);
+    TbSetResInfo(second, 128, nullptr);
+    EXPECT_EQ(TbResError(), kResAddFailed) << "an ID the type already uses";
+    TbSetResInfo(second, 7, p(pstr("Renamed")));
+    EXPECT_EQ(TbResError(), 0);
+    TbDetachResource(second);
+    EXPECT_EQ(TbResError(), kResAttrErr) << "unwritten bytes stay with the file";
+    TbCloseResFile(ref);
+
+    open(path);
+    Handle renamed = TbGet1NamedResource(kPpat, p(pstr("renamed")));
+    ASSERT_NE(renamed, nullptr);
+    int16_t id = 0;
+    TbGetResInfo(renamed, &id, nullptr, nullptr);
+    EXPECT_EQ(id, 7);
+    TbDetachResource(renamed);
+    EXPECT_EQ(TbResError(), 0);
+    EXPECT_EQ(TbHomeResFile(renamed), -1) << "a detached Handle is no resource";
+    EXPECT_EQ(bytesOf(renamed), "b");
+    TbDisposeHandle(renamed);
+    EXPECT_NE(TbGet1Resource(kPpat, 7), renamed) << "the file still has the resource";
+}
+
+// Mutated files through the whole family: each is refused or opens with
+// every resource readable, and closing gives back every block.
+TEST_F(ResourceFiles, SurvivesMutatedFiles) {
+    ResourceFileContents c;
+    c.records.push_back(record(kStrList, 16666, std::string("\x02\x00\x01" "a\x02" "bc", 6), "Texts", kResPurgeable));
+    c.records.push_back(record(kMapC, 128, std::string(128, 'm'), nullptr, kResPreload));
+    c.records.push_back(record(kPpat, 16667, "pattern", "P"));
+    std::vector<uint8_t> good;
+    ASSERT_EQ(toolbox::serializeResourceFile(c, good), 0);
+    std::mt19937 random(4);
+    std::string path = folder.file("mutated.rsrc");
+    int opened = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> b = good;
+        for (int e = 1 + static_cast<int>(random() % 3); e > 0 && !b.empty(); --e) {
+            if (random() % 8 == 0) b.resize(random() % b.size());
+            else b[random() % b.size()] = static_cast<uint8_t>(random());
+        }
+        ASSERT_TRUE(TempFolder::write(path, b));
+        int16_t ref = TbOpenResFile(path.c_str(), kResReadPermission);
+        if (ref < 0) {
+            EXPECT_TRUE(TbResError() == kResMapReadErr || TbResError() == kResEofErr) << "round " << round;
+            continue;
+        }
+        ++opened;
+        for (int16_t t = 1; t <= TbCount1Types(); ++t) {
+            FourCC type = TbGet1IndType(t);
+            for (int16_t i = 1; i <= TbCount1Resources(type); ++i) {
+                Handle h = TbGet1IndResource(type, i);
+                ASSERT_NE(h, nullptr) << "round " << round;
+                EXPECT_EQ(TbGetHandleSize(h), TbGetResourceSizeOnDisk(h));
+            }
+        }
+        TbCloseResFile(ref);
+        EXPECT_EQ(TbResError(), 0) << "round " << round;
+    }
+    EXPECT_GT(opened, 0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <string>
 
 TEST(TextConversion, IsABijectionThatRoundTrips) {
     std::set<int> images;
@@ -34,4 +36,27 @@ TEST(TextConversion, KnownCharacters) {
     EXPECT_STREQ(text, "caf\xE9");
     TbWindowsToHostText(text, 4);
     EXPECT_STREQ(text, "caf\x8E");
+}
+
+TEST(NumberText, DecimalTextBothWays) {
+    const struct { int32_t value; const char* text; } cases[] = {
+        {0, "0"}, {-5, "-5"}, {300, "300"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint8_t s[256];
+        TbNumToString(c.value, s);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), c.text);
+        EXPECT_EQ(TbStringToNum(s), c.value);
+    }
+    const struct { const char* text; int32_t value; } readings[] = {
+        {"", 0}, {"+7", 7}, {"-", 0}, {"12ab", 12}, {" 3", 0}, {"4294967301", 5},
+    };
+    for (const auto& r : readings) {
+        SCOPED_TRACE(r.text);
+        uint8_t s[256];
+        s[0] = static_cast<uint8_t>(std::strlen(r.text));
+        std::memcpy(s + 1, r.text, s[0]);
+        EXPECT_EQ(TbStringToNum(s), r.value);
+    }
 }

@@ -150,6 +150,7 @@ TB_API WindowPtr TbFrontWindow(void) {
 }
 
 TB_API void TbSetWTitle(WindowPtr w, const uint8_t* title) {
+    if (!title) return;
     if (WindowState* st = windowOf(w)) {
         st->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
         drawFrame(w);

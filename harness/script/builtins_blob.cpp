@@ -5,6 +5,7 @@
 
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "toolbox/memory.h"
 
 namespace harness::script {
 namespace {
@@ -33,7 +34,7 @@ bool offsetArgument(Arguments& a, size_t i, int32_t* offset) {
 }
 
 void advance(Arguments& a, size_t i, int32_t offset) {
-    if (a.isVariable(i) || a.expr(i).isReference()) a.assign(i, Value::ofLongint(offset));
+    if (a.expr(i).isReference()) a.assign(i, Value::ofLongint(offset));
 }
 
 // Bytes of `value` (width 2 or 4) in the byte order; the machine is little-endian.
@@ -119,9 +120,12 @@ void registerBlobBuiltins(Registry& r) {
         int32_t size = a.longint(1);
         if (size < 0) fail("SET BLOB SIZE cannot make a BLOB of " + std::to_string(size) + " bytes");
         int32_t filler = a.size() > 2 ? a.longint(2) : 0;
-        std::string contents = blob.get().bytes;
-        contents.resize(static_cast<size_t>(size), static_cast<char>(filler));
-        blob.set(Value::ofBlob(contents));
+        // On the Handle itself, so a BLOB too big for memory is the memory manager's refusal.
+        Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(blob.handle()));
+        int32_t old = TbGetHandleSize(h);
+        TbSetHandleSize(h, size);
+        if (TbMemError() != 0) fail("SET BLOB SIZE: out of memory for " + std::to_string(size) + " bytes");
+        if (size > old) std::memset(*h + old, filler & 0xFF, static_cast<size_t>(size - old));
         return Value::none();
     });
     r.builtin("BLOB to longint", toNumber(4));

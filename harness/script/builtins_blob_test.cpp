@@ -76,6 +76,7 @@ TEST(BlobBuiltins, RefuseWhatTheyCannotDo) {
         {"C_BLOB($b)\nLONGINT TO BLOB(1;$b;3)\n", "t.4dm:2: byte order must be 0 (native), 1 (Macintosh) or 2 (PC), got 3"},
         {"C_BLOB($b)\nTEXT TO BLOB(\"a\";$b;2)\n", "t.4dm:2: BLOB text format 2 is not supported; use 3 (text without length)"},
         {"C_BLOB($b)\nSET BLOB SIZE($b;-1)\n", "t.4dm:2: SET BLOB SIZE cannot make a BLOB of -1 bytes"},
+        {"C_BLOB($b)\nSET BLOB SIZE($b;0x7FFFFFFF)\n", "t.4dm:2: SET BLOB SIZE: out of memory for 2147483647 bytes"},
         {"C_BLOB($b)\n$n:=BLOB to integer($b;1;-2)\n", "t.4dm:2: BLOB to integer cannot use the negative offset -2"},
         {"C_TEXT($t)\n$n:=BLOB size($t)\n", "t.4dm:2: argument 1 of BLOB size must be a BLOB, $t is a text"},
     });

@@ -113,6 +113,10 @@ void registerCoreBuiltins(Registry& r) {
     r.builtin("Substring", substringBuiltin);
     r.builtin("Position", positionBuiltin);
     r.builtin("Size of array", sizeOfArrayBuiltin);
+    r.builtin("Current process", [](Context& c, Arguments& a) {
+        a.expectCount(0);
+        return Value::ofLongint(c.process().number());
+    });
     r.builtin("True", [](Context&, Arguments& a) {
         a.expectCount(0);
         return Value::ofBoolean(true);

@@ -1,20 +1,15 @@
 // 4D's document built-ins: whole files to and from BLOBs, path tests,
-// deletion and the temporary folder. Paths are host texts, converted to the
-// Windows character set on the way out.
+// deletion, folders and the temporary folder. Paths are host texts,
+// converted to the Windows character set on the way out.
 #include <windows.h>
 
+#include "script/charset.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "toolbox/text.h"
 
 namespace harness::script {
 namespace {
-
-std::string windowsPath(const std::string& hostPath) {
-    std::string path = hostPath;
-    TbHostToWindowsText(path.data(), static_cast<int32_t>(path.size()));
-    return path;
-}
 
 [[noreturn]] void fileError(const std::string& what, const std::string& path) {
     fail(what + " " + path + " (Windows error " + std::to_string(GetLastError()) + ")");
@@ -72,6 +67,21 @@ void registerFileBuiltins(Registry& r) {
         a.expectCount(1);
         std::string path = a.text(0);
         if (!DeleteFileA(windowsPath(path).c_str())) fileError("DELETE DOCUMENT cannot delete", path);
+        return Value::none();
+    });
+    // A folder whose parent exists; an existing folder is left as it is.
+    r.builtin("CREATE FOLDER", [](Context&, Arguments& a) {
+        a.expectCount(1);
+        std::string path = a.text(0);
+        if (!CreateDirectoryA(windowsPath(path).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            fileError("CREATE FOLDER cannot create", path);
+        return Value::none();
+    });
+    // An empty folder.
+    r.builtin("DELETE FOLDER", [](Context&, Arguments& a) {
+        a.expectCount(1);
+        std::string path = a.text(0);
+        if (!RemoveDirectoryA(windowsPath(path).c_str())) fileError("DELETE FOLDER cannot delete", path);
         return Value::none();
     });
     r.builtin("Temporary folder", [](Context&, Arguments& a) {

@@ -77,4 +77,10 @@ std::string hostToSource(const std::string& host) {
     return out;
 }
 
+std::string windowsPath(const std::string& hostPath) {
+    std::string path = hostPath;
+    TbHostToWindowsText(path.data(), static_cast<int32_t>(path.size()));
+    return path;
+}
+
 }  // namespace harness::script

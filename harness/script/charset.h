@@ -10,5 +10,7 @@ namespace harness::script {
 // ScriptError for a character the host's character set lacks.
 std::string sourceToHost(const std::string& utf8);
 std::string hostToSource(const std::string& host);
+// A path written as a host text, in the Windows character set for the file system.
+std::string windowsPath(const std::string& hostPath);
 
 }  // namespace harness::script

@@ -7,6 +7,7 @@
 
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "toolbox/testing.h"
 
 namespace harness::script {
 namespace {
@@ -78,7 +79,10 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     int32_t slot = Host::kUntouchedSlot;
     if (d.result == Kind::Real) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&realAnswer));
     if (d.result == Kind::String) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(stringAnswer));
+    if (failAllocationIn_ > 0) TbTestFailAllocation(failAllocationIn_);
     int32_t answer = host_.call(d.number, addresses, slot);
+    if (failAllocationIn_ > 0) TbTestFailAllocation(0);
+    failAllocationIn_ = 0;
 
     for (const CopyBack& c : copyBacks) store(*c.reference, c.temporary->get());
     switch (d.result) {

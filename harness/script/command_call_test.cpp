@@ -39,6 +39,8 @@ TEST(CommandCalls, PassEveryKindAsTheHostDoes) {
         {"a real result through R*", "ASSERT(EchoReal(1.5)=3)"},
         {"a string result through R*", "ASSERT(EchoString(\"abc\")=\"cba\")"},
         {"an integer result is 16 bits", "ASSERT(EchoShort=0x2345)"},
+        {"a failed allocation in the command, not in the script's temporaries",
+         "HOST FAIL ALLOCATION(1)\n$n:=EchoLeak(\"a text temporary\")\nASSERT(EchoTexts(\"after\";\"x\")=1)"},
     }, echoPlugin());
 }
 
@@ -54,7 +56,7 @@ TEST(CommandCalls, RefuseWrongArguments) {
         {"$n:=EchoNumbers(\"a\";1;1)", "t.4dm:1: wrong argument kind: argument 1 of EchoNumbers is declared longint, got a text ('\"a\"')"},
         {"$n:=EchoNumbers(1;2)", "t.4dm:1: EchoNumbers takes 3 argument(s), got 2"},
         {"$x:=EchoNothing($y)", "t.4dm:1: '$x' cannot take a value from something that answers nothing"},
-        {"$n:=EchoLeak", "t.4dm:1: at the end: 1 block(s) leaked"},
+        {"$n:=EchoLeak(\"\")", "t.4dm:1: at the end: 1 block(s) leaked"},
     }, echoPlugin());
 }
 

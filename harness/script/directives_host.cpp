@@ -50,6 +50,15 @@ void registerHostDirectives(Registry& r) {
         TbTestAdvanceTicks(static_cast<uint32_t>(ticks));
         return Value::none();
     });
+    // The n-th allocation the next plug-in command makes fails (1 = its first),
+    // so scripts reach the commands' out-of-memory answers.
+    r.directive("HOST FAIL ALLOCATION", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        int32_t n = a.longint(0);
+        if (n < 1) fail("HOST FAIL ALLOCATION needs a count from 1 on, got " + std::to_string(n));
+        c.interpreter().failCommandAllocation(n);
+        return Value::none();
+    });
     r.directive("HOST ANSWER DIALOG", [](Context& c, Arguments& a) {
         a.expectCount(1);
         c.host().dialogs.answer(a.text(0));

@@ -15,6 +15,17 @@ Interpreter::Interpreter(Host& host, const Registry& registry, InterpreterOption
 
 Interpreter::~Interpreter() { clearVariables(); }
 
+Process& Interpreter::newProcess() {
+    processes_.push_back(std::make_unique<Process>(processes_.back()->number() + 1));
+    return *processes_.back();
+}
+
+Process* Interpreter::findProcess(int number) {
+    for (auto& p : processes_)
+        if (p->number() == number) return p.get();
+    return nullptr;
+}
+
 void Interpreter::clearVariables() {
     locals_.clear();
     for (auto& p : processes_) p->variables().clear();
@@ -123,14 +134,12 @@ int32_t Interpreter::index(const Expr& element) {
 }
 
 void Interpreter::store(const Expr& reference, const Value& v) {
+    if (v.type == Type::None) fail("'" + reference.source + "' cannot take a value from something that answers nothing");
     switch (reference.kind) {
         case Expr::Local:
         case Expr::Process: {
             Variable* var = lookup(reference);
-            if (!var) {
-                if (v.type == Type::None) fail("'" + reference.source + "' cannot take a value from something that answers nothing");
-                var = &define(reference, kindFor(v.type));
-            }
+            if (!var) var = &define(reference, kindFor(v.type));
             var->set(v);
             return;
         }
@@ -169,10 +178,7 @@ Value Interpreter::evaluate(const Expr& e) {
             Value b = evaluate(*e.right);
             return applyBinary(e.op, a, b);
         }
-        case Expr::Call: {
-            Value v = call(e);
-            return v;
-        }
+        case Expr::Call: return call(e);
     }
     return {};
 }
@@ -187,12 +193,7 @@ Value Interpreter::call(const Expr& c) {
     if (!f) fail("unknown command '" + c.name + "'");
     Arguments args(*this, c.name, c.args);
     Context context(*this);
-    try {
-        return (*f)(context, args);
-    } catch (ScriptError& e) {
-        if (e.line == 0) e.line = line_;
-        throw;
-    }
+    return (*f)(context, args);
 }
 
 }  // namespace harness::script

@@ -29,12 +29,20 @@ public:
     // What built-ins and directives use through their Context.
     Host& host() { return host_; }
     Process& process() { return *current_; }
+    // Further 4D processes, numbered from 2 on, and which one runs; each has
+    // its own process variables.
+    Process& newProcess();
+    Process* findProcess(int number);
+    void switchTo(Process& p) { current_ = &p; }
     bool testRun() const { return options_.testRun; }
     int line() const { return line_; }
     void print(const std::string& hostText);
     void ensureStarted();
     bool startedUp() const { return startedUp_; }
     void noteStartUp() { startedUp_ = true; }
+    // Makes the n-th allocation of the next plug-in command fail (the
+    // script's own allocations for its arguments do not count).
+    void failCommandAllocation(int32_t n) { failAllocationIn_ = n; }
 
     Value evaluate(const Expr& e);
     Variable* lookup(const Expr& variable);  // null when not defined
@@ -65,6 +73,7 @@ private:
     Scope locals_;  // the running method's local variables
     int line_ = 0;
     bool startedUp_ = false;
+    int32_t failAllocationIn_ = 0;
 };
 
 // Binary and unary operators on values (32-bit longint arithmetic).

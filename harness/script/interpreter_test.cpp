@@ -93,7 +93,9 @@ TEST(Statements, RunAsWritten) {
         {"a command without arguments by its name alone", "$v:=GetVersion\nALERT(String($v))\n", "100001"},
         {"comments and blank lines", "// a comment\n\n$a:=1 // after a statement\nALERT(String($a)) // \"quoted\"\n", "1"},
         {"keywords and names ignore case", "c_longint($a)\n$A:=2\nif ($a=2)\n  alert(string($a))\nend IF\n", "2"},
+        {"names with spaces however spaced", "ARRAY LONGINT($a;2)\nIf (Size  of\tarray($a)=2)\n  ALERT(\"two\")\nEnd   if\n", "two"},
         {"process variables", "counter:=5\ncounter:=counter+1\nALERT(String(counter))\n", "6"},
+        {"the script runs in process 1", "ALERT(String(Current process))\n", "1"},
         {"Document is the host's variable", "Document:=\"C:\\\\x.txt\"\nALERT(Document)\n", "C:\\x.txt"},
         {"ALERT keeps to one line", "ALERT(\"a\\rb\\nc\")\n", "a\\rb\\nc"},
     });
@@ -171,6 +173,17 @@ TEST(Errors, NameTheirFileAndLine) {
         {"HOST ANSWER DIALOG(\"C:\\\\a.txt\")\n", "t.4dm:1: 1 queued dialog answer(s) were never used"},
         {"$s:=\"\xE2\x82\xAC\xE2\x86\x92\"\n", "t.4dm:1: the character U+2192 is not in the host's character set"},
     });
+}
+
+TEST(Errors, DeepNestingIsRefusedNotFollowed) {
+    auto r = runText("$a:=" + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n");
+    EXPECT_EQ(r.message, "t.4dm:1: expression nested more than 200 deep");
+    r = runText("$a:=" + std::string(100000, '-') + "$b\n");
+    EXPECT_EQ(r.message, "t.4dm:1: expression nested more than 200 deep");
+    std::string blocks;
+    for (int i = 0; i < 300; ++i) blocks += "If (True)\n";
+    r = runText(blocks);
+    EXPECT_EQ(r.message, "t.4dm:201: blocks nested more than 200 deep");
 }
 
 TEST(Errors, StopTheRunAtTheFirstOne) {

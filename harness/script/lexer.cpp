@@ -42,22 +42,30 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
         size_t start = i;
         if (nameStart(c)) {
             // Words of this name and the names with spaces it may begin.
+            // Words are joined with single spaces for the look-up, however they are spaced.
             std::vector<size_t> ends;
+            std::vector<std::string> joined;
+            std::string words;
             size_t j = i;
             while (true) {
+                size_t w = j;
                 while (j < line.size() && nameChar(line[j])) ++j;
+                words += (words.empty() ? "" : " ") + lower(line.substr(w, j - w));
                 ends.push_back(j);
-                if (ends.size() > names.longestSpacedName() || j + 1 >= line.size() || line[j] != ' ' || !nameStart(line[j + 1]))
-                    break;
-                ++j;
+                joined.push_back(words);
+                size_t k = j;
+                while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+                if (ends.size() > names.longestSpacedName() || k == j || k >= line.size() || !nameStart(line[k])) break;
+                j = k;
             }
-            size_t end = ends.front();
+            size_t word = 0;
             for (size_t k = ends.size(); k > 1; --k)
-                if (names.hasSpacedName(lower(line.substr(i, ends[k - 1] - i)))) {
-                    end = ends[k - 1];
+                if (names.hasSpacedName(joined[k - 1])) {
+                    word = k - 1;
                     break;
                 }
-            add(Tok::Name, start, end - start);
+            add(Tok::Name, start, ends[word] - start);
+            tokens.back().key = joined[word];
             continue;
         }
         if (c == '$') {
@@ -65,6 +73,7 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
             while (j < line.size() && nameChar(line[j])) ++j;
             if (j == i + 1) fail("'$' must be followed by a local variable's name");
             add(Tok::Local, start, j - start);
+            tokens.back().key = lower(tokens.back().text);
             continue;
         }
         if (std::isdigit(static_cast<unsigned char>(c))) {

@@ -22,6 +22,7 @@ enum class Tok {
 struct Token {
     Tok kind = Tok::End;
     std::string text;    // names as written; string literals decoded
+    std::string key;     // names in lower case, words joined by single spaces
     double real = 0;
     long long integer = 0;
     size_t column = 0;   // where it starts in the line

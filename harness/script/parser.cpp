@@ -12,10 +12,7 @@
 namespace harness::script {
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+constexpr int kMaxNesting = 200;
 
 const char* const kKeywords[] = {"if", "else", "end if", "for", "end for", "while", "end while"};
 
@@ -56,7 +53,7 @@ public:
 
     const Token& peek(size_t ahead = 0) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
     bool at(Tok t) const { return peek().kind == t; }
-    bool atName(const char* key) const { return at(Tok::Name) && lower(peek().text) == key; }
+    bool atName(const char* key) const { return at(Tok::Name) && peek().key == key; }
     Token next() { return tokens_[std::min(pos_++, tokens_.size() - 1)]; }
     void expect(Tok t, const char* what) {
         if (!at(t)) fail(std::string("expected ") + what + describeHere());
@@ -70,6 +67,8 @@ public:
     }
 
     ExprPtr expression() {
+        // Bounds the recursion, so no line can exhaust the stack.
+        if (++depth_ > kMaxNesting) fail("expression nested more than " + std::to_string(kMaxNesting) + " deep");
         size_t start = pos_;
         ExprPtr left = unary();
         int lowest = 99;
@@ -85,6 +84,7 @@ public:
             finish(*e, start);
             left = std::move(e);
         }
+        --depth_;
         return left;
     }
 
@@ -124,7 +124,9 @@ private:
         }
         auto e = make(Expr::Unary);
         e->op = Tok::Minus;
+        if (++depth_ > kMaxNesting) fail("expression nested more than " + std::to_string(kMaxNesting) + " deep");
         e->left = unary();
+        --depth_;
         finish(*e, start);
         return e;
     }
@@ -160,11 +162,11 @@ private:
                 next();
                 e = make(Expr::Local);
                 e->name = t.text;
-                e->key = lower(t.text);
+                e->key = t.key;
                 break;
             case Tok::Name: {
                 next();
-                std::string key = lower(t.text);
+                const std::string& key = t.key;
                 Callee callee;
                 if (isKeyword(key)) fail("'" + t.text + "' cannot be used here");
                 if (key == "document") {
@@ -223,6 +225,7 @@ private:
     const Names& names_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 class ScriptParser {
@@ -247,18 +250,21 @@ private:
     std::vector<Stmt> block(const std::vector<const char*>& closers, std::string* closer, int opener = 0,
                             const char* openerName = nullptr) {
         std::vector<Stmt> out;
+        if (!closers.empty() && ++depth_ > kMaxNesting)
+            throw ScriptError("blocks nested more than " + std::to_string(kMaxNesting) + " deep", opener);
         while (current_ < lines_.size()) {
             int number = static_cast<int>(++current_);
             try {
                 LineParser lp(lines_[current_ - 1], number, names_);
                 if (lp.at(Tok::End)) continue;
-                std::string key = lp.at(Tok::Name) ? lower(lp.peek().text) : "";
+                std::string key = lp.at(Tok::Name) ? lp.peek().key : "";
                 for (const char* c : closers)
                     if (key == c) {
                         lp.next();
                         lp.expectEnd();
                         *closer = key;
                         lastCloserLine_ = number;
+                        --depth_;
                         return out;
                     }
                 if (key == "else" || key == "end if" || key == "end for" || key == "end while")
@@ -333,6 +339,7 @@ private:
     std::vector<std::string> lines_;
     size_t current_ = 0;
     int lastCloserLine_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

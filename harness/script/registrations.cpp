@@ -13,7 +13,9 @@ void registerAll(Registry& registry) {
     FEATURE(registerBlobBuiltins)
     FEATURE(registerFileBuiltins)
     FEATURE(registerHostDirectives)
+    FEATURE(registerWindowDirectives)
     FEATURE(registerClientServerDirectives)
+    FEATURE(registerResourceDirectives)
 }
 
 }  // namespace harness::script

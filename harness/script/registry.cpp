@@ -25,6 +25,7 @@ void Registry::note(const std::string& key) {
 
 void Registry::builtin(const std::string& name, Function f) {
     std::string key = lower(name);
+    if (builtins_.count(key)) fail("internal: the built-in '" + name + "' is registered twice");
     note(key);
     builtins_[key] = std::move(f);
 }
@@ -32,6 +33,7 @@ void Registry::builtin(const std::string& name, Function f) {
 void Registry::directive(const std::string& name, Function f) {
     std::string key = lower(name);
     if (key.rfind("host ", 0) != 0) fail("internal: directive '" + name + "' must start with HOST");
+    if (directives_.count(key)) fail("internal: the directive '" + name + "' is registered twice");
     note(key);
     directives_[key] = std::move(f);
 }

@@ -36,16 +36,37 @@ private:
     const Declarations& declarations_;
 };
 
+// The run in progress, for runningLocation().
+const std::string* runningFile = nullptr;
+const Interpreter* runningInterpreter = nullptr;
+
 std::string at(const std::string& file, int line, const std::string& message) {
     return file + ":" + std::to_string(line) + ": " + message;
 }
 
 }  // namespace
 
+namespace {
+
+// The memory manager's and the clock's test settings for the length of a
+// run, put back however the run ends.
+class TestSettings {
+public:
+    explicit TestSettings(bool testRun) : scramble_(TbTestScramble()) { TbTestSetScramble(testRun ? 1 : 0); }
+    ~TestSettings() {
+        TbTestSetScramble(scramble_);
+        TbTestSetManualClock(0, 0);  // a run may have frozen it
+    }
+
+private:
+    int scramble_;
+};
+
+}  // namespace
+
 RunResult runScript(const std::string& file, const std::string& text, const RunOptions& options) {
     RunResult result;
-    int previousScramble = TbTestScramble();
-    TbTestSetScramble(options.testRun ? 1 : 0);
+    TestSettings settings(options.testRun);
     int32_t liveBefore = TbTestLiveBlocks();
     uint32_t allocationsBefore = TbTestAllocationCount();
     int lastLine = 1;
@@ -60,12 +81,10 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         std::string error;
         if (!host.load(&error)) {
             result.message = at(file, 1, error);
-            TbTestSetScramble(previousScramble);
             return result;
         }
         if (options.configure) options.configure(host);
         Registry registry;
-        registerAll(registry);
         InterpreterOptions io;
         io.testRun = options.testRun;
         io.print = options.print;
@@ -75,13 +94,21 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             if (options.print) options.print(at(file, interpreter.line(), message));
         };
         try {
+            registerAll(registry);
             Program program = parse(text, file, ScriptNames(registry, host.declarations()));
             lastLine = program.lastLine > 0 ? program.lastLine : 1;
+            runningFile = &file;
+            runningInterpreter = &interpreter;
             interpreter.run(program);
             result.ok = true;
         } catch (ScriptError& e) {
             result.message = at(file, e.line, e.what());
+        } catch (const std::exception& e) {
+            // Out of memory in the interpreter itself, or a fault of ours.
+            result.message = at(file, interpreter.line(), std::string("the interpreter failed: ") + e.what());
         }
+        runningFile = nullptr;
+        runningInterpreter = nullptr;
         if (host.dataHandle()) host.shutDown();
         interpreter.clearVariables();
         if (result.ok && !host.unservedSelectors().empty()) {
@@ -94,7 +121,6 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             result.message = at(file, lastLine, std::to_string(host.dialogs.pending()) + " queued dialog answer(s) were never used");
         }
     }
-    if (options.testRun) TbTestSetManualClock(0, 0);
     int32_t damaged = TbTestCheckHeap();
     int32_t live = TbTestLiveBlocks();
     if (result.ok && damaged) {
@@ -107,8 +133,12 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         result.ok = false;
         result.message = at(file, lastLine, "at the end: " + std::to_string(live - liveBefore) + " block(s) leaked\n" + blocks);
     }
-    TbTestSetScramble(previousScramble);
     return result;
+}
+
+std::string runningLocation() {
+    if (!runningFile || !runningInterpreter) return {};
+    return *runningFile + ":" + std::to_string(runningInterpreter->line());
 }
 
 RunResult runScriptFile(const std::string& path, const RunOptions& options) {

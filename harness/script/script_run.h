@@ -23,6 +23,10 @@ struct RunResult {
 };
 
 RunResult runScript(const std::string& file, const std::string& text, const RunOptions& options);
+
+// "FILE:LINE" of the statement running now, or empty outside a run; for a
+// crash report.
+std::string runningLocation();
 RunResult runScriptFile(const std::string& path, const RunOptions& options);
 
 }  // namespace harness::script

@@ -162,6 +162,13 @@ void Variable::release() {
     }
 }
 
+uint32_t& Variable::handle() {
+    if (kind_ != VarKind::Blob && kind_ != VarKind::Picture) fail(name_ + " is not a BLOB or picture variable");
+    // A command may have disposed of the Handle or left none: the variable gets an empty one.
+    if (!TbIsLiveHandle(storage_.handle) || !*asHandle(storage_.handle)) storage_.handle = storeBytes(storage_.handle, "");
+    return storage_.handle;
+}
+
 Value Variable::get() const {
     switch (kind_) {
         case VarKind::Longint: return Value::ofLongint(storage_.longint);

@@ -40,6 +40,9 @@ public:
     // The storage the host passes for the variable.
     void* address() { return &storage_; }
 
+    // A BLOB or picture variable's Handle, as the host holds it.
+    uint32_t& handle();
+
     Value get() const;
     void set(const Value& v);  // converts as 4D assignment does; throws on a type mismatch
 

@@ -34,18 +34,30 @@ inline uint32_t bigEndian(uint32_t u) {
 #endif
 }
 
+// Lays one output over four bytes in big-endian order: one 32-bit exclusive-or.
+inline void xorBigEndian(uint8_t* p, uint32_t u) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    w ^= bigEndian(u);
+    std::memcpy(p, &w, 4);
+}
+
 // Lays the keystream over n bytes: four bytes per output, big-endian, then a
 // two-byte and a one-byte piece for the rest; every piece takes a whole output.
-void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
+// Kept out of line so that the register allocation of its loop does not
+// depend on the code around the call.
+__attribute__((noinline)) void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
     twin::Run run(s);
-    for (; n >= 4; p += 4, n -= 4) {
-        // One 32-bit exclusive-or of the output in big-endian order.
-        uint32_t u = bigEndian(run.Next32());
-        uint32_t w;
-        std::memcpy(&w, p, 4);
-        w ^= u;
-        std::memcpy(p, &w, 4);
+    // Outputs are drawn a block at a time and then laid over the data: on
+    // i686 the drawing loop keeps X and Y in registers only when it does not
+    // also carry the data pointer.
+    constexpr int kBlock = 16;
+    for (; n >= 4 * kBlock; p += 4 * kBlock, n -= 4 * kBlock) {
+        uint32_t block[kBlock];
+        for (int k = 0; k < kBlock; ++k) block[k] = run.Next32();
+        for (int k = 0; k < kBlock; ++k) xorBigEndian(p + 4 * k, block[k]);
     }
+    for (; n >= 4; p += 4, n -= 4) xorBigEndian(p, run.Next32());
     if (n >= 2) {
         uint32_t u = run.Next32();
         p[0] ^= static_cast<uint8_t>(u >> 8);

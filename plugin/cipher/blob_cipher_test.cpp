@@ -82,6 +82,22 @@ TEST_F(BlobCipher, GoldenKeystream) {
     }
 }
 
+// Longer golden runs, as FNV-1a hashes of the enciphered zero bytes: whole
+// blocks of outputs, single outputs and the short pieces after them.
+TEST_F(BlobCipher, GoldenKeystreamOverLongerData) {
+    const struct { size_t length; uint64_t hash; } cases[] = {
+        {71, 0x407C26419BB55287u},
+        {4099, 0x346A2991B1629883u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string bytes = enciphered("Lathe", std::string(c.length, '\0'));
+        uint64_t h = 0xCBF29CE484222325u;
+        for (unsigned char b : bytes) h = (h ^ b) * 0x100000001B3u;
+        EXPECT_EQ(h, c.hash);
+    }
+}
+
 TEST_F(BlobCipher, FreshContextFromTheSameKeyRestoresTheData) {
     for (size_t length : {0, 1, 2, 3, 4, 5, 6, 7, 4099}) {
         SCOPED_TRACE(length);

@@ -39,10 +39,31 @@ inline void put(GeneratorSlot& s, uint64_t v) {
     s.high = static_cast<uint32_t>(v >> 32);
 }
 
-// One step of each congruential generator. The product wraps modulo 2^64;
-// keeping the low 35 bits of the sum is the reduction modulo 2^35.
-inline uint64_t StepX(uint64_t x) { return (kPi * x + kE) & kMask35; }
-inline uint64_t StepY(uint64_t y) { return (kE * y + kPi) & kMask35; }
+// One step (A·v + C) mod 2^35 of a generator whose value is held as its two
+// words. A and C fit 32 bits, so the low word's product is a single 32×32→64
+// multiply. Of the high word's product only the bits below 2^35 count, which
+// are its low three bits: (high·A) mod 8 = (high·(A mod 8)) mod 8, so no
+// second multiply is needed (on i686 a shift-add instead of an imul).
+template <uint32_t A, uint32_t C>
+inline void Step(uint32_t& low, uint32_t& high) {
+    uint64_t p = uint64_t(low) * A + C;  // below 2^64: no bit is lost
+    high = (static_cast<uint32_t>(p >> 32) + high * (A & 7)) & 7;
+    low = static_cast<uint32_t>(p);
+}
+
+// X <- (3141592653·X + 2718281829) mod 2^35; Y <- (2718281829·Y + 3141592653) mod 2^35.
+inline void StepX(uint32_t& low, uint32_t& high) { Step<uint32_t(kPi), uint32_t(kE)>(low, high); }
+inline void StepY(uint32_t& low, uint32_t& high) { Step<uint32_t(kE), uint32_t(kPi)>(low, high); }
+inline uint64_t StepX(uint64_t x) {
+    GeneratorSlot s{static_cast<uint32_t>(x), static_cast<uint32_t>(x >> 32)};
+    StepX(s.low, s.high);
+    return get(s);
+}
+inline uint64_t StepY(uint64_t y) {
+    GeneratorSlot s{static_cast<uint32_t>(y), static_cast<uint32_t>(y >> 32)};
+    StepY(s.low, s.high);
+    return get(s);
+}
 
 // Resets X and Y from the format's starting values plus the seed words and
 // refills the table with the first 256 values of X. Discards the old state.
@@ -54,40 +75,44 @@ void Seed(GeneratorState& s, uint32_t a, uint32_t b);
 // step. While a Run is alive the state is reached only through it.
 class Run {
 public:
-    explicit Run(GeneratorState& s) : s_(s), x_(get(s.x)), y_(get(s.y)) {
+    explicit Run(GeneratorState& s) : s_(s), xLow_(s.x.low), xHigh_(s.x.high), yLow_(s.y.low), yHigh_(s.y.high) {
         assert(s.x.high <= 7 && s.y.high <= 7 && "states from outside are normalized first");
     }
     ~Run() {
-        put(s_.x, x_);
-        put(s_.y, y_);
+        s_.x = GeneratorSlot{xLow_, xHigh_};
+        s_.y = GeneratorSlot{yLow_, yHigh_};
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
     // Steps X, then Y; the table is not touched.
     void Advance() {
-        x_ = StepX(x_);
-        y_ = StepY(y_);
+        StepX(xLow_, xHigh_);
+        StepY(yLow_, yHigh_);
     }
 
     // One shuffle step: the slot chosen by bits 29-34 of Y is handed out and
     // replaced by X. Only V[0]..V[63] ever take part; V[64]..V[255] keep their
     // fill values for the life of the state.
-    uint64_t Shuffle() {
-        unsigned j = static_cast<unsigned>(y_ >> 29) & 63;
-        uint64_t v = get(s_.v[j]);
-        put(s_.v[j], x_);
+    GeneratorSlot ShuffleSlot() {
+        unsigned j = ((yLow_ >> 29) | (yHigh_ << 3)) & 63;
+        GeneratorSlot v = s_.v[j];
+        s_.v[j] = GeneratorSlot{xLow_, xHigh_};
         Advance();
         return v;
     }
+    uint64_t Shuffle() { return get(ShuffleSlot()); }
 
     // The top 32 of the 35 bits.
-    uint32_t Next32() { return static_cast<uint32_t>(Shuffle() >> 3); }
+    uint32_t Next32() {
+        GeneratorSlot v = ShuffleSlot();
+        return (v.low >> 3) | (v.high << 29);
+    }
 
 private:
     GeneratorState& s_;
-    uint64_t x_;
-    uint64_t y_;
+    uint32_t xLow_, xHigh_;
+    uint32_t yLow_, yHigh_;
 };
 
 inline void Advance(GeneratorState& s) { Run(s).Advance(); }

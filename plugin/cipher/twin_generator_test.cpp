@@ -43,6 +43,20 @@ TEST(TwinGenerator, CongruentialSteps) {
     EXPECT_EQ(std::memcmp(s.v, before.v, sizeof s.v), 0) << "Advance leaves the table alone";
 }
 
+// The steps work on word halves; they must equal the definition
+// (a·v + c) mod 2^64 mod 2^35 for every value, including high words that
+// only a state from outside can hold.
+TEST(TwinGenerator, StepsOnWordHalvesMatchTheDefinition) {
+    uint64_t v = 0x123456789ABCDEFu;
+    for (int i = 0; i < 100000; ++i) {
+        v = v * 6364136223846793005u + 1442695040888963407u;  // any 64-bit values
+        for (uint64_t x : {v & twin::kMask35, v}) {
+            ASSERT_EQ(twin::StepX(x), (twin::kPi * x + twin::kE) & twin::kMask35) << std::hex << x;
+            ASSERT_EQ(twin::StepY(x), (twin::kE * x + twin::kPi) & twin::kMask35) << std::hex << x;
+        }
+    }
+}
+
 TEST(TwinGenerator, SeedFillsTheTableWithTheFirstValuesOfX) {
     GeneratorState s = seeded(7, 9);
     GeneratorState origin = seeded(0, 0);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "documents/string_list_commands.h"
 #include "host/records.h"
 
 // Creating, opening and closing documents. `variable` is the longint that

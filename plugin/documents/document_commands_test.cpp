@@ -8,7 +8,7 @@ namespace {
 
 using documents_test::DocumentTest;
 using documents_test::Pascal;
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 using namespace documents_test;
 
 class DocumentCommands : public DocumentTest {};
@@ -55,7 +55,7 @@ TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
         {"missing folder", dir / "no\\file.txt", true, -120},
         {"missing folder", dir / "no\\file.txt", false, -120},
         {"bad name", dir / "a?b", true, -37},
-        {"a folder has no data", dir.path(), false, -43},
+        {"a folder has no data", dir.folder(), false, -43},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.path);
@@ -64,7 +64,7 @@ TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
         EXPECT_EQ(r, c.code) << "expected " << c.code << ", got " << r;
         EXPECT_EQ(doc, 0u);
     }
-    EXPECT_FALSE(TempFolder::exists(dir / "missing.txt")) << "opening never creates";
+    EXPECT_FALSE(TempFolder::existsLong(dir / "missing.txt")) << "opening never creates";
 }
 
 TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
@@ -160,7 +160,7 @@ TEST_F(DocumentCommands, ReferenceOnlyFolderAndDocumentsBesideIt) {
 }
 
 TEST_F(DocumentCommands, PathsOf256To510Characters) {
-    std::string deep = dir.path();
+    std::string deep = dir.folder();
     while (deep.size() + 41 <= 250) {
         deep += "\\" + std::string(40, 'd');
         ASSERT_TRUE(TempFolder::makeFolder(deep)) << deep;
@@ -177,6 +177,24 @@ TEST_F(DocumentCommands, PathsOf256To510Characters) {
     EXPECT_EQ(close(doc), 0);
     EXPECT_EQ(TempFolder::readFile(full), "deep\r");
     EXPECT_EQ(close(base), 0);
+}
+
+TEST_F(DocumentCommands, AFolderOf255CharactersKeepsNoBackslash) {
+    std::string folder = dir.folder();
+    while (folder.size() + 41 < 255) {
+        folder += "\\" + std::string(40, 'k');
+        ASSERT_TRUE(TempFolder::makeFolder(folder));
+    }
+    folder += "\\" + std::string(255 - folder.size() - 1, 'e');
+    ASSERT_EQ(folder.size(), 255u);
+    ASSERT_TRUE(TempFolder::makeFolder(folder));
+    uint32_t place = 0;
+    ASSERT_EQ(open(place, folder, kReferenceOnly), 0);
+    EXPECT_EQ(host->document, folder) << "the added backslash is cut back to 255 characters";
+    EXPECT_EQ(close(place), 0);
+    ASSERT_EQ(open(place, "C:\\", kReferenceOnly), 0);
+    EXPECT_EQ(host->document, "C:\\") << "a path that ends with a backslash gets no second one";
+    EXPECT_EQ(close(place), 0);
 }
 
 TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
@@ -204,7 +222,7 @@ TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
     host->dialogs.answer(dir / "saved.txt");
     ASSERT_EQ(createByDialog(doc, 0), 0);
     EXPECT_EQ(close(doc), 0);
-    EXPECT_TRUE(TempFolder::exists(dir / "saved.txt"));
+    EXPECT_TRUE(TempFolder::existsLong(dir / "saved.txt"));
 
     // Three types and a short fourth, padded with spaces.
     EXPECT_EQ(openByDialog(doc, "TEXTPICTab"), 100003);
@@ -285,6 +303,30 @@ TEST_F(DocumentCommands, AllocationFailuresAtEveryStep) {
             EXPECT_EQ(close(doc), 0);
         }
     }
+}
+
+TEST_F(DocumentCommands, AsManyOpenDocumentsAsTheStreamLayerHolds) {
+    TempFolder::writeFile(dir / "shared.txt", "x");
+    std::vector<uint32_t> docs(253, 0);
+    for (size_t i = 0; i < docs.size(); ++i) ASSERT_EQ(open(docs[i], dir / "shared.txt"), 0) << i;
+    uint32_t one = 0;
+    EXPECT_EQ(open(one, dir / "shared.txt"), -42) << "every descriptor is taken";
+    EXPECT_EQ(one, 0u);
+    for (uint32_t& d : docs) EXPECT_EQ(close(d), 0);
+    ASSERT_EQ(open(one, dir / "shared.txt"), 0) << "closing frees the descriptors";
+    EXPECT_EQ(close(one), 0);
+}
+
+TEST_F(DocumentCommands, AllocationFailureBesideAReferenceKeepsIt) {
+    uint32_t reference = 0;
+    ASSERT_EQ(create(reference, dir / "base", kReferenceOnly), 0);
+    uint32_t variable = reference;
+    TbTestFailAllocation(1);
+    EXPECT_EQ(createIn(variable, ".txt"), -108);
+    TbTestFailAllocation(0);
+    EXPECT_EQ(variable, reference) << "the method keeps its reference";
+    EXPECT_FALSE(TempFolder::existsLong(dir / "base.txt"));
+    EXPECT_EQ(close(variable), 0);
 }
 
 }  // namespace

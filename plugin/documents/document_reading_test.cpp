@@ -6,7 +6,7 @@
 namespace {
 
 using namespace documents_test;
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 using Lines = std::vector<std::vector<std::string>>;
 
 class DocumentReading : public DocumentTest {
@@ -141,7 +141,7 @@ TEST_F(DocumentReading, RefusesOtherArraysAndReferenceOnlyDocuments) {
     broken.count = 1000;  // more elements than its data holds
     EXPECT_EQ(readLine(doc, broken), -50);
     uint32_t place = 0;
-    ASSERT_EQ(open(place, dir.path(), kReferenceOnly), 0);
+    ASSERT_EQ(open(place, dir.folder(), kReferenceOnly), 0);
     StringArray& b = array(20);
     EXPECT_EQ(readLine(place, b), -38);
     EXPECT_EQ(close(place), 0);

@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "testing/plugin_fixture.h"
-#include "testing/temp_folder.h"
+#include "test_support/pascal_string.h"
+#include "test_support/temp_folder.h"
 
 namespace documents_test {
 
-struct Pascal {
-    uint8_t bytes[256] = {0};
-    Pascal() = default;
-    explicit Pascal(const std::string& s) { set(s); }
-    void set(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size() > 255 ? 255 : s.size());
-        std::memcpy(bytes + 1, s.data(), bytes[0]);
-    }
-    std::string str() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
-};
+using Pascal = toolbox_testing::PascalString;
 
 #pragma pack(push, 2)
 struct Text {
@@ -125,6 +117,17 @@ protected:
         }
         return *a;
     }
+    // Sets the elements of an array made by array() with at least as many.
+    static void fill(StringArray& a, const std::vector<std::string>& values) {
+        int16_t width;
+        std::memcpy(&width, *a.data, 2);
+        int32_t stride = (width + 1) & ~1;
+        for (size_t i = 0; i < values.size() && static_cast<int32_t>(i) < a.count; ++i) {
+            uint8_t* e = reinterpret_cast<uint8_t*>(*a.data) + 2 + stride * static_cast<int32_t>(i + 1);
+            e[0] = static_cast<uint8_t>(values[i].size());
+            std::memcpy(e + 1, values[i].data(), values[i].size());
+        }
+    }
     static std::vector<std::string> elements(const StringArray& a) {
         std::vector<std::string> out;
         int16_t width;
@@ -153,7 +156,7 @@ protected:
     // Writes a file and opens it for reading.
     uint32_t openWith(const std::string& bytes, int16_t mode = 0, std::string name = "") {
         if (name.empty()) name = "in" + std::to_string(++files) + ".txt";
-        harness::TempFolder::writeFile(dir / name, bytes);
+        toolbox_testing::TempFolder::writeFile(dir / name, bytes);
         auto* v = new uint32_t(0);
         ownedVariables.emplace_back(v);
         EXPECT_EQ(open(*v, dir / name, mode), 0) << "opening " << name;
@@ -169,7 +172,7 @@ protected:
         if (v && host && host->dataHandle()) call(17, {&v});
     }
 
-    harness::TempFolder dir;
+    toolbox_testing::TempFolder dir;
     int files = 0;
     std::vector<StringArray*> arrays;
     std::vector<Text*> texts;

@@ -202,6 +202,13 @@ int Stream::seek(int32_t offset, int origin) {
     }
     int64_t target = from + offset;
     if (target < 0) return -1;
+    // Within the bytes already read (line readers go back to a line's start
+    // for every line): only the cursor moves.
+    if (readEnd_ != buffer_ && target >= base_ && target <= base_ + (readEnd_ - buffer_)) {
+        next_ = buffer_ + (target - base_);
+        eof_ = false;
+        return 0;
+    }
     int64_t at;
     if (!os::moveFilePointer(handle_, target, 0, &at)) {
         error_ = true;

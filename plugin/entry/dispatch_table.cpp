@@ -20,6 +20,14 @@ namespace {
 
 int32_t classifyReal(const Call& c);
 
+// Commands 8-14 share the transfer handler, which gets its operation code;
+// the End and Close commands pass no text.
+template <int32_t Operation, bool WithText>
+int32_t transfer(const Call& c) {
+    return TransferCommand(Operation, static_cast<uint32_t*>(c.P(1)),
+                           WithText ? static_cast<const uint8_t*>(c.P(2)) : nullptr);
+}
+
 // Commands 33-43 share the progress handler, which gets its operation number.
 template <int Selector>
 int32_t progress(const Call& c) {
@@ -62,14 +70,18 @@ const Entry kRows[] = {
     {6, S::None, [](const Call& c) { CipherDispose(static_cast<uint32_t*>(c.P(1))); return 0; }},
 
     // Transfer sets.
-    {7, S::Short, nullptr},
-    {8, S::Short, nullptr},
-    {9, S::Short, nullptr},
-    {10, S::Short, nullptr},
-    {11, S::Short, nullptr},
-    {12, S::Short, nullptr},
-    {13, S::Short, nullptr},
-    {14, S::Short, nullptr},
+    {7, S::Short,
+     [](const Call& c) {
+         return TransferOpen(static_cast<uint32_t*>(c.P(1)), static_cast<const uint8_t*>(c.P(2)),
+                             static_cast<const uint8_t*>(c.P(3)));
+     }},
+    {8, S::Short, transfer<kTransferBeginFile, true>},
+    {9, S::Short, transfer<kTransferAddRecord, true>},
+    {10, S::Short, transfer<kTransferEndFile, false>},
+    {11, S::Short, transfer<kTransferBeginSumFile, true>},
+    {12, S::Short, transfer<kTransferAddSumRecord, true>},
+    {13, S::Short, transfer<kTransferEndSumFile, false>},
+    {14, S::Short, transfer<kTransferClose, false>},
 
     // Documents.
     {15, S::Long, [](const Call& c) { return DocumentCreate(c.U(1), c.Str(2), c.S(3), c.Str(4)); }},
@@ -120,13 +132,21 @@ const Entry kRows[] = {
     {49, S::ByHandler, [](const Call& c) { RandomReal(randomState(), c.resultTarget()); return 0; }},
 
     // String lists and resources.
-    {50, S::Short, nullptr},
-    {51, S::None, nullptr},
-    {52, S::None, nullptr},
+    {50, S::Short,
+     [](const Call& c) {
+         return FindResourceID(static_cast<const uint8_t*>(c.P(1)), static_cast<uint8_t*>(c.P(2)),
+                               static_cast<int16_t*>(c.P(3)), c.L(4));
+     }},
+    {51, S::None, [](const Call& c) { return ArrayToStringList(static_cast<ArrayParam*>(c.P(1)), c.S(2), c.L(3)); }},
+    {52, S::None, [](const Call& c) { return StringListToArray(c.S(1), static_cast<ArrayParam*>(c.P(2)), c.L(3)); }},
     {53, S::None, [](const Call& c) { SetResourceFile(c.L(1)); return 0; }},
-    {54, S::Long, nullptr},
-    {55, S::ByHandler, nullptr},
-    {56, S::Long, nullptr},
+    {54, S::Long, [](const Call& c) { return ArrayToStringList(static_cast<ArrayParam*>(c.P(1)), c.S(2), c.L(3)); }},
+    {55, S::ByHandler,
+     [](const Call& c) {
+         GetStringFromList(c.S(1), c.S(2), static_cast<uint8_t*>(c.resultTarget()), c.L(3));
+         return 0;
+     }},
+    {56, S::Long, [](const Call& c) { return StringListToArray(c.S(1), static_cast<ArrayParam*>(c.P(2)), c.L(3)); }},
 
     // Picture area.
     {57, S::ByHandler, nullptr},

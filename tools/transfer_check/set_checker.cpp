@@ -99,7 +99,7 @@ void printFileRecordEnd(std::ostream& out, const FileRecordEnd& end) {
 void printFileRecordStart(std::ostream& out, const FileRecordStart& start) {
     char name[6];
     dataFileName(start.sequence.get(), name);
-    out << "  sequence " << start.sequence.get() << " (" << name << "), text \"" << shown(start.fileText1, 4) << "\" \""
+    out << " sequence " << start.sequence.get() << " (" << name << "), text \"" << shown(start.fileText1, 4) << "\" \""
         << shown(start.headCopy, 7) << "\" \"" << shown(start.fileText5, 11) << "\"";
 }
 
@@ -301,6 +301,9 @@ private:
             fail(f->name, 6, std::string("positions 6..27 differ from positions 3..24 of DV01 ") + which);
         if (std::memcmp(head + 28, tail, tailSize) != 0)
             fail(f->name, 28, std::string("the head's file text differs from DV01 ") + which);
+        if (f->blocks > 0xFFFF)
+            fail(f->name, -1, "the file has " + std::to_string(f->blocks) + " blocks; DV01 " + which +
+                                  " can count no more than 65535");
         if (end.blockCount.get() != f->blocks)
             fail("DV01", base + 48, std::string(which) + " gives " + std::to_string(end.blockCount.get()) + " blocks, " +
                                         f->name + " has " + std::to_string(f->blocks));

@@ -10,13 +10,13 @@
 #include <sstream>
 
 #include "host.h"
-#include "testing/temp_folder.h"
+#include "test_support/temp_folder.h"
 #include "transfer/transfer_format.h"
 
 namespace {
 
 using namespace transfer;
-using harness::TempFolder;
+using toolbox_testing::TempFolder;
 
 std::string readIn(const TempFolder& folder, const std::string& name) { return TempFolder::readFile(folder / name); }
 void writeIn(const TempFolder& folder, const std::string& name, const std::string& bytes) {
@@ -96,7 +96,7 @@ TEST(TransferCheck, AcceptsASoundSet) {
     writeSoundSet(folder);
     std::ostringstream report;
     transfer_check::Finding finding;
-    EXPECT_TRUE(transfer_check::checkTransferSet(folder.path(), report, &finding)) << describe(finding);
+    EXPECT_TRUE(transfer_check::checkTransferSet(folder.folder(), report, &finding)) << describe(finding);
     const std::string text = report.str();
     for (const char* line : {"record 1: head \"ABC\" \"GHIJKLM\" \"NOPQRSTUV\", counter 3, copy 3",
                              "DE001: plain, sequence 1, blocks 1, last offset 71",
@@ -149,6 +149,12 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
         {"trailer end", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 270, "Y")); }, "DE002", 270, "\"yz\""},
         {"head differs from its record", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 8, "X")); },
          "DE003", 6, "record 2"},
+        {"more blocks than DV01 can count",  // zero blocks inserted before the last one
+         [](const TempFolder& f) {
+             std::string d = readIn(f, "DE003");
+             writeIn(f, "DE003", d.substr(0, 768) + std::string(65533 * 256, '\0') + d.substr(768));
+         },
+         "DE003", -1, "65537 blocks; DV01 record 2 can count no more than 65535"},
         {"kind differs from its record",  // record 3 now names the plain DE001
          [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 1, "\x01")); }, "DE001", -1,
          "it is a plain data file"},
@@ -160,7 +166,7 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
         c.breakIt(folder);
         std::ostringstream report;
         transfer_check::Finding finding;
-        ASSERT_FALSE(transfer_check::checkTransferSet(folder.path(), report, &finding)) << report.str();
+        ASSERT_FALSE(transfer_check::checkTransferSet(folder.folder(), report, &finding)) << report.str();
         EXPECT_EQ(finding.file, c.file) << describe(finding);
         EXPECT_EQ(finding.offset, c.offset) << describe(finding);
         EXPECT_NE(finding.rule.find(c.rule), std::string::npos) << describe(finding);
@@ -183,7 +189,7 @@ TEST(TransferCheck, RejectsATrailerTooCloseToTheBlockEnd) {
     writeIn(folder, "DV01", dv01);
     std::ostringstream report;
     transfer_check::Finding finding;
-    ASSERT_FALSE(transfer_check::checkTransferSet(folder.path(), report, &finding));
+    ASSERT_FALSE(transfer_check::checkTransferSet(folder.folder(), report, &finding));
     EXPECT_EQ(describe(finding), "DE002, offset 236: the sum trailer starts less than 15 bytes before offset 250 of its block");
 }
 
@@ -214,10 +220,10 @@ int runChecker(const std::string& arguments) {
 TEST(TransferCheck, ProgramExitCodes) {
     TempFolder folder;
     writeSoundSet(folder);
-    EXPECT_EQ(runChecker("\"" + folder.path() + "\""), 0) << "a sound set";
-    EXPECT_EQ(runChecker("--quiet \"" + folder.path() + "\""), 0);
+    EXPECT_EQ(runChecker("\"" + folder.folder() + "\""), 0) << "a sound set";
+    EXPECT_EQ(runChecker("--quiet \"" + folder.folder() + "\""), 0);
     writeIn(folder, "DE001", readIn(folder, "DE001") + "x");
-    EXPECT_EQ(runChecker("\"" + folder.path() + "\""), 1) << "a broken set";
+    EXPECT_EQ(runChecker("\"" + folder.folder() + "\""), 1) << "a broken set";
     EXPECT_EQ(runChecker(""), 2) << "no folder";
 }
 

@@ -113,7 +113,8 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         }
         case 7: *result = 0x12345; return;  // EchoShort : integer
         case 8: *static_cast<int32_t*>(p[0]) = 7; return;  // EchoNothing(longint)
-        case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak : longint
+        case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak(text) : longint, leaves a block behind
+        case 10: *static_cast<volatile int32_t*>(p[0]) = 1; return;  // EchoCrash(longint), given a null address
         default: return;
     }
     (void)dataHandle;

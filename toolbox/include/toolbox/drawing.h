@@ -100,6 +100,10 @@ TB_API void TbFillCRect(const Rect* r, PixPatHandle pattern);
 // Colour patterns, made from pixels (row by row, 0x00RRGGBB). A pattern
 // repeats from the local origin of the port it fills.
 TB_API PixPatHandle TbNewPixPatFromPixels(const uint32_t* pixels, int16_t width, int16_t height);
+// A pattern from the "ppat" resource of that ID in the resource chain; null
+// (TbQDError -192) when there is none or it cannot be read, -108 without memory.
+// The pattern is the caller's: dispose of it with TbDisposePixPat.
+TB_API PixPatHandle TbGetPixPat(int16_t id);
 TB_API void TbDisposePixPat(PixPatHandle pattern);
 
 // Text, in the current port's font, size, style, mode and colours, from the pen.

@@ -31,7 +31,8 @@ TB_API void TbTestAdvanceTicks(uint32_t ticks);
 TB_API void TbTestSetDoubleClickTicks(uint32_t ticks);
 
 // File dialogs. The host answers them in place of a user: the answerer gets
-// each request and writes the chosen item's full path into `path`.
+// each request and writes the chosen item's full path into `path`. Texts are
+// host text, as in the rest of the file family.
 enum : int32_t { kTbOpenDialog = 1, kTbSaveDialog = 2 };
 struct TbDialogRequest {
     int32_t kind;             // kTbOpenDialog or kTbSaveDialog
@@ -53,6 +54,7 @@ TB_API void TbTestSetDialogAnswerer(TbDialogAnswerer answerer, void* context);
 // Makes the dialogs answer in the form of hosts older than 0x0650 (a working
 // directory reference in place of the volume).
 TB_API void TbTestSetWorkingDirectoryReplies(int on);
+
 // The desktop: the screens in device-list order, which of them is the main
 // one, and the height of the menu bar across its top. The default, and what
 // TbTestResetScreens brings back, is one 1024 × 768 screen of depth 32 with a

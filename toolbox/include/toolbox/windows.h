@@ -48,6 +48,9 @@ enum : int16_t { kDialogWindowKind = 2, kUserWindowKind = 8 };
 // Null when there is no memory (TbMemError tells). Its kind is kUserWindowKind.
 TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visible, int16_t procID,
                              WindowPtr behind, int goAwayFlag, int32_t refCon);
+// A window from the "WIND" template of that ID in the resource chain; null
+// when there is none (TbQDError -192) or no memory (TbMemError -108).
+TB_API WindowPtr TbGetNewWindow(int16_t id, WindowPtr behind);
 TB_API void TbDisposeWindow(WindowPtr w);  // with its controls
 TB_API int TbIsWindow(WindowPtr w);        // whether w is in the window list
 TB_API WindowPtr TbGetWindowList(void);    // the first window, hidden or not

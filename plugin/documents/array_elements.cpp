@@ -1,0 +1,58 @@
+// Array element layout and emptying.
+#include "documents/array_elements.h"
+
+#include <cstring>
+
+#include "host/live_object.h"
+#include "host/toolbox.h"
+
+int32_t ElementSize(uint8_t kind, int16_t width) {
+    switch (kind) {
+    case kIntegerArray: return 2;
+    case kLongintArray: return 4;
+    case kTextArray: return static_cast<int32_t>(sizeof(TextElement));
+    case kStringArray: return (width + 1) & ~1;
+    default: return 0;
+    }
+}
+
+int16_t StringArrayWidth(Handle data) {
+    int16_t width;
+    std::memcpy(&width, *data, 2);
+    return width;
+}
+
+Handle ArrayData(const ArrayParam& array, int64_t elements) {
+    Handle data = liveHandle(handleValue(array.data));
+    if (!data || array.count < 0) return nullptr;
+    int64_t size = TbGetHandleSize(data);
+    int16_t width = 0;
+    if (array.kind == kStringArray) {
+        if (size < kStringArrayWidthSize) return nullptr;
+        width = StringArrayWidth(data);
+        if (width < 1) return nullptr;
+        size -= kStringArrayWidthSize;
+    }
+    int32_t elementSize = ElementSize(array.kind, width);
+    if (elementSize == 0 || size < elements * elementSize) return nullptr;
+    return data;
+}
+
+void ClearArray(ArrayParam& array, uint8_t kind) {
+    Handle data = array.data;
+    if (kind == kTextArray) {
+        int8_t state = TbGetHandleState(data);
+        TbLockHandle(data);
+        TextElement* elements = reinterpret_cast<TextElement*>(*data);
+        for (int32_t j = 0; j <= array.count; ++j) {
+            // Only the memory manager's own Handles are disposed of; anything
+            // else in an element is left alone.
+            if (TbIsLiveHandle(elements[j].text)) TbDisposeHandle(asHandle(elements[j].text));
+            elements[j].text = 0;
+            elements[j].length = 0;
+        }
+        TbSetHandleState(data, state);
+    }
+    TbSetHandleSize(data, kind == kStringArray ? kStringArrayWidthSize : 0);
+    array.count = 0;
+}

@@ -1,0 +1,36 @@
+// The element data of the 4D arrays that string lists are made from and
+// loaded into: integer, longint, text and string arrays.
+#pragma once
+#include <cstdint>
+
+#include "host/records.h"
+
+#pragma pack(push, 2)
+// Element j of a text array, at byte 6 * j of its data.
+struct TextElement {
+    int16_t length;
+    uint32_t text;  // Handle of the characters, 0 for none
+};
+static_assert(sizeof(TextElement) == 6);
+static_assert(offsetof(TextElement, text) == 2);
+#pragma pack(pop)
+
+constexpr int32_t kStringArrayWidthSize = 2;  // a string array's data starts with its 16-bit width
+
+// Bytes per element of an array kind (a string array's from its width w: w
+// rounded up to an even number), or 0 for a kind these commands do not take.
+int32_t ElementSize(uint8_t kind, int16_t width);
+
+// The data Handle of an array whose data holds at least its width word (for
+// string arrays) and `elements` elements; null when the array argument cannot
+// be used safely (not a live Handle, a negative count, a width below 1, too
+// small a block).
+Handle ArrayData(const ArrayParam& array, int64_t elements);
+
+// The width of a string array (its data must hold the width word).
+int16_t StringArrayWidth(Handle data);
+
+// Empties an array: a text array's element Handles are disposed of; a string
+// array's data shrinks to its width word, any other kind's to nothing; the
+// count becomes 0. The data must hold count + 1 elements.
+void ClearArray(ArrayParam& array, uint8_t kind);

@@ -1,0 +1,135 @@
+// The stream layer on its own: buffered reads and writes over a real file,
+// the indicators, tell and seek, append, and the descriptor table.
+#include "documents/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "documents/descriptors.h"
+#include "host/toolbox.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using toolbox_testing::TempFolder;
+
+class Streams : public ::testing::Test {
+protected:
+    // A stream on `name` opened through the Toolbox as the document routines do.
+    Stream* open(const std::string& name, const char* mode, bool append = false, int8_t permission = kReadWritePermission) {
+        std::string path = dir / name;
+        uint8_t nameBytes[256];
+        nameBytes[0] = static_cast<uint8_t>(path.size());
+        std::memcpy(nameBytes + 1, path.data(), path.size());
+        FileSpec spec{};
+        EXPECT_EQ(TbMakeFileSpec(0, 0, nameBytes, &spec), 0) << path;
+        int16_t ref = 0;
+        EXPECT_EQ(TbOpenDataFork(&spec, permission, &ref), 0);
+        int d = openDescriptor(TbGetFileHandle(ref), append);
+        EXPECT_GE(d, 3);
+        Stream* s = Stream::open(d, mode);
+        EXPECT_NE(s, nullptr);
+        return s;
+    }
+    TempFolder dir;
+};
+
+TEST_F(Streams, ReadsBytesAndBlocksThenEndOfFile) {
+    TempFolder::writeFile(dir / "r", "abcdef");
+    Stream* s = open("r", "rb", false, kReadPermission);
+    EXPECT_EQ(s->get(), 'a');
+    char block[10] = {0};
+    EXPECT_EQ(s->read(block, 3), 3u);
+    EXPECT_EQ(std::string(block, 3), "bcd");
+    EXPECT_EQ(s->tell(), 4);
+    EXPECT_EQ(s->read(block, 10), 2u);
+    EXPECT_TRUE(s->endOfFile());
+    EXPECT_EQ(s->get(), kStreamEOF) << "the indicator stays set";
+    EXPECT_EQ(s->seek(1, 0), 0);
+    EXPECT_FALSE(s->endOfFile()) << "a successful seek clears it";
+    EXPECT_EQ(s->get(), 'b');
+    EXPECT_FALSE(s->error());
+    EXPECT_EQ(s->put('x'), kStreamEOF) << "a read stream refuses writes";
+    EXPECT_TRUE(s->error());
+    EXPECT_EQ(s->tell(), -1) << "no position while the error indicator is set";
+    EXPECT_EQ(s->seek(0, 0), -1) << "every seek fails while it is set";
+    EXPECT_EQ(Stream::close(s), kStreamEOF) << "the error is reported at closing";
+}
+
+TEST_F(Streams, WritesSeeksAndReadsBackInUpdateMode) {
+    TempFolder::writeFile(dir / "u", "");
+    Stream* s = open("u", "w+b");
+    for (int i = 0; i < 100000; ++i) s->put('0' + i % 10);
+    EXPECT_EQ(s->tell(), 100000);
+    EXPECT_EQ(s->seek(-3, 2), 0);
+    EXPECT_EQ(s->get(), '7');
+    EXPECT_EQ(s->seek(5, 0), 0);
+    EXPECT_EQ(s->write("xyz", 3), 3u);
+    EXPECT_EQ(s->get(), '8') << "reading after writing continues after the written bytes";
+    EXPECT_EQ(s->seek(-1, 1), 0);
+    EXPECT_EQ(s->put('!'), '!');
+    EXPECT_EQ(Stream::close(s), 0);
+    std::string bytes = TempFolder::readFile(dir / "u");
+    ASSERT_EQ(bytes.size(), 100000u);
+    EXPECT_EQ(bytes.substr(0, 12), "01234xyz!901");
+}
+
+TEST_F(Streams, WriteOnlyRefusesReads) {
+    TempFolder::writeFile(dir / "w", "abc");
+    Stream* s = open("w", "wb");
+    EXPECT_EQ(s->get(), kStreamEOF);
+    EXPECT_TRUE(s->error());
+    EXPECT_FALSE(s->endOfFile());
+    Stream::close(s);
+}
+
+TEST_F(Streams, AppendWritesAtTheEndWhereverThePositionWas) {
+    TempFolder::writeFile(dir / "a", "start");
+    Stream* s = open("a", "wb", true);
+    EXPECT_EQ(s->seek(0, 0), 0);
+    s->write("-1", 2);
+    EXPECT_EQ(s->tell(), 7);
+    EXPECT_EQ(s->seek(2, 0), 0);
+    s->put('2');
+    EXPECT_EQ(Stream::close(s), 0);
+    EXPECT_EQ(TempFolder::readFile(dir / "a"), "start-12");
+}
+
+TEST_F(Streams, TheDescriptorTableAndTheCloseRoutine) {
+    EXPECT_EQ(closeDescriptor(-1), -1);
+    EXPECT_EQ(closeDescriptor(256), -1);
+    EXPECT_EQ(closeDescriptor(1), -1) << "the standard streams are not ours";
+    EXPECT_EQ(closeDescriptor(200), -1) << "an empty slot";
+    EXPECT_EQ(Stream::open(200, "r"), nullptr);
+    TempFolder::writeFile(dir / "d", "x");
+    Stream* s = open("d", "r");
+    EXPECT_TRUE(isLiveStream(reinterpret_cast<uintptr_t>(s)));
+    void* handle = nullptr;
+    bool append = false;
+    ASSERT_TRUE(descriptorHandle(s->descriptor(), &handle, &append));
+    int16_t ref = TbGetFileRefOfHandle(handle);
+    EXPECT_GT(ref, 0);
+    EXPECT_EQ(Stream::close(s), 0);
+    EXPECT_FALSE(isLiveStream(reinterpret_cast<uintptr_t>(s)));
+    EXPECT_EQ(TbCloseFile(ref), -51) << "closing the stream closed the Toolbox file";
+    EXPECT_EQ(Stream::open(0, "x"), nullptr);
+}
+
+TEST_F(Streams, FullDisk) {
+    Stream* s = nullptr;
+    uint8_t nameBytes[] = "\x0BZ:\\dev\\full";
+    FileSpec spec{};
+    ASSERT_EQ(TbMakeFileSpec(0, 0, nameBytes, &spec), 0);
+    int16_t ref = 0;
+    ASSERT_EQ(TbOpenDataFork(&spec, kReadWritePermission, &ref), 0);
+    s = Stream::open(openDescriptor(TbGetFileHandle(ref), false), "w");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->write("data", 4), 4u) << "buffered";
+    EXPECT_EQ(s->flush(), kStreamEOF);
+    EXPECT_TRUE(s->error());
+    EXPECT_EQ(Stream::close(s), kStreamEOF);
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+// The transfer writer commands through the stand-in host: the files of whole
+// sets, state and context checks, failures of file creation and allocation,
+// and the conversion table resource. The checker runs on every set written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "testing/plugin_fixture.h"
+#include "test_support/temp_folder.h"
+#include "toolbox/resources.h"
+#include "tools/transfer_check/set_checker.h"
+
+namespace {
+
+using toolbox_testing::TempFolder;
+
+constexpr int kOpen = 7, kBegin = 8, kAdd = 9, kEnd = 10, kBeginSum = 11, kAddSum = 12, kEndSum = 13, kClose = 14;
+
+// A Pascal string argument.
+struct Str {
+    uint8_t bytes[256];
+    Str(const std::string& s = "") {
+        std::memset(bytes, '#', sizeof bytes);  // what lies past the text must not matter
+        bytes[0] = static_cast<uint8_t>(s.size());
+        std::memcpy(bytes + 1, s.data(), s.size());
+    }
+};
+
+std::string spaces(size_t n) { return std::string(n, ' '); }
+std::string zeros(size_t n) { return std::string(n, '\0'); }
+
+class TransferCommands : public harness::PluginTest {
+protected:
+    void TearDown() override {
+        if (set) call(kClose, {&set});  // a test that stopped early leaves no open file behind
+        PluginTest::TearDown();
+    }
+
+    int32_t open(const std::string& head = "ABC", const std::string& path = "") {
+        Str h(head), p(path.empty() ? folder.path() : path);
+        return call(kOpen, {&set, h.bytes, p.bytes});
+    }
+    int32_t run(int selector, const std::string& text = "") {
+        Str t(text);
+        return call(selector, {&set, t.bytes});
+    }
+    int32_t close() { return call(kClose, {&set}); }
+    std::string file(const std::string& name) const { return TempFolder::readFile(folder / name); }
+
+    // The checker's verdict on the folder; its report on failure.
+    void expectSound() {
+        std::ostringstream report;
+        transfer_check::Finding finding;
+        EXPECT_TRUE(transfer_check::checkTransferSet(folder.path(), report, &finding)) << report.str();
+    }
+
+    TempFolder folder;
+    uint32_t set = 0;
+};
+
+TEST_F(TransferCommands, OpenAndCloseAtOnce) {
+    ASSERT_EQ(open("ABCDEFGHIJKLMNOPQRSTUV"), 0);
+    EXPECT_NE(set, 0u);
+    EXPECT_EQ(host->document, folder / "DV01") << "DOCUMENT names the summary file";
+    EXPECT_EQ(file("DV01"), "ABC   GHIJKLMNOPQRSTUV*" + zeros(4) + spaces(37)) << "the provisional head record";
+    {
+        std::ostringstream report;
+        transfer_check::Finding finding;
+        EXPECT_FALSE(transfer_check::checkTransferSet(folder.path(), report, &finding));
+        EXPECT_EQ(describe(finding), "DV01: the set was never closed: DV01 holds only its provisional head record");
+    }
+    EXPECT_EQ(close(), 0);
+    EXPECT_EQ(set, 0u);
+    EXPECT_EQ(file("DV01"), "ABC   GHIJKLMNOPQRSTUV " + zeros(4) + spaces(37) + zeros(128));
+    expectSound();
+    for (int selector = kBegin; selector <= kClose; ++selector)
+        EXPECT_EQ(run(selector, "x"), -50) << "selector " << selector << " after the set was closed";
+}
+
+TEST_F(TransferCommands, EmptyPlainFile) {
+    ASSERT_EQ(open("ABC"), 0);
+    ASSERT_EQ(run(kBegin, "DEFGHIJKLMNOPQRSTUVWXYZ"), 0);
+    EXPECT_EQ(host->document, folder / "DE001");
+    EXPECT_EQ(run(kEnd), 0);
+    ASSERT_EQ(close(), 0);
+    EXPECT_EQ(file("DE001"), "\x1D\x18\x31" "ABC" "DEFG" + spaces(7) + "HIJKLMNOPQR" "VWXY" + spaces(32) + "yz" + zeros(190));
+    std::string dv01 = file("DV01");
+    EXPECT_EQ(dv01.substr(64, 64), std::string("V\x01\x00" "DEFG", 7) + spaces(7) + "HIJKLMNOPQR" + spaces(19) + "VWXY" +
+                                       std::string("\x01\x00\x41\x00", 4) + std::string(1, 'U' - '0') + zeros(1) +
+                                       spaces(9) + "1");
+    EXPECT_EQ(dv01.substr(23, 4), std::string("\x01\x00\x01\x00", 4));
+    expectSound();
+}
+
+TEST_F(TransferCommands, RecordsByTheBlockRule) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(run(kBegin, "PLAIN"), 0);
+    for (const std::string& r : {std::string(185, 'a'), std::string("b"), std::string(250, 'c'), std::string(251, 'd'),
+                                 std::string(), std::string(), std::string(255, 'e'), std::string()})
+        ASSERT_EQ(run(kAdd, r), 0);
+    ASSERT_EQ(run(kEnd), 0);
+    ASSERT_EQ(close(), 0);
+    std::string f = file("DE001");
+    std::string expected = f.substr(0, 65) + std::string(185, 'a') + zeros(6) +  // block 0
+                           "b" + zeros(255) +                                    // 250 c's do not fit after b
+                           std::string(250, 'c') + zeros(6) +                    //
+                           std::string(251, 'd') + zeros(5) +                    // the first empty record fills it
+                           zeros(256) +                                          // 255 e's at r = 0: a zero block first
+                           std::string(255, 'e') + zeros(1) +                    // the last empty record fills it
+                           "z" + zeros(255);
+    EXPECT_EQ(f.size(), expected.size());
+    EXPECT_TRUE(f == expected) << "the records do not lie as the block rule places them";
+    EXPECT_EQ(file("DV01").substr(64 + 48, 4), std::string("\x07\x00\x00\x00", 4));
+    expectSound();
+}
+
+TEST_F(TransferCommands, SumTrailers) {
+    const struct { std::vector<std::string> records; const char* trailer; } cases[] = {
+        {{"12.25", "-3", "abc"}, "x000000000009yz"},
+        {{"-2.4"}, "w000000000002yz"},
+        {{}, "x000000000000yz"},
+    };
+    ASSERT_EQ(open(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trailer);
+        ASSERT_EQ(run(kBeginSum, "SUMMED"), 0);
+        std::string records;
+        for (const std::string& r : c.records) {
+            ASSERT_EQ(run(kAddSum, r), 0);
+            records += r;
+        }
+        ASSERT_EQ(run(kEndSum), 0);
+        std::string name = host->document.substr(host->document.size() - 5);
+        std::string f = file(name);
+        EXPECT_EQ(f.substr(80), records + c.trailer + zeros(256 - 80 - records.size() - 15));
+    }
+    ASSERT_EQ(close(), 0);
+    expectSound();
+}
+
+TEST_F(TransferCommands, TrailerStartsANewBlock) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(run(kBeginSum, "S"), 0);
+    ASSERT_EQ(run(kAddSum, "7" + std::string(155, ' ')), 0);  // ends at 235: 14 bytes left before offset 250
+    ASSERT_EQ(run(kEndSum), 0);
+    ASSERT_EQ(close(), 0);
+    std::string f = file("DE001");
+    ASSERT_EQ(f.size(), 512u);
+    EXPECT_EQ(f.substr(236, 20), zeros(20));
+    EXPECT_EQ(f.substr(256, 16), "x000000000007yz" + zeros(1));
+    EXPECT_EQ(file("DV01").substr(128 + 48, 4), std::string("\x02\x00\x0E\x00", 4));
+    expectSound();
+}
+
+TEST_F(TransferCommands, PlainAndSummedOpenTogether) {
+    for (bool plainFirst : {true, false}) {
+        SCOPED_TRACE(plainFirst ? "plain finished first" : "summed finished first");
+        TempFolder other;
+        Str h("HEAD"), p(other.path());
+        ASSERT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), 0);
+        ASSERT_EQ(run(kBegin, "PLAIN"), 0);
+        ASSERT_EQ(run(kBeginSum, "SUMMED"), 0);
+        ASSERT_EQ(run(kAdd, "plain record"), 0);
+        ASSERT_EQ(run(kAddSum, "5 summed"), 0);
+        ASSERT_EQ(run(plainFirst ? kEnd : kEndSum), 0);
+        ASSERT_EQ(run(plainFirst ? kEndSum : kEnd), 0);
+        ASSERT_EQ(close(), 0);
+        std::string dv01 = TempFolder::readFile(other / "DV01");
+        EXPECT_EQ(dv01.substr(64, 3), std::string("V\x01\x00", 3));
+        EXPECT_EQ(dv01.substr(128, 3), std::string("V\x02\x00", 3));
+        EXPECT_EQ(TempFolder::readFile(other / "DE001").substr(65, 13), "plain recordz");
+        EXPECT_EQ(TempFolder::readFile(other / "DE002").substr(80, 23), "5 summedx000000000005yz");
+        std::ostringstream report;
+        EXPECT_TRUE(transfer_check::checkTransferSet(other.path(), report, nullptr)) << report.str();
+    }
+}
+
+TEST_F(TransferCommands, CloseFinishesOpenDataFiles) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(run(kBegin, "P"), 0);
+    ASSERT_EQ(run(kAdd, "kept"), 0);
+    ASSERT_EQ(run(kBeginSum, "S"), 0);
+    ASSERT_EQ(run(kAddSum, "2.5"), 0);
+    ASSERT_EQ(close(), 0);
+    EXPECT_EQ(file("DE001").substr(65, 6), "keptz" + zeros(1));
+    EXPECT_EQ(file("DE002").substr(80, 18), "2.5x000000000002yz");
+    expectSound();
+}
+
+TEST_F(TransferCommands, WrongStatesChangeNothing) {
+    ASSERT_EQ(open(), 0);
+    for (int selector : {kAdd, kEnd, kAddSum, kEndSum}) EXPECT_EQ(run(selector, "1"), -50) << "selector " << selector;
+    ASSERT_EQ(run(kBegin, "P"), 0);
+    ASSERT_EQ(run(kBeginSum, "S"), 0);
+    EXPECT_EQ(run(kBegin, "P"), -50) << "a second plain file while one is open";
+    EXPECT_EQ(run(kBeginSum, "S"), -50);
+    EXPECT_EQ(run(kEnd), 0);
+    EXPECT_EQ(run(kAdd, "late"), -50);
+    EXPECT_EQ(run(kEnd), -50);
+    EXPECT_EQ(run(kEndSum), 0);
+    EXPECT_EQ(run(kAddSum, "9"), -50);
+    ASSERT_EQ(close(), 0);
+    std::string dv01 = file("DV01");
+    EXPECT_EQ(dv01.substr(23, 2), std::string("\x02\x00", 2)) << "refused Begins do not move the counter";
+    EXPECT_EQ(file("DE001").size(), 256u);
+    EXPECT_FALSE(TempFolder::exists(folder / "DE003"));
+    expectSound();
+}
+
+TEST_F(TransferCommands, InvalidContextsAreRefused) {
+    Handle other = makeHandle("FILE and more bytes");
+    Handle shortOne = makeHandle("DATV");  // the signature, but not a context
+    Handle forged = makeHandle("DATV" + std::string(600, 'A'));  // a BLOB that starts like one
+    ASSERT_EQ(open(), 0);
+    uint32_t stale = set;
+    {
+        uint32_t copy = set;
+        ASSERT_EQ(call(kClose, {&copy}), 0);
+        EXPECT_EQ(copy, 0u);
+    }
+    const uint32_t values[] = {0, 1, 0x12345679, 0x12345678, 0xFFFFFFFF, stale,
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(other)),
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(shortOne)),
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(forged))};
+    for (uint32_t value : values) {
+        for (int selector = kBegin; selector <= kClose; ++selector) {
+            uint32_t variable = value;
+            Str text("1");
+            EXPECT_EQ(call(selector, {&variable, text.bytes}), -50) << "selector " << selector << ", value " << value;
+            EXPECT_EQ(variable, value) << "the variable is left alone";
+        }
+    }
+    set = 0;
+    EXPECT_EQ(bytesOf(other), "FILE and more bytes");
+    expectSound();
+}
+
+TEST_F(TransferCommands, MissingFolderCreatesNothing) {
+    for (const std::string& path : {folder / "missing", folder / "missing" + "\\deeper"}) {
+        SCOPED_TRACE(path);
+        set = 0x12345678;
+        Str h("ABC"), p(path);
+        EXPECT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), -120);
+        EXPECT_EQ(set, 0u);
+    }
+    TempFolder::writeFile(folder / "plainfile", "x");
+    EXPECT_EQ(open("ABC", folder / "plainfile"), -120) << "a file is no folder";
+    EXPECT_EQ(set, 0u);
+    EXPECT_FALSE(TempFolder::exists(folder / "DV01"));
+}
+
+TEST_F(TransferCommands, SummaryFileThatCannotBeCreated) {
+    ASSERT_TRUE(TempFolder::makeFolder(folder / "DV01"));
+    EXPECT_EQ(open(), -38);
+    EXPECT_EQ(set, 0u);
+}
+
+TEST_F(TransferCommands, DataFileThatCannotBeCreated) {
+    ASSERT_TRUE(TempFolder::makeFolder(folder / "DE001"));
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(run(kBeginSum, "S"), -38);
+    EXPECT_EQ(run(kAddSum, "1"), -50) << "no summed file is open";
+    EXPECT_EQ(run(kBeginSum, "T"), 0) << "the next Begin uses the next number";
+    EXPECT_EQ(host->document, folder / "DE002");
+    ASSERT_EQ(run(kEndSum), 0);
+    ASSERT_EQ(close(), 0);
+    EXPECT_EQ(file("DV01").substr(128, 4), std::string("V\x02\x00T", 4));
+    expectSound();
+}
+
+// Every name DE001 ... DE999 and one DE000: the 256th file carries the bytes
+// 00 01, the 1000th is DE000, and a later one would empty it, so is refused.
+TEST_F(TransferCommands, FileNamesAndCounterOverAThousandFiles) {
+    ASSERT_EQ(open(), 0);
+    for (int n = 1; n <= 1000; ++n) {
+        bool summed = n == 256;
+        ASSERT_EQ(run(summed ? kBeginSum : kBegin, "F"), 0) << "file " << n;
+        ASSERT_EQ(run(summed ? kAddSum : kAdd, std::to_string(n)), 0);
+        ASSERT_EQ(run(summed ? kEndSum : kEnd), 0);
+    }
+    EXPECT_EQ(host->document, folder / "DE000");
+    EXPECT_EQ(run(kBegin, "F"), -38) << "file 1001 would empty DE000";
+    EXPECT_EQ(run(kBeginSum, "F"), -38);
+    ASSERT_EQ(close(), 0);
+    std::string dv01 = file("DV01");
+    EXPECT_EQ(dv01.substr(23, 4), std::string("\xEA\x03\xEA\x03", 4)) << "the counter still counts every Begin";
+    EXPECT_EQ(dv01.substr(64, 3), std::string("V\xE8\x03", 3));
+    EXPECT_EQ(dv01.substr(128, 3), std::string("V\x00\x01", 3));
+    EXPECT_EQ(file("DE000").substr(65, 5), "1000z");
+    EXPECT_EQ(file("DE256").substr(80, 3), "256");
+    EXPECT_EQ(file("DE999").substr(65, 4), "999z");
+    std::ostringstream report;
+    transfer_check::CheckOptions quiet;
+    quiet.showRecords = false;
+    EXPECT_TRUE(transfer_check::checkTransferSet(folder.path(), report, nullptr, quiet)) << report.str();
+}
+
+// A data file as the block rule builds it, from the records alone: the
+// model against which random sets are compared byte for byte.
+struct DataFileModel {
+    bool open = false;
+    bool summed = false;
+    std::string name;
+    std::string bytes;  // from the end of the head on; the head is tested on its own
+    size_t headSize = 0;
+    long long sum = 0;
+
+    size_t r() const { return (headSize + bytes.size()) % 256; }
+    void fillBlock() { bytes.append(256 - r(), '\0'); }
+    void add(const std::string& record) {
+        if (static_cast<int>(record.size()) > 250 - static_cast<int>(r())) fillBlock();
+        bytes += record;
+        if (summed) sum += std::atoll(record.c_str());
+    }
+    void finish() {
+        if (summed) {
+            if (250 - static_cast<int>(r()) < 15) fillBlock();
+            char trailer[32];
+            std::snprintf(trailer, sizeof trailer, "%c%012lld" "yz", sum < 0 ? 'w' : 'x', std::llabs(sum));
+            bytes += trailer;
+        } else {
+            bytes += 'z';
+        }
+        if (r() != 0) fillBlock();
+        open = false;
+    }
+};
+
+TEST_F(TransferCommands, RandomSetsFollowTheBlockRule) {
+    std::mt19937 random(20261220);
+    const int lengths[] = {0, 1, 2, 14, 15, 80, 184, 185, 186, 235, 236, 249, 250, 251, 254, 255};
+    auto pickLength = [&] {
+        return random() % 3 ? lengths[random() % (sizeof lengths / sizeof *lengths)] : static_cast<int>(random() % 256);
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder target;
+        Str h("RND"), p(target.path());
+        ASSERT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), 0);
+        DataFileModel kinds[2];
+        kinds[1].summed = true;
+        std::vector<DataFileModel> finished;
+        int sequence = 0;
+        for (int step = 0; step < 80; ++step) {
+            DataFileModel& m = kinds[random() % 2];
+            if (!m.open) {
+                ASSERT_EQ(run(m.summed ? kBeginSum : kBegin, "F"), 0);
+                char name[8];
+                std::snprintf(name, sizeof name, "DE%03d", ++sequence);
+                m = DataFileModel{true, m.summed, name, "", m.summed ? 80u : 65u, 0};
+            } else if (random() % 12 == 0) {
+                ASSERT_EQ(run(m.summed ? kEndSum : kEnd), 0);
+                m.finish();
+                finished.push_back(m);
+            } else {
+                int length = pickLength();
+                std::string record;
+                if (m.summed) {
+                    std::string number = std::to_string(static_cast<int>(random() % 20001) - 10000);
+                    record = static_cast<int>(number.size()) <= length ? number : "";
+                }
+                record.resize(static_cast<size_t>(length), 'q');
+                ASSERT_EQ(run(m.summed ? kAddSum : kAdd, record), 0);
+                m.add(record);
+            }
+        }
+        ASSERT_EQ(close(), 0);  // finishes what is still open
+        for (DataFileModel& m : kinds)
+            if (m.open) {
+                m.finish();
+                finished.push_back(m);
+            }
+        for (const DataFileModel& m : finished) {
+            std::string actual = TempFolder::readFile(target / m.name);
+            ASSERT_GE(actual.size(), m.headSize) << m.name;
+            EXPECT_TRUE(actual.substr(m.headSize) == m.bytes) << m.name << " differs from the block rule's bytes";
+        }
+        std::ostringstream report;
+        EXPECT_TRUE(transfer_check::checkTransferSet(target.path(), report, nullptr)) << report.str();
+    }
+}
+
+class TransferConversion : public TransferCommands {
+protected:
+    void useTable(const std::string& bytes) {
+        std::string path = folder / "tables.rsrc";
+        TbCreateResFile(path.c_str());
+        resFile = TbOpenResFile(path.c_str(), kResReadWritePermission);
+        ASSERT_GT(resFile, 0);
+        Handle h = nullptr;
+        TbPtrToHandle(bytes.data(), &h, static_cast<int32_t>(bytes.size()));
+        TbAddResource(h, 0x434F4E56 /* CONV */, 15000, nullptr);
+        ASSERT_EQ(TbResError(), 0);
+    }
+    void TearDown() override {
+        if (set) call(kClose, {&set});
+        if (resFile > 0) TbCloseResFile(resFile);
+        TransferCommands::TearDown();
+    }
+    int16_t resFile = -1;
+};
+
+TEST_F(TransferConversion, A256ByteTableConvertsTheTexts) {
+    std::string table(256, '\0');
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<char>(i);
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<char>(c - 32);
+    table[' '] = '_';
+    useTable(table);
+    ASSERT_EQ(open("abc d"), 0);
+    ASSERT_EQ(run(kBegin, "defg hijklmnop"), 0);
+    ASSERT_EQ(run(kAdd, "rec ord"), 0);
+    ASSERT_EQ(run(kEnd), 0);
+    ASSERT_EQ(close(), 0);
+    EXPECT_EQ(file("DV01").substr(0, 6), "ABC   ") << "the head's characters converted, the writer's spaces not";
+    std::string f = file("DE001");
+    EXPECT_EQ(f.substr(3, 7), "ABCDEFG");
+    EXPECT_EQ(f.substr(10, 7), std::string(7, '_')) << "record 1's spaces converted once into record 2";
+    EXPECT_EQ(f.substr(17, 11), "_HIJKLMNOP ");
+    EXPECT_EQ(f.substr(65, 8), "REC_ORDz");
+    expectSound();
+}
+
+TEST_F(TransferConversion, OtherSizesLeaveTextsUnchanged) {
+    for (size_t size : {255u, 257u, 0u}) {
+        SCOPED_TRACE(size);
+        useTable(std::string(size, 'Q'));
+        TempFolder other;
+        Str h("abc"), p(other.path());
+        ASSERT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), 0);
+        ASSERT_EQ(run(kBegin, "f"), 0);
+        ASSERT_EQ(run(kAdd, "rec"), 0);
+        ASSERT_EQ(close(), 0);
+        EXPECT_EQ(TempFolder::readFile(other / "DE001").substr(65, 4), "recz");
+        std::ostringstream report;
+        EXPECT_TRUE(transfer_check::checkTransferSet(other.path(), report, nullptr)) << report.str();
+        TbCloseResFile(resFile);
+        resFile = -1;
+        DeleteFileA((folder / "tables.rsrc").c_str());
+    }
+}
+
+// Every allocation of a whole set's writing fails in turn: each command
+// answers a code, nothing crashes and, once the set is closed, nothing leaks.
+TEST_F(TransferCommands, AllocationFailures) {
+    for (int32_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        TempFolder target;
+        TbTestFailAllocation(n);
+        Str h("ABC"), p(target.path());
+        int32_t opened = call(kOpen, {&set, h.bytes, p.bytes});
+        if (opened != 0) {
+            EXPECT_EQ(set, 0u);
+        } else {
+            run(kBegin, "P");
+            run(kAdd, "record");
+            run(kBeginSum, "S");
+            run(kAddSum, "1.5");
+            run(kEnd);
+            call(kClose, {&set});
+            std::ostringstream report;
+            EXPECT_TRUE(transfer_check::checkTransferSet(target.path(), report, nullptr)) << report.str();
+        }
+        bool injected = TbTestPendingFailure() == 0;
+        TbTestFailAllocation(0);
+        if (set) call(kClose, {&set});
+        EXPECT_EQ(set, 0u);
+        if (!injected) break;
+    }
+}
+
+}  // namespace
