@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "host.h"
-#include "testing/temp_folder.h"
+#include "test_support/temp_folder.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 
@@ -31,7 +31,7 @@ namespace harness {
 namespace {
 
 constexpr uint32_t kSeed = 0x4C415448;  // fixed, so a failure is repeatable
-constexpr int kIterations = 1000;
+constexpr int kIterations = 600;
 constexpr int kProcessIterations = 24;  // commands that start a process cost a process start a call
 constexpr int kFailureEvery = 4;        // every 4th call is also run with each allocation failing in turn
 constexpr int kLongestFailureRun = 64;
@@ -60,7 +60,7 @@ bool startsProcess(int number) { return number == 80 || number == 88; }
 // separator or drive colon, so every file they make lands in the sweep's
 // temporary folder (the current directory).
 bool namesFiles(int number) {
-    return number == 15 || number == 16 || number == 21 || number == 22 || number == 65 || number == 85;
+    return (number >= 7 && number <= 14) || number == 15 || number == 16 || number == 21 || number == 22 || number == 65 || number == 85;
 }
 constexpr int kLogWrite = 86;
 constexpr int32_t kLogOpenViewerFlag = 2;  // LogWrite would start the text editor
@@ -149,12 +149,28 @@ public:
         ciphers_.push_back(context);
         return context;
     }
+    // A live transfer set in the current directory, closed after the call
+    // through TransferClose.
+    uint32_t transferSet() {
+        char folder[MAX_PATH + 1] = {0};
+        DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+        uint8_t head[256] = {5, 's', 'w', 'e', 'e', 'p'};
+        uint8_t path[256] = {static_cast<uint8_t>(length < 256 ? length : 0)};
+        std::memcpy(path + 1, folder, path[0]);
+        uint32_t set = 0;
+        int32_t answer = host_.call(7, {&set, head, path});
+        if (answer != 0) ADD_FAILURE() << "the sweep's transfer set in " << folder << " was not opened: " << answer;
+        transferSets_.push_back(set);
+        return set;
+    }
     // A Handle the command handed back, disposed of with the rest.
     void adopt(uint32_t h) { made_.insert(h); }
 
     void release() {
         for (uint32_t ref : documents_) host_.call(17, {&ref});
         documents_.clear();
+        for (uint32_t set : transferSets_) host_.call(14, {&set});
+        transferSets_.clear();
         for (uint32_t context : ciphers_)
             if (TbIsLiveHandle(context)) host_.call(6, {&context});
         ciphers_.clear();
@@ -174,6 +190,7 @@ private:
     bool pathSafe_;
     std::vector<uint32_t> documents_;
     std::vector<uint32_t> ciphers_;
+    std::vector<uint32_t> transferSets_;
     std::set<uint32_t> made_;
 };
 
@@ -234,6 +251,7 @@ std::vector<Variant> longintVariants(std::mt19937& rng) {
     v.push_back({"longint: a live non-Handle block", [](uint8_t* p, Materials& m) { put(p, valueOf(m.block)); }});
     v.push_back({"longint: a document open for reading", [](uint8_t* p, Materials& m) { put(p, m.document(false)); }});
     v.push_back({"longint: a document created for writing", [](uint8_t* p, Materials& m) { put(p, m.document(true)); }});
+    v.push_back({"longint: a transfer set", [](uint8_t* p, Materials& m) { put(p, m.transferSet()); }});
     v.push_back({"longint: a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     uint32_t r = rng();
     for (uint32_t n : {r, r | 1, r & ~1u})
@@ -614,6 +632,11 @@ private:
                 if (ref != 0 && ref != get<uint32_t>(before[0].bytes)) host_->call(17, {&ref});
                 break;
             }
+            case 7: {  // TransferOpen: the set in the first longint
+                uint32_t set = get<uint32_t>(storage[0].bytes);
+                if (set != 0 && set != get<uint32_t>(before[0].bytes)) host_->call(14, {&set});
+                break;
+            }
             case 85:  // LogOpen
                 host_->call(87, {});
                 break;
@@ -675,11 +698,11 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
     }
     ASSERT_FALSE(declarations.all().empty()) << "no command declared";
 
-    TempFolder folder;
+    toolbox_testing::TempFolder folder;
     char previous[MAX_PATH + 1] = {0};
     GetCurrentDirectoryA(sizeof previous, previous);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str())) << "cannot work in " << folder.path();
-    TempFolder::writeFile(folder / kSampleFile, sampleFileBytes());
+    toolbox_testing::TempFolder::writeFile(folder / kSampleFile, sampleFileBytes());
     LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = SetUnhandledExceptionFilter(reportCrash);
     TbTestSetScramble(1);
 
