@@ -547,7 +547,10 @@ public:
         if (live != liveBefore) {
             char text[2000];
             TbTestDescribeBlocks(0, text, sizeof text);
-            ADD_FAILURE() << (live - liveBefore) << " block(s) leaked by " << d_.name << " once shut down:\n" << text;
+            std::string calls;
+            for (const std::string& g : grew_) calls += "\n  " + g;
+            ADD_FAILURE() << (live - liveBefore) << " block(s) leaked by " << d_.name << " once shut down:\n"
+                          << text << "\nfirst calls after which more blocks were live:" << calls;
         }
     }
 
@@ -570,6 +573,16 @@ private:
     // One call with fresh argument storage, then the checks; answers whether
     // the failing allocation (when one is set) was reached.
     bool callOnce(int iteration, const std::vector<Variant>& arguments, int failAt) {
+        int32_t liveBefore = TbTestLiveBlocks();
+        bool reached = callAndCheck(iteration, arguments, failAt);
+        // Blocks a call leaves behind may be a cache the shut-down frees; the
+        // first such calls are named if the shut-down finds a leak.
+        if (TbTestLiveBlocks() > liveBefore && grew_.size() < 5)
+            grew_.push_back(describe(iteration, arguments, failAt));
+        return reached;
+    }
+
+    bool callAndCheck(int iteration, const std::vector<Variant>& arguments, int failAt) {
         Materials m(*host_, namesFiles(d_.number));
         std::vector<Storage> storage(arguments.size());
         std::vector<void*> addresses;
@@ -686,6 +699,7 @@ private:
     std::unique_ptr<Host> host_;
     int32_t damaged_ = 0;
     int failures_ = 0;
+    std::vector<std::string> grew_;
 };
 
 TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
