@@ -163,6 +163,13 @@ public:
         transferSets_.push_back(set);
         return set;
     }
+    // The value an object's variable held before the object was ended
+    // through its own command, as a 4D method may still hold it.
+    uint32_t ended(uint32_t object, int closeCommand) {
+        uint32_t variable = object;
+        host_.call(closeCommand, {&variable});
+        return object;
+    }
     // A Handle the command handed back, disposed of with the rest.
     void adopt(uint32_t h) { made_.insert(h); }
 
@@ -252,6 +259,8 @@ std::vector<Variant> longintVariants(std::mt19937& rng) {
     v.push_back({"longint: a document open for reading", [](uint8_t* p, Materials& m) { put(p, m.document(false)); }});
     v.push_back({"longint: a document created for writing", [](uint8_t* p, Materials& m) { put(p, m.document(true)); }});
     v.push_back({"longint: a transfer set", [](uint8_t* p, Materials& m) { put(p, m.transferSet()); }});
+    v.push_back({"longint: a closed document", [](uint8_t* p, Materials& m) { put(p, m.ended(m.document(false), 17)); }});
+    v.push_back({"longint: a closed transfer set", [](uint8_t* p, Materials& m) { put(p, m.ended(m.transferSet(), 14)); }});
     v.push_back({"longint: a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     uint32_t r = rng();
     for (uint32_t n : {r, r | 1, r & ~1u})
@@ -372,6 +381,7 @@ std::vector<Variant> handleVariants(const char* kind) {
     v.push_back({k + ": a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     v.push_back({k + ": a live non-Handle block", [](uint8_t* p, Materials& m) { put(p, valueOf(m.block)); }});
     v.push_back({k + ": a live cipher context", [](uint8_t* p, Materials& m) { put(p, m.cipher()); }});
+    v.push_back({k + ": a disposed cipher context", [](uint8_t* p, Materials& m) { put(p, m.ended(m.cipher(), 6)); }});
     for (int32_t size : {0, 1, 2077, 70000})
         v.push_back({k + ": Handle of " + std::to_string(size) + " bytes",
                      [size](uint8_t* p, Materials& m) { put(p, valueOf(m.handle(m.bytes(size, 5)))); }});
@@ -430,8 +440,10 @@ std::vector<Variant> arrayVariants() {
                          putArray(p, kind, 3, arrayData(m, kind, 4));
                      }});
     }
-    for (uint8_t kind : {uint8_t(kLongintArray), uint8_t(kTextArray), uint8_t(kStringArray)}) {
-        std::string name = kind == kTextArray ? "text" : kind == kStringArray ? "string" : "longint";
+    for (const auto& k : kinds) {
+        if (k.kind == 0 || k.kind == 99 || k.kind == 255) continue;  // the wrong kinds have their case above
+        uint8_t kind = k.kind;
+        std::string name = k.name;
         for (int32_t count : {1000, -1, INT_MAX})
             v.push_back({name + " array counting " + std::to_string(count) + " with data for 2",
                          [kind, count](uint8_t* p, Materials& m) { putArray(p, kind, count, arrayData(m, kind, 2)); }});
