@@ -350,6 +350,11 @@ std::vector<Variant> textVariants() {
                  [](uint8_t* p, Materials& m) { putText(p, 2077, valueOf(m.handle(m.bytes(1)))); }});
     v.push_back({"text {-1, Handle of 2077 bytes}",
                  [](uint8_t* p, Materials& m) { putText(p, -1, valueOf(m.handle(m.bytes(2077)))); }});
+    v.push_back({"text {1, a locked Handle of 1 byte}", [](uint8_t* p, Materials& m) {
+                     Handle h = m.handle(m.bytes(1));
+                     TbLockHandle(h);
+                     putText(p, 1, valueOf(h));
+                 }});
     v.push_back({"text {3, \"a\\0b\"}", [](uint8_t* p, Materials& m) {
                      putText(p, 3, valueOf(m.handle(std::string("a\0b", 3))));
                  }});
@@ -382,6 +387,11 @@ std::vector<Variant> handleVariants(const char* kind) {
     v.push_back({k + ": a live non-Handle block", [](uint8_t* p, Materials& m) { put(p, valueOf(m.block)); }});
     v.push_back({k + ": a live cipher context", [](uint8_t* p, Materials& m) { put(p, m.cipher()); }});
     v.push_back({k + ": a disposed cipher context", [](uint8_t* p, Materials& m) { put(p, m.ended(m.cipher(), 6)); }});
+    v.push_back({k + ": a locked Handle of 1 byte", [](uint8_t* p, Materials& m) {
+                     Handle h = m.handle(m.bytes(1, 5));
+                     TbLockHandle(h);
+                     put(p, valueOf(h));
+                 }});
     for (int32_t size : {0, 1, 2077, 70000})
         v.push_back({k + ": Handle of " + std::to_string(size) + " bytes",
                      [size](uint8_t* p, Materials& m) { put(p, valueOf(m.handle(m.bytes(size, 5)))); }});
