@@ -43,7 +43,7 @@ const struct {
     int number;
     const char* reason;
 } kSkipped[] = {
-    {0, nullptr},
+    {0, nullptr},  // ends the list, which is empty while no fault is open
 };
 
 bool skipped(int number) {
@@ -60,7 +60,7 @@ bool startsProcess(int number) { return number == 80 || number == 88; }
 // separator or drive colon, so every file they make lands in the sweep's
 // temporary folder (the current directory).
 bool namesFiles(int number) {
-    return (number >= 7 && number <= 14) || number == 15 || number == 16 || number == 21 || number == 22 || number == 65 || number == 85;
+    return (number >= 7 && number <= 16) || number == 21 || number == 22 || number == 65 || number == 85;
 }
 constexpr int kLogWrite = 86;
 constexpr int32_t kLogOpenViewerFlag = 2;  // LogWrite would start the text editor
