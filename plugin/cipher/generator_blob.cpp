@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "entry/globals.h"
 #include "host/live_object.h"
 
 namespace {
@@ -13,12 +12,10 @@ GeneratorBlob& blobOf(Handle h) { return *reinterpret_cast<GeneratorBlob*>(*h); 
 }  // namespace
 
 int32_t StoreGeneratorBlob(uint32_t* variable, const GeneratorState& state) {
-    // A value that is not one of the memory manager's Handles is taken for an
-    // empty variable: it is replaced, never resized or freed. So is the
-    // plug-in's own globals Handle: resized in place, the block would shrink
-    // below the record that later commands write.
-    Handle h = TbIsLiveHandle(*variable) ? asHandle(*variable) : nullptr;
-    if (h == currentGlobalsHandle()) h = nullptr;
+    // A value that is not a Handle the variable may own (garbage, or the
+    // plug-in's own globals) is taken for an empty variable: it is replaced,
+    // never resized or freed.
+    Handle h = callerHandle(*variable) ? asHandle(*variable) : nullptr;
     if (h) {
         TbSetHandleSize(h, kGeneratorBlobSize);
     } else {

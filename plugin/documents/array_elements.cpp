@@ -47,7 +47,7 @@ void ClearArray(ArrayParam& array, uint8_t kind) {
         for (int32_t j = 0; j <= array.count; ++j) {
             // Only the memory manager's own Handles are disposed of; anything
             // else in an element is left alone.
-            if (TbIsLiveHandle(elements[j].text)) TbDisposeHandle(asHandle(elements[j].text));
+            if (callerHandle(elements[j].text)) TbDisposeHandle(asHandle(elements[j].text));
             elements[j].text = 0;
             elements[j].length = 0;
         }

@@ -90,7 +90,7 @@ int32_t readField(Stream* s, const uint8_t* map, uint16_t mode, uint8_t* element
 // allocation leaves the Handle disposed of and null, and answers the code.
 int32_t copyLineText(Stream* s, const uint8_t* map, const LineExtent& line, TextParam* text) {
     Handle h = text->text;
-    if (h && !TbIsLiveHandle(handleValue(h))) h = nullptr;  // not a Handle: never touched
+    if (h && !callerHandle(handleValue(h))) h = nullptr;  // not a Handle: never touched
     int32_t length = line.textLength;
     text->length = static_cast<int16_t>(length > 32767 ? 32767 : length);
     if (length == 0) {

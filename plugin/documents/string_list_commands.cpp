@@ -69,7 +69,7 @@ bool textElementsValid(Handle data, int32_t count) {
     for (int32_t j = 1; j <= count; ++j) {
         TextElement e;
         std::memcpy(&e, *data + sizeof(TextElement) * j, sizeof e);
-        if (e.text != 0 && !TbIsLiveHandle(e.text)) return false;
+        if (e.text != 0 && !callerHandle(e.text)) return false;
     }
     return true;
 }

@@ -18,6 +18,7 @@ void startUp(const Call& c) {
         return;
     }
     TbLockHandle(h);
+    setPrivateHandle(h);
     setCurrentGlobals(h);
     *c.dataHandle = handleValue(h);
     *c.result = StartUp(init);

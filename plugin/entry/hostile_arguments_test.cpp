@@ -107,6 +107,8 @@ public:
         made_.insert(valueOf(h));
         return h;
     }
+    // The plug-in's own globals block: a live Handle no variable may own.
+    uint32_t globals() const { return host_.dataHandle(); }
     Handle purged() {
         Handle h = handle("purged");
         TbEmptyHandle(h);
@@ -170,8 +172,11 @@ public:
         host_.call(closeCommand, {&variable});
         return object;
     }
-    // A Handle the command handed back, disposed of with the rest.
-    void adopt(uint32_t h) { made_.insert(h); }
+    // A Handle the command handed back, disposed of with the rest (never the
+    // plug-in's globals, which a variant hands in as a value).
+    void adopt(uint32_t h) {
+        if (h != globals()) made_.insert(h);
+    }
 
     void release() {
         for (uint32_t ref : documents_) host_.call(17, {&ref});
@@ -252,6 +257,7 @@ std::vector<Variant> longintVariants(std::mt19937& rng) {
     for (int32_t n : {0, 1, -1, INT_MIN, INT_MAX, 0x7FFF, -32768, 2, 3, 17, 256, 0x10001, 0x10000})
         v.push_back({"longint " + std::to_string(n), [n](uint8_t* p, Materials&) { put(p, n); }});
     v.push_back({"longint: a freed Handle", [](uint8_t* p, Materials& m) { put(p, m.freed); }});
+    v.push_back({"longint: the plug-in's globals Handle", [](uint8_t* p, Materials& m) { put(p, m.globals()); }});
     v.push_back({"longint: a freed Handle + 1", [](uint8_t* p, Materials& m) { put(p, m.freed + 1); }});
     v.push_back({"longint: a live Handle of nobody's object", [](uint8_t* p, Materials& m) { put(p, m.foreign); }});
     v.push_back({"longint: a live Handle + 2", [](uint8_t* p, Materials& m) { put(p, m.foreign + 2); }});
@@ -338,6 +344,7 @@ std::vector<Variant> textVariants() {
     v.push_back({"text {100, Handle 0}", [](uint8_t* p, Materials&) { putText(p, 100, 0); }});
     v.push_back({"text {5, garbage 0x12345679}", [](uint8_t* p, Materials&) { putText(p, 5, 0x12345679); }});
     v.push_back({"text {8, a freed Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.freed); }});
+    v.push_back({"text {8, the plug-in's globals Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.globals()); }});
     v.push_back({"text {6, a purged Handle}", [](uint8_t* p, Materials& m) { putText(p, 6, valueOf(m.purged())); }});
     v.push_back({"text {32, a live non-Handle block}",
                  [](uint8_t* p, Materials& m) { putText(p, 32, valueOf(m.block)); }});
@@ -368,6 +375,7 @@ std::vector<Variant> commandTextVariants() {
     v.push_back({"text {0, Handle 0}", [](uint8_t* p, Materials&) { putText(p, 0, 0); }});
     v.push_back({"text {5, garbage 0x12345679}", [](uint8_t* p, Materials&) { putText(p, 5, 0x12345679); }});
     v.push_back({"text {8, a freed Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.freed); }});
+    v.push_back({"text {8, the plug-in's globals Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.globals()); }});
     v.push_back({"text {6, a purged Handle}", [](uint8_t* p, Materials& m) { putText(p, 6, valueOf(m.purged())); }});
     v.push_back({"text {0, Handle of 0 bytes}", [](uint8_t* p, Materials& m) { putText(p, 0, valueOf(m.handle(""))); }});
     for (int16_t length : {int16_t(6), int16_t(0), int16_t(100), int16_t(-1)})
@@ -383,6 +391,7 @@ std::vector<Variant> handleVariants(const char* kind) {
     for (uint32_t n : {0u, 1u, 0xFFFFFFFFu, 0x12345678u, 0x10001u})
         v.push_back({k + " variable " + hex(n), [n](uint8_t* p, Materials&) { put(p, n); }});
     v.push_back({k + ": a freed Handle", [](uint8_t* p, Materials& m) { put(p, m.freed); }});
+    v.push_back({k + ": the plug-in's globals Handle", [](uint8_t* p, Materials& m) { put(p, m.globals()); }});
     v.push_back({k + ": a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     v.push_back({k + ": a live non-Handle block", [](uint8_t* p, Materials& m) { put(p, valueOf(m.block)); }});
     v.push_back({k + ": a live cipher context", [](uint8_t* p, Materials& m) { put(p, m.cipher()); }});

@@ -3,6 +3,7 @@
 
 #include "cipher/twin_generator.h"
 #include "entry/globals.h"
+#include "host/live_object.h"
 #include "progress/progress_command.h"
 #include "system/log_file.h"
 
@@ -40,6 +41,7 @@ void ShutDown(uint32_t* dataHandle) {
     Handle h = currentGlobalsHandle();
     TbUnlockHandle(h);
     TbDisposeHandle(h);
+    setPrivateHandle(nullptr);
     setCurrentGlobals(nullptr);
     *dataHandle = 0;
 }

@@ -32,7 +32,7 @@ int32_t GetHostHandle(int16_t number, uint32_t* variable) {
     if (*variable != 0) {
         // The variable's old Handle goes whatever the host answers. A value that
         // is not one of the memory manager's Handles is dropped, not disposed.
-        if (TbIsLiveHandle(*variable)) TbDisposeHandle(asHandle(*variable));
+        if (callerHandle(*variable)) TbDisposeHandle(asHandle(*variable));
         *variable = 0;
     }
     HostBlock block;

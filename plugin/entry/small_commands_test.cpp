@@ -68,6 +68,20 @@ TEST_F(SmallCommands, GetHostHandle) {
     EXPECT_EQ(variable, 0u);
 }
 
+TEST_F(SmallCommands, GetHostHandleNeverDisposesOfThePluginsGlobals) {
+    // A variable that happens to hold the globals' value is cleared, and the
+    // globals stay: later commands still read and write them.
+    uint32_t globalsHandle = host->dataHandle();
+    uint32_t variable = globalsHandle;
+    int16_t number = 9;
+    EXPECT_EQ(call(60, {&number, &variable}), -1);
+    EXPECT_EQ(variable, 0u);
+    EXPECT_TRUE(TbIsLiveHandle(globalsHandle));
+    EXPECT_EQ(resFileInUse(), 3);
+    int32_t own = static_cast<int32_t>(globalsHandle);
+    EXPECT_EQ(call(61, {&number, &own}), -50) << "nor is it handed to the host";
+}
+
 TEST_F(SmallCommands, PutHostHandle) {
     int16_t number = 2;
     Handle h = makeHandle("xy");

@@ -3,8 +3,18 @@
 
 #include <cstring>
 
+namespace {
+Handle privateHandle = nullptr;
+}
+
+void setPrivateHandle(Handle h) { privateHandle = h; }
+
+bool callerHandle(uint32_t value) {
+    return value != 0 && value != handleValue(privateHandle) && TbIsLiveHandle(value);
+}
+
 Handle liveHandle(uint32_t value) {
-    if (value == 0 || (value & 1) || !TbIsLiveHandle(value)) return nullptr;
+    if ((value & 1) || !callerHandle(value)) return nullptr;
     Handle h = asHandle(value);
     if (!*h || (reinterpret_cast<uintptr_t>(*h) & 1)) return nullptr;
     return h;

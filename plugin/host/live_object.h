@@ -6,8 +6,18 @@
 
 #include "host/toolbox.h"
 
-// The Handle when `value` is a live Handle with a non-null, even master
-// pointer; otherwise null.
+// Whether `value` is a Handle that a 4D variable may own: a live Handle of the
+// memory manager (its block may be purged) that is not the plug-in's own
+// globals block. Anything else is never resized, disposed of or read.
+bool callerHandle(uint32_t value);
+
+// The plug-in's own block, set at start-up and cleared at shut-down. A 4D
+// variable that happens to hold its value is treated as holding no Handle:
+// resized or disposed of through a command, it would wreck the plug-in's state.
+void setPrivateHandle(Handle h);
+
+// The Handle when `value` is a caller's Handle (as above) with a non-null,
+// even master pointer; otherwise null.
 Handle liveHandle(uint32_t value);
 
 // The Handle when it is live (as above), at least offset + 4 bytes long, and

@@ -60,3 +60,19 @@ TEST(LiveObject, RandomValuesNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LiveObject, ThePluginsOwnBlockIsNoCallersHandle) {
+    Handle own = object(kSignature, 16);
+    setPrivateHandle(own);
+    EXPECT_FALSE(callerHandle(handleValue(own)));
+    EXPECT_EQ(liveHandle(handleValue(own)), nullptr);
+    EXPECT_EQ(liveObject(handleValue(own), kSignature), nullptr);
+    setPrivateHandle(nullptr);
+    EXPECT_TRUE(callerHandle(handleValue(own)));
+    TbDisposeHandle(own);
+    EXPECT_FALSE(callerHandle(handleValue(own)));
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ bool copyTextToWindows(const TextParam* p, int32_t count, char* dest) {
 OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
     uint32_t value = handleValue(target->text);
     Handle h;
-    if (value != 0 && TbIsLiveHandle(value)) {
+    if (callerHandle(value)) {
         h = target->text;
         if (*h)
             TbSetHandleSize(h, count);
