@@ -78,7 +78,10 @@ bool textElementsValid(Handle data, int32_t count) {
 
 int32_t FindResourceID(const uint8_t* typeString, uint8_t* name, int16_t* id, int32_t fileArgument) {
     int16_t file = ChooseResourceFile(fileArgument);
-    if (file == -1) return kNoDefaultFile;
+    // Refused only when the default is wanted and there is none; a -1 given
+    // as the argument works in the current file, as it does for the other
+    // string-list commands.
+    if (file == -1 && fileArgument != -1) return kNoDefaultFile;
     CurrentResourceFile use(file);
     if (use.error()) return use.error();
     // A type given with fewer than four characters is padded with spaces, as

@@ -365,6 +365,23 @@ TEST_F(StringLists, WithoutADefaultFile) {
     int32_t none = 0;
     EXPECT_EQ(call(50, {type, name, &id, &none}), -51);
     EXPECT_EQ(id, 5);
+
+    // Only the default is missing: a -1 given as the argument is the current
+    // file, for FindResourceID as for the other commands.
+    const struct { int32_t argument; int32_t answer; int16_t id; } cases[] = {
+        {0, -51, 5},
+        {70000, -51, 5},
+        {-1, 0, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        int32_t argument = c.argument;
+        id = 5;
+        EXPECT_EQ(call(50, {type, name, &id, &argument}), c.answer);
+        EXPECT_EQ(id, c.id);
+    }
+    EXPECT_EQ(save(a, 271, -1), 0);
+    EXPECT_EQ(listBytes(271), std::string("\x01\x00\x01" "3", 4));
 }
 
 TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
