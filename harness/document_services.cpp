@@ -4,7 +4,6 @@
 
 #include "host.h"
 #include "toolbox/testing.h"
-#include "toolbox/text.h"
 
 namespace harness {
 namespace {
@@ -42,7 +41,6 @@ int32_t answerDialog(const TbDialogRequest* r, char* path, int32_t capacity, voi
     DialogAnswer next = host->dialogs.next(d.prompt);
     if (next.cancelled || static_cast<int32_t>(next.path.size()) >= capacity) return kTbDialogCancelled;
     std::memcpy(path, next.path.c_str(), next.path.size() + 1);
-    TbHostToWindowsText(path, static_cast<int32_t>(next.path.size()));  // answers are host text
     return kTbDialogAnswered;
 }
 

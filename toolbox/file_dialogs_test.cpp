@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -37,13 +38,7 @@ int32_t answer(const TbDialogRequest* r, char* path, int32_t capacity, void* con
     return kTbDialogAnswered;
 }
 
-struct Pascal {
-    uint8_t bytes[256] = {0};
-    explicit Pascal(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-};
+using Pascal = toolbox_testing::PascalString;
 
 class FileDialogs : public ::testing::Test {
 protected:

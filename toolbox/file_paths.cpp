@@ -4,6 +4,8 @@
 // out answers -120 until it exists again.
 #include "file_paths.h"
 
+#include "toolbox/text.h"
+
 #include <windows.h>
 
 #include <cwctype>
@@ -174,11 +176,15 @@ std::wstring diskName(const std::wstring& path, const std::wstring& given) {
 
 }  // namespace
 
+// Names cross in the host's character set; Windows sees them in its own
+// (Windows-1252, through the Toolbox's lossless table) and as UTF-16.
 std::wstring toWide(const char* text, size_t length) {
     if (length == 0) return {};
-    int n = MultiByteToWideChar(kCodePage, 0, text, static_cast<int>(length), nullptr, 0);
+    std::string windows(text, length);
+    TbHostToWindowsText(&windows[0], static_cast<int32_t>(length));
+    int n = MultiByteToWideChar(kCodePage, 0, windows.data(), static_cast<int>(length), nullptr, 0);
     std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(kCodePage, 0, text, static_cast<int>(length), &out[0], n);
+    MultiByteToWideChar(kCodePage, 0, windows.data(), static_cast<int>(length), &out[0], n);
     return out;
 }
 
@@ -192,7 +198,9 @@ bool toNarrow(const std::wstring& text, std::string& out) {
     out.resize(static_cast<size_t>(n));
     WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &out[0], n,
                         nullptr, &lost);
-    return !lost;
+    if (lost) return false;
+    TbWindowsToHostText(&out[0], static_cast<int32_t>(out.size()));
+    return true;
 }
 
 std::wstring longPath(const std::wstring& path) {

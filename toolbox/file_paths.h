@@ -43,7 +43,7 @@ int16_t volumeOf(const std::wstring& path);
 // A Windows path usable beyond 260 characters (the \\?\ form).
 std::wstring longPath(const std::wstring& path);
 
-// Windows-1252 <-> UTF-16. toNarrow answers false when a character has no
+// Host text <-> UTF-16. toNarrow answers false when a character has no
 // Windows-1252 code (the name could not be given back unchanged).
 std::wstring toWide(const char* text, size_t length);
 bool toNarrow(const std::wstring& text, std::string& out);

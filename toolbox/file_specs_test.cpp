@@ -7,19 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
 namespace {
 
 using toolbox_testing::TempFolder;
 
-struct Pascal {
-    uint8_t bytes[256] = {0};
-    explicit Pascal(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size() > 255 ? 255 : s.size());
-        std::memcpy(bytes + 1, s.data(), bytes[0]);
-    }
-};
+using Pascal = toolbox_testing::PascalString;
 
 std::string nameOf(const FileSpec& spec) { return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]); }
 
@@ -102,6 +97,14 @@ TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
     FileSpec inside{};
     EXPECT_EQ(make("new.txt", inside, folder.volume, q.directory), -43);
     EXPECT_EQ(fullPath(inside), dir / "sub\\new.txt");
+}
+
+TEST_F(FileSpecs, NamesAreHostText) {
+    TempFolder::writeFile(dir / "caf\xE9.txt", "x");  // Windows-1252 e acute
+    FileSpec spec{};
+    EXPECT_EQ(make(dir / "caf\x8E.txt", spec), 0) << "the host's e acute names the same file";
+    EXPECT_EQ(nameOf(spec), "caf\x8E.txt");
+    EXPECT_EQ(fullPath(spec), dir / "caf\x8E.txt");
 }
 
 TEST_F(FileSpecs, RootsAndVolumes) {

@@ -305,6 +305,18 @@ TEST_F(DocumentCommands, AllocationFailuresAtEveryStep) {
     }
 }
 
+TEST_F(DocumentCommands, AsManyOpenDocumentsAsTheStreamLayerHolds) {
+    TempFolder::writeFile(dir / "shared.txt", "x");
+    std::vector<uint32_t> docs(253, 0);
+    for (size_t i = 0; i < docs.size(); ++i) ASSERT_EQ(open(docs[i], dir / "shared.txt"), 0) << i;
+    uint32_t one = 0;
+    EXPECT_EQ(open(one, dir / "shared.txt"), -42) << "every descriptor is taken";
+    EXPECT_EQ(one, 0u);
+    for (uint32_t& d : docs) EXPECT_EQ(close(d), 0);
+    ASSERT_EQ(open(one, dir / "shared.txt"), 0) << "closing frees the descriptors";
+    EXPECT_EQ(close(one), 0);
+}
+
 TEST_F(DocumentCommands, AllocationFailureBesideAReferenceKeepsIt) {
     uint32_t reference = 0;
     ASSERT_EQ(create(reference, dir / "base", kReferenceOnly), 0);

@@ -10,6 +10,7 @@
 #include "documents/document_ref.h"
 #include "documents/space_rules.h"
 #include "documents/string_array.h"
+#include "host/live_object.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
     if (!s) return kFileNotOpenErr;
     uint16_t mode = documentBlock(doc).mode;
     StringArrayLayout layout;
-    if (!layout.read(array->data, array->count)) return kParamErr;
+    if (!layout.read(*array)) return kParamErr;
     const uint8_t* map = documentMap(mode);
 
     LineExtent line;

@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "testing/plugin_fixture.h"
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
 namespace documents_test {
 
-struct Pascal {
-    uint8_t bytes[256] = {0};
-    Pascal() = default;
-    explicit Pascal(const std::string& s) { set(s); }
-    void set(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size() > 255 ? 255 : s.size());
-        std::memcpy(bytes + 1, s.data(), bytes[0]);
-    }
-    std::string str() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
-};
+using Pascal = toolbox_testing::PascalString;
 
 #pragma pack(push, 2)
 struct Text {

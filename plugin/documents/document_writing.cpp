@@ -4,6 +4,7 @@
 #include "documents/document_ref.h"
 #include "documents/space_rules.h"
 #include "documents/string_array.h"
+#include "host/live_object.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int32_t DocumentWriteLine(uint32_t value, ArrayParam* array) {
     int32_t result = 0;
     if (n > 0) {
         StringArrayLayout layout;
-        if (!layout.read(array->data, n)) return kParamErr;
+        if (!layout.read(*array)) return kParamErr;
         HandleLock lock(array->data);
         bool collapse = (mode & kCollapseSpaces) != 0;
         int previous = 0;  // the last character written from an element; tabs between elements do not count

@@ -1,32 +1,30 @@
-// A string array's element data as the host lays it out: a 16-bit element
-// width w, then elements 0..n of d bytes each (w rounded up to even), each a
-// Pascal string of at most d - 1 characters (and 255).
+// A string array's element data as the document commands walk it: a 16-bit
+// element width w, then elements 0..n of d bytes each (w rounded up to even),
+// each a Pascal string of at most d - 1 characters (and 255).
 #pragma once
 #include <cstdint>
-#include <cstring>
-
-#include "host/live_object.h"
+#include "documents/array_elements.h"
 #include "host/records.h"
+#include "host/toolbox.h"
 
 struct StringArrayLayout {
     int32_t stride = 0;       // d
     int32_t maxLength = 0;    // characters an element holds
 
-    // Reads the width of `data`; false when it is no live Handle, has no width,
-    // or is too short for `count` elements after element 0.
-    bool read(Handle data, int32_t count) {
-        if (!liveHandle(handleValue(data)) || count < 0) return false;
-        int32_t size = TbGetHandleSize(data);
-        if (size < 2) return false;
-        int16_t width;
-        std::memcpy(&width, *data, 2);
-        if (width <= 0) return false;
-        stride = (width + 1) & ~1;
+    // Reads the layout of a string array's data; false when the data is no
+    // live Handle, has no width, or is too short for elements 0..n (an empty
+    // array may hold only its width).
+    bool read(const ArrayParam& array) {
+        Handle data = ArrayData(array, array.count == 0 ? 0 : int64_t(array.count) + 1);
+        if (!data) return false;
+        stride = ElementSize(kStringArray, StringArrayWidth(data));
         maxLength = stride - 1 > 255 ? 255 : stride - 1;
-        return count == 0 || (size - 2) / stride > count;
+        return true;
     }
-    int32_t sizeFor(int32_t count) const { return (count + 1) * stride + 2; }
-    uint8_t* element(Handle data, int32_t i) const { return reinterpret_cast<uint8_t*>(*data) + 2 + i * stride; }
+    int32_t sizeFor(int32_t count) const { return (count + 1) * stride + kStringArrayWidthSize; }
+    uint8_t* element(Handle data, int32_t i) const {
+        return reinterpret_cast<uint8_t*>(*data) + kStringArrayWidthSize + i * stride;
+    }
 };
 
 // Keeps a Handle locked for a scope and gives back its former state.

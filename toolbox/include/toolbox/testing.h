@@ -31,7 +31,8 @@ TB_API void TbTestAdvanceTicks(uint32_t ticks);
 TB_API void TbTestSetDoubleClickTicks(uint32_t ticks);
 
 // File dialogs. The host answers them in place of a user: the answerer gets
-// each request and writes the chosen item's full path into `path`.
+// each request and writes the chosen item's full path into `path`. Texts are
+// host text, as in the rest of the file family.
 enum : int32_t { kTbOpenDialog = 1, kTbSaveDialog = 2 };
 struct TbDialogRequest {
     int32_t kind;             // kTbOpenDialog or kTbSaveDialog

@@ -1,0 +1,81 @@
+// The shared opening routines as other subsystems use them: OpenDocumentAt
+// with each open mode in use, and the codes it leaves in errno.
+#include "documents/open_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "test_support/pascal_string.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using toolbox_testing::TempFolder;
+
+using Name = toolbox_testing::PascalString;
+
+class OpenDocument : public ::testing::Test {
+protected:
+    TempFolder dir;
+};
+
+TEST_F(OpenDocument, ModesInUse) {
+    TempFolder::writeFile(dir / "keep.txt", "old");
+    Stream* s = OpenDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateAppend);
+    ASSERT_NE(s, nullptr);
+    s->write("+new", 4);
+    EXPECT_EQ(Stream::close(s), 0);
+    EXPECT_EQ(TempFolder::readFile(dir / "keep.txt"), "old+new");
+
+    s = OpenDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenCreateEmptyReadWrite);
+    ASSERT_NE(s, nullptr) << "created when missing";
+    s->write("abc", 3);
+    EXPECT_EQ(s->seek(0, 0), 0);
+    EXPECT_EQ(s->get(), 'a') << "read and write";
+    EXPECT_EQ(Stream::close(s), 0);
+
+    s = OpenDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateEmptyWrite);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Stream::close(s), 0);
+    EXPECT_EQ(TempFolder::readFile(dir / "keep.txt"), "") << "emptied";
+
+    s = OpenDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenReadOnly);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->put('x'), kStreamEOF) << "read only";
+    Stream::close(s);
+    EXPECT_EQ(TempFolder::readFile(dir / "set.dat"), "abc");
+}
+
+TEST_F(OpenDocument, FailuresLeaveTheCodeInErrno) {
+    const struct { std::string name; uint16_t mode; int code; } cases[] = {
+        {dir / "missing.txt", kOpenReadOnly, -43},
+        {dir / "no\\file.txt", kOpenCreateEmptyWrite, -120},
+        {dir / "bad|name", kOpenCreateEmptyWrite, -37},
+        {dir.folder(), kOpenReadOnly, -43},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        EXPECT_EQ(OpenDocumentAt(0, 0, Name(c.name).bytes, c.mode), nullptr);
+        EXPECT_EQ(errno, c.code);
+    }
+}
+
+TEST_F(OpenDocument, ByFolderAndName) {
+    FileSpec folder{};
+    ASSERT_EQ(TbMakeFileSpec(0, 0, Name(dir.folder()).bytes, &folder), 0);
+    CatalogQuery q{};
+    q.volume = folder.volume;
+    q.directory = folder.directory;
+    q.name = folder.name;
+    ASSERT_EQ(TbGetCatalogInfo(&q), 0);
+    Stream* s = OpenDocumentAt(folder.volume, q.directory, Name("DE001").bytes, kOpenCreateEmptyReadWrite);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Stream::close(s), 0);
+    EXPECT_TRUE(TempFolder::existsLong(dir / "DE001"));
+}
+
+}  // namespace
