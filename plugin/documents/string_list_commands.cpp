@@ -102,7 +102,7 @@ int32_t ArrayToStringList(ArrayParam* array, int16_t id, int32_t fileArgument) {
     uint8_t kind = array->kind;
     if (!supportedKind(kind)) return kArrayKindNotSupported;
     int32_t count = array->count;
-    Handle data = ArrayData(*array, int64_t(count) + 1);
+    Handle data = ArrayData(*array, ElementsStored(count));
     if (!data || count > kMaxListItems || (kind == kTextArray && !textElementsValid(data, count))) return kBadParameter;
     int32_t elementSize = ElementSize(kind, kind == kStringArray ? StringArrayWidth(data) : 0);
 
@@ -141,7 +141,7 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
     uint8_t kind = array->kind;
     if (!supportedKind(kind)) return kArrayKindNotSupported;
     // Emptying reads every element of a text array; the others need only the block.
-    Handle data = ArrayData(*array, kind == kTextArray ? int64_t(array->count) + 1 : 0);
+    Handle data = ArrayData(*array, kind == kTextArray ? ElementsStored(array->count) : 0);
     if (!data) return kBadParameter;
     int16_t width = kind == kStringArray ? StringArrayWidth(data) : 0;
     int32_t elementSize = ElementSize(kind, width);

@@ -249,6 +249,10 @@ TEST_F(StringLists, EmptyArraysAndMissingLists) {
     EXPECT_EQ(load(240, in), 0);
     EXPECT_EQ(in.param.count, 0);
 
+    TestArray& seven = array(kText);
+    seven.push("7");
+    ASSERT_EQ(save(seven, 241), 0);
+
     for (uint8_t kind : {kInteger, kLongint, kText, kString}) {
         SCOPED_TRACE(int(kind));
         TestArray& a = array(kind, 9);
@@ -258,6 +262,15 @@ TEST_F(StringLists, EmptyArraysAndMissingLists) {
         EXPECT_EQ(load(999, a), -192);
         EXPECT_EQ(a.param.count, 0) << "a failed load leaves the array empty";
         EXPECT_EQ(a.dataSize(), kind == kString ? 2 : 0);
+
+        // Emptied, its data holds no element 0; it is still an empty array.
+        EXPECT_EQ(save(a, 242), 0);
+        EXPECT_EQ(listBytes(242), std::string("\x00\x00", 2));
+        EXPECT_EQ(load(999, a), -192);
+        EXPECT_EQ(load(241, a), 0);
+        ASSERT_EQ(a.param.count, 1);
+        if (kind == kText || kind == kString) EXPECT_EQ(a.text(1), "7");
+        else EXPECT_EQ(a.number(1), 7);
     }
 }
 
