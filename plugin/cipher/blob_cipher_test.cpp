@@ -325,6 +325,32 @@ TEST_F(BlobCipher, ContextsAndSavedStatesAreExchangeable) {
     EXPECT_EQ(bytesOf(data), enciphered("", pattern(10)));
 }
 
+// A variable holding the plug-in's own globals Handle gets a new blob: the
+// globals are neither shrunk nor overwritten, and later commands stay in bounds.
+TEST_F(BlobCipher, GlobalsHandleIsNeverMadeABlob) {
+    const uint32_t globalsHandle = host->dataHandle();
+    const int32_t globalsSize = TbGetHandleSize(handleOf(globalsHandle));
+    const std::string globalsBytes = bytesOf(handleOf(globalsHandle));
+    const struct { const char* name; int32_t selector; } cases[] = {
+        {"CipherNew", 1},
+        {"RandomSaveState", 44},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t variable = globalsHandle;
+        uint8_t key[256] = {1, 'k'};
+        ASSERT_EQ(c.selector == 1 ? call(1, {&variable, key}) : call(44, {&variable}), 0);
+        ASSERT_NE(variable, globalsHandle) << "a new Handle replaces the value";
+        owned.push_back(variable);
+        EXPECT_EQ(TbGetHandleSize(handleOf(variable)), 2078);
+        EXPECT_EQ(TbGetHandleSize(handleOf(globalsHandle)), globalsSize);
+        EXPECT_EQ(bytesOf(handleOf(globalsHandle)), globalsBytes);
+    }
+    uint32_t a = 7, b = 9;
+    call(46, {&a, &b});
+    EXPECT_EQ(TbTestCheckHeap(), 0) << "the generator in the globals is written within the block";
+}
+
 TEST_F(BlobCipher, ContextAppliedToItselfStaysInBounds) {
     uint32_t c = context("self");
     uint32_t blob = c;

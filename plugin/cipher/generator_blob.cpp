@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "entry/globals.h"
 #include "host/live_object.h"
 
 namespace {
@@ -13,8 +14,11 @@ GeneratorBlob& blobOf(Handle h) { return *reinterpret_cast<GeneratorBlob*>(*h); 
 
 int32_t StoreGeneratorBlob(uint32_t* variable, const GeneratorState& state) {
     // A value that is not one of the memory manager's Handles is taken for an
-    // empty variable: it is replaced, never resized or freed.
+    // empty variable: it is replaced, never resized or freed. So is the
+    // plug-in's own globals Handle: resized in place, the block would shrink
+    // below the record that later commands write.
     Handle h = TbIsLiveHandle(*variable) ? asHandle(*variable) : nullptr;
+    if (h == currentGlobalsHandle()) h = nullptr;
     if (h) {
         TbSetHandleSize(h, kGeneratorBlobSize);
     } else {

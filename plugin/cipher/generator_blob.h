@@ -29,7 +29,8 @@ constexpr int32_t kGeneratorBlobSize = sizeof(GeneratorBlob);
 
 // Makes the Handle in *variable a blob holding `state`: resizes the Handle the
 // variable holds, or allocates a new one and stores it there when it holds
-// none. Answers 0 or the memory error; on failure no byte is written and the
+// none (the plug-in's own globals Handle counts as none). Answers 0 or the
+// memory error; on failure no byte is written and the
 // variable keeps its old Handle, or holds 0 when the allocation failed.
 int32_t StoreGeneratorBlob(uint32_t* variable, const GeneratorState& state);
 

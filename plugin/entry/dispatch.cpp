@@ -47,7 +47,8 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         ShutDown(dataHandle);
         return;
     }
-    uint32_t index = static_cast<uint32_t>(selector + 220);
+    // Unsigned arithmetic: a selector near INT_MAX wraps instead of overflowing.
+    uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
     if (index >= static_cast<uint32_t>(kTableSize)) return;
     const Entry& e = entryFor(selector);
     if (!e.run) return;

@@ -19,7 +19,7 @@ TEST_F(Dispatch, AnswersAndIgnoresSelectors) {
         {66, 100001}, {67, 100001}, {89, 0}, {79, 0}, {84, -4},
         // Not in the table, or outside -220 ... 90: nothing is written.
         {0, kUntouched}, {69, kUntouched}, {91, kUntouched}, {-3, kUntouched}, {-219, kUntouched},
-        {-221, kUntouched}, {INT_MIN, kUntouched}, {INT_MAX, kUntouched}, {1000, kUntouched},
+        {-221, kUntouched}, {INT_MIN, kUntouched}, {INT_MAX, kUntouched}, {INT_MAX - 219, kUntouched}, {1000, kUntouched},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("selector " + std::to_string(c.selector));

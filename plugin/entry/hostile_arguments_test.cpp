@@ -43,7 +43,7 @@ const struct {
     int number;
     const char* reason;
 } kSkipped[] = {
-    {0, nullptr},
+    {0, nullptr},  // ends the list, which is empty while no fault is open
 };
 
 bool skipped(int number) {
@@ -60,7 +60,7 @@ bool startsProcess(int number) { return number == 80 || number == 88; }
 // separator or drive colon, so every file they make lands in the sweep's
 // temporary folder (the current directory).
 bool namesFiles(int number) {
-    return (number >= 7 && number <= 14) || number == 15 || number == 16 || number == 21 || number == 22 || number == 65 || number == 85;
+    return (number >= 7 && number <= 16) || number == 21 || number == 22 || number == 65 || number == 85;
 }
 constexpr int kLogWrite = 86;
 constexpr int32_t kLogOpenViewerFlag = 2;  // LogWrite would start the text editor
@@ -163,6 +163,13 @@ public:
         transferSets_.push_back(set);
         return set;
     }
+    // The value an object's variable held before the object was ended
+    // through its own command, as a 4D method may still hold it.
+    uint32_t ended(uint32_t object, int closeCommand) {
+        uint32_t variable = object;
+        host_.call(closeCommand, {&variable});
+        return object;
+    }
     // A Handle the command handed back, disposed of with the rest.
     void adopt(uint32_t h) { made_.insert(h); }
 
@@ -252,6 +259,8 @@ std::vector<Variant> longintVariants(std::mt19937& rng) {
     v.push_back({"longint: a document open for reading", [](uint8_t* p, Materials& m) { put(p, m.document(false)); }});
     v.push_back({"longint: a document created for writing", [](uint8_t* p, Materials& m) { put(p, m.document(true)); }});
     v.push_back({"longint: a transfer set", [](uint8_t* p, Materials& m) { put(p, m.transferSet()); }});
+    v.push_back({"longint: a closed document", [](uint8_t* p, Materials& m) { put(p, m.ended(m.document(false), 17)); }});
+    v.push_back({"longint: a closed transfer set", [](uint8_t* p, Materials& m) { put(p, m.ended(m.transferSet(), 14)); }});
     v.push_back({"longint: a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     uint32_t r = rng();
     for (uint32_t n : {r, r | 1, r & ~1u})
@@ -341,6 +350,11 @@ std::vector<Variant> textVariants() {
                  [](uint8_t* p, Materials& m) { putText(p, 2077, valueOf(m.handle(m.bytes(1)))); }});
     v.push_back({"text {-1, Handle of 2077 bytes}",
                  [](uint8_t* p, Materials& m) { putText(p, -1, valueOf(m.handle(m.bytes(2077)))); }});
+    v.push_back({"text {1, a locked Handle of 1 byte}", [](uint8_t* p, Materials& m) {
+                     Handle h = m.handle(m.bytes(1));
+                     TbLockHandle(h);
+                     putText(p, 1, valueOf(h));
+                 }});
     v.push_back({"text {3, \"a\\0b\"}", [](uint8_t* p, Materials& m) {
                      putText(p, 3, valueOf(m.handle(std::string("a\0b", 3))));
                  }});
@@ -372,6 +386,12 @@ std::vector<Variant> handleVariants(const char* kind) {
     v.push_back({k + ": a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     v.push_back({k + ": a live non-Handle block", [](uint8_t* p, Materials& m) { put(p, valueOf(m.block)); }});
     v.push_back({k + ": a live cipher context", [](uint8_t* p, Materials& m) { put(p, m.cipher()); }});
+    v.push_back({k + ": a disposed cipher context", [](uint8_t* p, Materials& m) { put(p, m.ended(m.cipher(), 6)); }});
+    v.push_back({k + ": a locked Handle of 1 byte", [](uint8_t* p, Materials& m) {
+                     Handle h = m.handle(m.bytes(1, 5));
+                     TbLockHandle(h);
+                     put(p, valueOf(h));
+                 }});
     for (int32_t size : {0, 1, 2077, 70000})
         v.push_back({k + ": Handle of " + std::to_string(size) + " bytes",
                      [size](uint8_t* p, Materials& m) { put(p, valueOf(m.handle(m.bytes(size, 5)))); }});
@@ -430,8 +450,10 @@ std::vector<Variant> arrayVariants() {
                          putArray(p, kind, 3, arrayData(m, kind, 4));
                      }});
     }
-    for (uint8_t kind : {uint8_t(kLongintArray), uint8_t(kTextArray), uint8_t(kStringArray)}) {
-        std::string name = kind == kTextArray ? "text" : kind == kStringArray ? "string" : "longint";
+    for (const auto& k : kinds) {
+        if (k.kind == 0 || k.kind == 99 || k.kind == 255) continue;  // the wrong kinds have their case above
+        uint8_t kind = k.kind;
+        std::string name = k.name;
         for (int32_t count : {1000, -1, INT_MAX})
             v.push_back({name + " array counting " + std::to_string(count) + " with data for 2",
                          [kind, count](uint8_t* p, Materials& m) { putArray(p, kind, count, arrayData(m, kind, 2)); }});
@@ -547,7 +569,10 @@ public:
         if (live != liveBefore) {
             char text[2000];
             TbTestDescribeBlocks(0, text, sizeof text);
-            ADD_FAILURE() << (live - liveBefore) << " block(s) leaked by " << d_.name << " once shut down:\n" << text;
+            std::string calls;
+            for (const std::string& g : grew_) calls += "\n  " + g;
+            ADD_FAILURE() << (live - liveBefore) << " block(s) leaked by " << d_.name << " once shut down:\n"
+                          << text << "\nfirst calls after which more blocks were live:" << calls;
         }
     }
 
@@ -570,6 +595,16 @@ private:
     // One call with fresh argument storage, then the checks; answers whether
     // the failing allocation (when one is set) was reached.
     bool callOnce(int iteration, const std::vector<Variant>& arguments, int failAt) {
+        int32_t liveBefore = TbTestLiveBlocks();
+        bool reached = callAndCheck(iteration, arguments, failAt);
+        // Blocks a call leaves behind may be a cache the shut-down frees; the
+        // first such calls are named if the shut-down finds a leak.
+        if (TbTestLiveBlocks() > liveBefore && grew_.size() < 5)
+            grew_.push_back(describe(iteration, arguments, failAt));
+        return reached;
+    }
+
+    bool callAndCheck(int iteration, const std::vector<Variant>& arguments, int failAt) {
         Materials m(*host_, namesFiles(d_.number));
         std::vector<Storage> storage(arguments.size());
         std::vector<void*> addresses;
@@ -686,6 +721,7 @@ private:
     std::unique_ptr<Host> host_;
     int32_t damaged_ = 0;
     int failures_ = 0;
+    std::vector<std::string> grew_;
 };
 
 TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {

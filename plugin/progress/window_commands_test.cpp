@@ -86,6 +86,26 @@ TEST_F(WindowCommands, RectOnScreenChoosesTheScreenOverlappedMost) {
     EXPECT_EQ(fit({-500, 0, -300, 10}), (Box4{-500, 0, -300, 10})) << "under no menu bar on the other screen";
 }
 
+// Two screens side by side, the main one (with the menu bar) second in the
+// device list, so that the choice of screen shows in where a rectangle goes.
+TEST_F(WindowCommands, RectOnScreenTiesAndMisses) {
+    host->desktop.setScreens({{{0, 0, 768, 1024}, 32, 1, 1}, {{0, 1024, 768, 2048}, 32, 1, 1}}, 1, 20);
+    const struct {
+        const char* name;
+        Box4 given, expected;
+    } cases[] = {
+        // Its inset rectangle overlaps each screen by 4 × 50 pixels above the
+        // desktop: the first device wins, and is not reduced by a menu bar.
+        {"equal overlaps: the earlier device", {970, -20, 1078, 8}, {970, -4, 1078, 24}},
+        {"overlapping no screen: the main one", {3000, 100, 3200, 300}, {1852, 100, 2052, 300}},
+        {"overlapping no screen, above: below the main menu bar", {1500, -500, 1600, -400}, {1500, 16, 1600, 116}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fit(c.given), c.expected);
+    }
+}
+
 TEST_F(WindowCommands, RectOnScreenLeavesTheVariablesWhenMemoryRunsOut) {
     // Whatever allocation fails, the rectangle either stays or is moved right.
     const Box4 outside{-500, 100, -400, 200}, moved{-4, 100, 96, 200};

@@ -35,6 +35,20 @@ TEST(ShellPath, ComspecFirstThenThePlatform) {
     systemtest::setEnvironment("COMSPEC", saved.c_str());
 }
 
+TEST(ShellPath, SeesComspecSetThroughWindowsAfterStart) {
+    // The host changes its environment through Windows, which the C runtime's
+    // copy of it does not follow.
+    std::string saved = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
+    ASSERT_TRUE(SetEnvironmentVariableA("COMSPEC", "Y:\\host-shell.exe"));
+    EXPECT_STREQ(ShellPath(), "Y:\\host-shell.exe");
+    ASSERT_TRUE(SetEnvironmentVariableA("COMSPEC", ""));
+    SetLastError(ERROR_ACCESS_DENIED);  // left over from an earlier call
+    EXPECT_STREQ(ShellPath(), "") << "set, though empty";
+    ASSERT_TRUE(SetEnvironmentVariableA("COMSPEC", nullptr));
+    EXPECT_STREQ(ShellPath(), "cmd.exe");
+    systemtest::setEnvironment("COMSPEC", saved.c_str());
+}
+
 TEST(CommandLine, FitsOrIsRefusedWhole) {
     char line[16];
     std::memset(line, '*', sizeof line);

@@ -215,6 +215,14 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
     Handle other = makeHandle("FILE and more bytes");
     Handle shortOne = makeHandle("DATV");  // the signature, but not a context
     Handle forged = makeHandle("DATV" + std::string(600, 'A'));  // a BLOB that starts like one
+    // BLOBs whose first word is the signature as the machine stores it ("DATV"
+    // read as a 32-bit integer): too short for a context, or with streams that
+    // are garbage or null.
+    const uint32_t signature = 0x44415456;
+    const std::string signed4(reinterpret_cast<const char*>(&signature), 4);
+    Handle signedShort = makeHandle(signed4 + "more");
+    Handle signedGarbage = makeHandle(signed4 + std::string(600, 'A'));
+    Handle signedNull = makeHandle(signed4 + std::string(600, '\0'));
     ASSERT_EQ(open(), 0);
     uint32_t stale = set;
     {
@@ -225,7 +233,10 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
     const uint32_t values[] = {0, 1, 0x12345679, 0x12345678, 0xFFFFFFFF, stale,
                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(other)),
                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(shortOne)),
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(forged))};
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(forged)),
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(signedShort)),
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(signedGarbage)),
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(signedNull))};
     for (uint32_t value : values) {
         for (int selector = kBegin; selector <= kClose; ++selector) {
             uint32_t variable = value;
@@ -236,6 +247,8 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
     }
     set = 0;
     EXPECT_EQ(bytesOf(other), "FILE and more bytes");
+    EXPECT_EQ(bytesOf(signedGarbage), signed4 + std::string(600, 'A'));
+    EXPECT_EQ(bytesOf(signedNull), signed4 + std::string(600, '\0'));
     expectSound();
 }
 
