@@ -170,6 +170,8 @@ OSErr serializeResourceFile(const ResourceFileContents& contents, std::vector<ui
         }
     }
 
+    // The reader refuses larger files: writing one would lose the whole file.
+    if (bytes.size() + map.size() > kResMaxFileSize) return kResAddFailed;
     size_t mapOffset = bytes.size();
     for (size_t i = 0; i < 2; ++i) {
         // The header, and its copy at the start of the map.

@@ -43,7 +43,8 @@ constexpr size_t kResMaxFileSize = 32u << 20;  // larger files are not resource 
 OSErr parseResourceFile(const uint8_t* bytes, size_t size, ResourceFileContents& contents);
 
 // Answers 0, or kResAddFailed when the contents do not fit the layout's
-// 16- and 24-bit offsets (data past 16 MB, a map past 64 KB).
+// 16- and 24-bit offsets (data past 16 MB, a map past 64 KB) or would make a
+// file larger than the reader takes.
 OSErr serializeResourceFile(const ResourceFileContents& contents, std::vector<uint8_t>& bytes);
 
 }  // namespace toolbox

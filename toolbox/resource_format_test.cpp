@@ -182,11 +182,18 @@ TEST(ResourceFormat, RefusesMalformedFiles) {
 }
 
 TEST(ResourceFormat, RefusesContentsTheLayoutCannotHold) {
-    ResourceFileContents c;
-    c.records.push_back(record(kMapC, 1, nullptr, 0, std::string(0x1000000, 'z')));
-    c.records.push_back(record(kMapC, 2, nullptr, 0, "late"));  // its offset needs 25 bits
-    std::vector<uint8_t> bytes;
-    EXPECT_EQ(toolbox::serializeResourceFile(c, bytes), kResAddFailed);
+    const struct { const char* what; size_t firstSize; const char* second; } cases[] = {
+        {"an offset that needs 25 bits", 0x1000000, "late"},
+        {"a file larger than the reader takes", toolbox::kResMaxFileSize - 200, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResourceFileContents contents;
+        contents.records.push_back(record(kMapC, 1, nullptr, 0, std::string(c.firstSize, 'z')));
+        if (c.second) contents.records.push_back(record(kMapC, 2, nullptr, 0, c.second));
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(toolbox::serializeResourceFile(contents, bytes), kResAddFailed);
+    }
 }
 
 // The bytes of a file, placed so that the first byte after them is the start

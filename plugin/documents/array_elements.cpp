@@ -44,7 +44,8 @@ void ClearArray(ArrayParam& array, uint8_t kind) {
         int8_t state = TbGetHandleState(data);
         TbLockHandle(data);
         TextElement* elements = reinterpret_cast<TextElement*>(*data);
-        for (int32_t j = 0; j <= array.count; ++j) {
+        int64_t stored = TbGetHandleSize(data) / static_cast<int32_t>(sizeof(TextElement));
+        for (int32_t j = 0; j <= array.count && j < stored; ++j) {
             // Only the memory manager's own Handles are disposed of; anything
             // else in an element is left alone.
             if (callerHandle(elements[j].text)) TbDisposeHandle(asHandle(elements[j].text));

@@ -21,6 +21,11 @@ constexpr int32_t kStringArrayWidthSize = 2;  // a string array's data starts wi
 // rounded up to an even number), or 0 for a kind these commands do not take.
 int32_t ElementSize(uint8_t kind, int16_t width);
 
+// How many elements an array of `count` keeps in its data: 0..count, or none
+// once emptied, when its data may stop before element 0 (ClearArray leaves it
+// so, and such an array is still an empty array).
+inline int64_t ElementsStored(int32_t count) { return count > 0 ? int64_t(count) + 1 : 0; }
+
 // The data Handle of an array whose data holds at least its width word (for
 // string arrays) and `elements` elements; null when the array argument cannot
 // be used safely (not a live Handle, a negative count, a width below 1, too
@@ -32,5 +37,5 @@ int16_t StringArrayWidth(Handle data);
 
 // Empties an array: a text array's element Handles are disposed of; a string
 // array's data shrinks to its width word, any other kind's to nothing; the
-// count becomes 0. The data must hold count + 1 elements.
+// count becomes 0. The data must hold ElementsStored(count) elements.
 void ClearArray(ArrayParam& array, uint8_t kind);

@@ -20,15 +20,23 @@ constexpr MapSource kSources[2] = {{128, 1128}, {129, 1129}};
 uint8_t tables[2][kMapSize];
 uint16_t loadedFlags = 0;  // bit 0: reading map, bit 1: writing map
 
+enum class MapCopy { copied, none, unavailable };
+
 // Copies the first 128 bytes of the map resource `id` into `table`. A resource
-// shorter than a map is not one.
-bool copyMap(int16_t id, uint8_t* table) {
+// shorter than a map is not one. A map that exists but cannot be had now (no
+// memory to load it) is unavailable: the next resource must not stand in for
+// it for the rest of the library's life.
+MapCopy copyMap(int16_t id, uint8_t* table) {
     Handle h = TbGetResource(kCharMapType, id);
-    if (!h) return false;
+    if (!h) {
+        OSErr e = TbResError();
+        return e == kResNotFound || e == kResFileNotOpen ? MapCopy::none : MapCopy::unavailable;
+    }
     if (!*h) TbLoadResource(h);
-    if (!*h || TbGetHandleSize(h) < kMapSize) return false;
+    if (!*h) return MapCopy::unavailable;
+    if (TbGetHandleSize(h) < kMapSize) return MapCopy::none;
     std::memcpy(table, *h, kMapSize);
-    return true;
+    return MapCopy::copied;
 }
 
 void convert(const uint8_t* table, uint8_t* bytes, int32_t count) {
@@ -43,7 +51,9 @@ const uint8_t* GetCharMap(uint32_t direction) {
     uint16_t bit = static_cast<uint16_t>(1u << which);
     if (loadedFlags & bit) return tables[which];
     const MapSource& source = kSources[which];
-    if (!copyMap(source.first, tables[which]) && !copyMap(source.next, tables[which])) return nullptr;
+    MapCopy copy = copyMap(source.first, tables[which]);
+    if (copy == MapCopy::none) copy = copyMap(source.next, tables[which]);
+    if (copy != MapCopy::copied) return nullptr;
     loadedFlags |= bit;
     return tables[which];
 }

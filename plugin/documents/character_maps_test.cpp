@@ -130,15 +130,24 @@ TEST_F(CharMaps, LowCodesAndLengthBytesNeverChange) {
 }
 
 TEST_F(CharMaps, AFailedAllocationLeavesTheMapToBeLookedForAgain) {
-    addMap(128, mapBytes(0x33));
-    TbUpdateResFile(file);
-    TbReleaseResource(TbGet1Resource(kMapC, 128));
-    EXPECT_EQ(TbResError(), 0);
-    TbTestFailAllocation(1);
-    EXPECT_EQ(GetCharMap(0), nullptr);
-    TbTestFailAllocation(0);
-    ASSERT_NE(GetCharMap(0), nullptr);
-    EXPECT_EQ(GetCharMap(0)[0], 0x33);
+    // With 1128 present too, the first map that cannot be loaded must not be
+    // replaced by it for good.
+    for (bool withNext : {false, true}) {
+        SCOPED_TRACE(withNext ? "1128 present" : "128 alone");
+        TearDown();
+        SetUp();
+        addMap(128, mapBytes(0x33));
+        if (withNext) addMap(1128, mapBytes(0x11));
+        TbUpdateResFile(file);
+        TbReleaseResource(TbGet1Resource(kMapC, 128));
+        if (withNext) TbReleaseResource(TbGet1Resource(kMapC, 1128));
+        EXPECT_EQ(TbResError(), 0);
+        TbTestFailAllocation(1);
+        EXPECT_EQ(GetCharMap(0), nullptr);
+        TbTestFailAllocation(0);
+        ASSERT_NE(GetCharMap(0), nullptr);
+        EXPECT_EQ(GetCharMap(0)[0], 0x33);
+    }
 }
 
 }  // namespace

@@ -78,7 +78,10 @@ bool textElementsValid(Handle data, int32_t count) {
 
 int32_t FindResourceID(const uint8_t* typeString, uint8_t* name, int16_t* id, int32_t fileArgument) {
     int16_t file = ChooseResourceFile(fileArgument);
-    if (file == -1) return kNoDefaultFile;
+    // Refused only when the default is wanted and there is none; a -1 given
+    // as the argument works in the current file, as it does for the other
+    // string-list commands.
+    if (file == -1 && fileArgument != -1) return kNoDefaultFile;
     CurrentResourceFile use(file);
     if (use.error()) return use.error();
     // A type given with fewer than four characters is padded with spaces, as
@@ -99,7 +102,7 @@ int32_t ArrayToStringList(ArrayParam* array, int16_t id, int32_t fileArgument) {
     uint8_t kind = array->kind;
     if (!supportedKind(kind)) return kArrayKindNotSupported;
     int32_t count = array->count;
-    Handle data = ArrayData(*array, int64_t(count) + 1);
+    Handle data = ArrayData(*array, ElementsStored(count));
     if (!data || count > kMaxListItems || (kind == kTextArray && !textElementsValid(data, count))) return kBadParameter;
     int32_t elementSize = ElementSize(kind, kind == kStringArray ? StringArrayWidth(data) : 0);
 
@@ -138,7 +141,7 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
     uint8_t kind = array->kind;
     if (!supportedKind(kind)) return kArrayKindNotSupported;
     // Emptying reads every element of a text array; the others need only the block.
-    Handle data = ArrayData(*array, kind == kTextArray ? int64_t(array->count) + 1 : 0);
+    Handle data = ArrayData(*array, kind == kTextArray ? ElementsStored(array->count) : 0);
     if (!data) return kBadParameter;
     int16_t width = kind == kStringArray ? StringArrayWidth(data) : 0;
     int32_t elementSize = ElementSize(kind, width);

@@ -249,6 +249,10 @@ TEST_F(StringLists, EmptyArraysAndMissingLists) {
     EXPECT_EQ(load(240, in), 0);
     EXPECT_EQ(in.param.count, 0);
 
+    TestArray& seven = array(kText);
+    seven.push("7");
+    ASSERT_EQ(save(seven, 241), 0);
+
     for (uint8_t kind : {kInteger, kLongint, kText, kString}) {
         SCOPED_TRACE(int(kind));
         TestArray& a = array(kind, 9);
@@ -258,6 +262,15 @@ TEST_F(StringLists, EmptyArraysAndMissingLists) {
         EXPECT_EQ(load(999, a), -192);
         EXPECT_EQ(a.param.count, 0) << "a failed load leaves the array empty";
         EXPECT_EQ(a.dataSize(), kind == kString ? 2 : 0);
+
+        // Emptied, its data holds no element 0; it is still an empty array.
+        EXPECT_EQ(save(a, 242), 0);
+        EXPECT_EQ(listBytes(242), std::string("\x00\x00", 2));
+        EXPECT_EQ(load(999, a), -192);
+        EXPECT_EQ(load(241, a), 0);
+        ASSERT_EQ(a.param.count, 1);
+        if (kind == kText || kind == kString) EXPECT_EQ(a.text(1), "7");
+        else EXPECT_EQ(a.number(1), 7);
     }
 }
 
@@ -365,6 +378,23 @@ TEST_F(StringLists, WithoutADefaultFile) {
     int32_t none = 0;
     EXPECT_EQ(call(50, {type, name, &id, &none}), -51);
     EXPECT_EQ(id, 5);
+
+    // Only the default is missing: a -1 given as the argument is the current
+    // file, for FindResourceID as for the other commands.
+    const struct { int32_t argument; int32_t answer; int16_t id; } cases[] = {
+        {0, -51, 5},
+        {70000, -51, 5},
+        {-1, 0, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        int32_t argument = c.argument;
+        id = 5;
+        EXPECT_EQ(call(50, {type, name, &id, &argument}), c.answer);
+        EXPECT_EQ(id, c.id);
+    }
+    EXPECT_EQ(save(a, 271, -1), 0);
+    EXPECT_EQ(listBytes(271), std::string("\x01\x00\x01" "3", 4));
 }
 
 TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
