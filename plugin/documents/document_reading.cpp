@@ -135,7 +135,9 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
     LineExtent line;
     if (int32_t err = findLine(s, map, line)) return err;
     if (array->count == 0 && line.fields > 0) {
-        TbSetHandleSize(array->data, layout.sizeFor(line.fields));
+        int64_t size = layout.sizeFor(line.fields);
+        if (size > INT32_MAX) return kMemFullErr;  // no block can be that large
+        TbSetHandleSize(array->data, static_cast<int32_t>(size));
         if (OSErr err = TbMemError()) return err;
         array->count = line.fields;
     }

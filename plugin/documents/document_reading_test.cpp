@@ -132,6 +132,23 @@ TEST_F(DocumentReading, PositionsMoveLineByLine) {
     EXPECT_EQ(setPosition(doc, 0, 7), -50) << "no such origin";
 }
 
+TEST_F(DocumentReading, ALineTooWideForAnyArrayIsNotStored) {
+    // 131,072 fields of 32,768 bytes need more than 4 GB: the size must not
+    // wrap around to a small block that the fields would then overrun.
+    uint32_t doc = openWith(std::string(131071, '\t') + "\rnext\r");
+    StringArray& wide = array(32767);
+    EXPECT_EQ(readLine(doc, wide), -108);
+    EXPECT_EQ(wide.count, 0) << "the array keeps its size";
+    EXPECT_EQ(TbGetHandleSize(wide.data), 2 + 32768);
+    StringArray& a = array(20, {"old"});
+    EXPECT_EQ(readLine(doc, a), 0) << "the line is still there for an array of fixed size";
+    EXPECT_EQ(a.current, 32767);
+    EXPECT_EQ(elements(a), std::vector<std::string>{""});
+    StringArray& b = array(20);
+    EXPECT_EQ(readLine(doc, b), 0);
+    EXPECT_EQ(elements(b), std::vector<std::string>{"next"});
+}
+
 TEST_F(DocumentReading, RefusesOtherArraysAndReferenceOnlyDocuments) {
     uint32_t doc = openWith("x\r");
     StringArray& a = array(20);
