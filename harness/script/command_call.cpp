@@ -40,6 +40,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     };
     std::vector<std::unique_ptr<Variable>> temporaries;
     std::vector<CopyBack> copyBacks;
+    std::vector<Variable*> strings;  // string variables passed by their own storage
     std::vector<void*> addresses;
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Expr& e = *call.args[i];
@@ -51,6 +52,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
             // An undefined variable becomes an output variable of the declared kind.
             if (!v) v = &define(e, want);
             if (v->kind() == want) {
+                if (want == VarKind::String) strings.push_back(v);
                 addresses.push_back(v->address());
                 continue;
             }
@@ -84,6 +86,9 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     if (failAllocationIn_ > 0) TbTestFailAllocation(0);
     failAllocationIn_ = 0;
 
+    // The command may write up to 255 characters into a string's 256 bytes; the
+    // variable keeps no more than its declared width, as the host takes it back.
+    for (Variable* v : strings) v->set(v->get());
     for (const CopyBack& c : copyBacks) store(*c.reference, c.temporary->get());
     switch (d.result) {
         case Kind::Longint: return Value::ofLongint(answer);

@@ -23,6 +23,9 @@ TEST(CommandCalls, PassEveryKindAsTheHostDoes) {
         {"an undefined variable becomes an output of the declared kind", "EchoNothing($new)\nASSERT($new=7)"},
         {"string and text by address",
          "C_STRING(10;$s)\n$s:=\"abc\"\nC_TEXT($t)\n$t:=\"hello\"\nASSERT(EchoTexts($s;$t)=5)\nASSERT($s=\"abc!\")\nASSERT($t=\"hello!\")"},
+        {"a string variable keeps its declared width after the command",
+         "C_STRING(3;$s)\n$s:=\"abc\"\n$n:=EchoTexts($s;\"x\")\nASSERT($s=\"abc\")\nASSERT(Length($s)=3)\n"
+         "$n:=EchoTexts($s;\"x\")\nASSERT($s=\"abc\")"},
         {"an empty text is an empty Handle", "C_TEXT($t)\nASSERT(EchoTexts(\"\";$t)=0)\nASSERT($t=\"!\")"},
         {"a text variable for a string argument", "C_TEXT($t)\n$t:=\"ab\"\n$n:=EchoTexts($t;\"x\")\nASSERT($t=\"ab!\")"},
         {"an element is copied back", "ARRAY TEXT($a;2)\n$a{1}:=\"q\"\n$n:=EchoTexts(\"s\";$a{1})\nASSERT($a{1}=\"q!\")"},

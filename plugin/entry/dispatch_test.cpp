@@ -1,10 +1,12 @@
 // The entry point's dispatch: which selectors answer, how answers are stored,
 // and that nothing happens before start-up or after shut-down.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "entry/dispatch.h"
 #include "testing/plugin_fixture.h"
 
 namespace {
@@ -24,6 +26,31 @@ TEST_F(Dispatch, AnswersAndIgnoresSelectors) {
     for (const auto& c : cases) {
         SCOPED_TRACE("selector " + std::to_string(c.selector));
         EXPECT_EQ(call(c.selector), c.expected);
+    }
+}
+
+// The declaration is how the host, and method scripts, reach a command: every
+// command of the table is in it, with the result the dispatcher gives.
+TEST_F(Dispatch, DeclarationCoversTheTable) {
+    using harness::Kind;
+    // 69 is no command; 33 and 57 are area procedures, called with area events.
+    const int undeclared[] = {69, 33, 57};
+    const struct { int selector; Kind result; } resultsThroughTheSlot[] = {
+        {49, Kind::Real}, {55, Kind::String}, {82, Kind::String}, {83, Kind::String}};
+    for (int selector = 1; selector <= kHighestSelector; ++selector) {
+        SCOPED_TRACE("command " + std::to_string(selector));
+        const harness::Declaration* d = host->declarations().byNumber(selector);
+        if (std::count(std::begin(undeclared), std::end(undeclared), selector)) {
+            EXPECT_EQ(d, nullptr) << "declared";
+            continue;
+        }
+        ASSERT_NE(d, nullptr) << "the table has it, the declaration does not";
+        Store store = entryFor(selector).store;
+        Kind expected = store == Store::None ? Kind::None : Kind::Longint;
+        if (store == Store::Short && d->result == Kind::Integer) expected = Kind::Integer;
+        for (const auto& r : resultsThroughTheSlot)
+            if (r.selector == selector) expected = r.result;
+        EXPECT_STREQ(harness::kindName(d->result), harness::kindName(expected)) << d->name;
     }
 }
 
