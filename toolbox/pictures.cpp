@@ -10,6 +10,7 @@
 #include "port_state.h"
 #include "qd_error.h"
 #include "toolbox/memory.h"
+#include "toolbox/testing.h"
 
 using namespace tb;
 
@@ -221,6 +222,24 @@ void drawImage(PortState& s, const Image& im, const Box& frame, const Box& dest)
     });
 }
 
+// Decodes a picture's bytes in place and draws it into the current port.
+OSErr drawBytes(const uint8_t* data, size_t size, const Rect* dest) {
+    PortState* s = current();
+    if (!s) return kNilHandleErr;
+    Box frame;
+    std::vector<Image> images;
+    OSErr err;
+    try {
+        err = decode(data, size, &frame, &images);
+    } catch (const std::bad_alloc&) {
+        err = kMemFullErr;
+    }
+    if (err == kNoErr)
+        for (const Image& im : images) drawImage(*s, im, frame, boxOf(*dest));
+    setQDError(err);
+    return err;
+}
+
 // ---- writing ----
 
 void put16(std::string& out, uint16_t v) {
@@ -277,22 +296,22 @@ TB_API OSErr TbDrawPicture(PicHandle picture, const Rect* dest) {
         setQDError(kNilHandleErr);
         return kNilHandleErr;
     }
-    PortState* s = current();
-    if (!s) return kNilHandleErr;
     // The bytes are copied first: nothing below may allocate into a moved block.
-    Box frame;
-    std::vector<Image> images;
-    OSErr err;
     try {
         std::vector<uint8_t> data(*picture, *picture + TbGetHandleSize(picture));
-        err = decode(data.data(), data.size(), &frame, &images);
+        return drawBytes(data.data(), data.size(), dest);
     } catch (const std::bad_alloc&) {
-        err = kMemFullErr;
+        setQDError(kMemFullErr);
+        return kMemFullErr;
     }
-    if (err == kNoErr)
-        for (const Image& im : images) drawImage(*s, im, frame, boxOf(*dest));
-    setQDError(err);
-    return err;
+}
+
+TB_API OSErr TbTestDrawPictureBytes(const void* data, int32_t size, const Rect* dest) {
+    if (!data || size < 0) {
+        setQDError(-50);
+        return -50;
+    }
+    return drawBytes(static_cast<const uint8_t*>(data), static_cast<size_t>(size), dest);
 }
 
 TB_API PicHandle TbNewDirectPicture(const uint32_t* pixels, int16_t width, int16_t height, int packed) {

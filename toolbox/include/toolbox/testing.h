@@ -89,3 +89,8 @@ TB_API uint32_t TbTestPortPixel(GrafPtr port, int32_t x, int32_t y);  // pixel c
 // The default is sizeof(DEVMODEA), no driver extra, 72 dpi, no error.
 TB_API void TbTestSetPrinter(uint16_t devModeSize, uint16_t driverExtra, int16_t resolution, OSErr openError);
 TB_API int32_t TbTestPrinterOpenCount(void);
+
+// Decodes and draws a picture's bytes where they lie, into the current port,
+// as TbDrawPicture does with a picture Handle's copy; a test can so place the
+// bytes right before memory that faults when touched.
+TB_API OSErr TbTestDrawPictureBytes(const void* data, int32_t size, const Rect* dest);
