@@ -3,6 +3,8 @@
 // and draws only what decoded without an error.
 #include "toolbox/pictures.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -204,20 +206,24 @@ void drawImage(PortState& s, const Image& im, const Box& frame, const Box& dest)
     int64_t fw = frame.right - frame.left, fh = frame.bottom - frame.top;
     int64_t dw = dest.right - dest.left, dh = dest.bottom - dest.top;
     if (fw <= 0 || fh <= 0 || im.dst.empty() || im.src.empty()) return;
-    // The image's destination, from picture coordinates into the port's.
-    Box to{static_cast<int32_t>(dest.top + (im.dst.top - frame.top) * dh / fh),
-           static_cast<int32_t>(dest.left + (im.dst.left - frame.left) * dw / fw),
-           static_cast<int32_t>(dest.top + (im.dst.bottom - frame.top) * dh / fh),
-           static_cast<int32_t>(dest.left + (im.dst.right - frame.left) * dw / fw)};
-    if (to.empty()) return;
-    int64_t tw = to.right - to.left, th = to.bottom - to.top;
+    // The image's destination, from picture coordinates into the port's. It
+    // may lie billions of pixels away, so it stays in 64 bits for the scaling
+    // and is narrowed only to clip it to the port.
+    int64_t top = dest.top + (im.dst.top - frame.top) * dh / fh;
+    int64_t left = dest.left + (im.dst.left - frame.left) * dw / fw;
+    int64_t bottom = dest.top + (im.dst.bottom - frame.top) * dh / fh;
+    int64_t right = dest.left + (im.dst.right - frame.left) * dw / fw;
+    if (bottom <= top || right <= left) return;
+    auto narrow = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, v))); };
+    Box to{narrow(top), narrow(left), narrow(bottom), narrow(right)};
+    int64_t tw = right - left, th = bottom - top;
     int64_t sw = im.src.right - im.src.left, sh = im.src.bottom - im.src.top;
     int32_t bw = im.bounds.right - im.bounds.left, bh = im.bounds.bottom - im.bounds.top;
     forEachPixel(s, to, [&](int32_t h, int32_t v, uint32_t& p) {
-        int32_t x = static_cast<int32_t>(im.src.left + (h - to.left) * sw / tw) - im.bounds.left;
-        int32_t y = static_cast<int32_t>(im.src.top + (v - to.top) * sh / th) - im.bounds.top;
+        int64_t x = im.src.left + (h - left) * sw / tw - im.bounds.left;
+        int64_t y = im.src.top + (v - top) * sh / th - im.bounds.top;
         if (x < 0 || y < 0 || x >= bw || y >= bh) return;
-        uint32_t value = im.pixels[static_cast<size_t>(y) * bw + x];
+        uint32_t value = im.pixels[static_cast<size_t>(y) * bw + static_cast<size_t>(x)];
         p = im.mode == kSrcOr ? ink(value, p) : value;
     });
 }

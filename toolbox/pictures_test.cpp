@@ -90,6 +90,34 @@ TEST_F(Pictures, DrawnOffScreenAndCopiedWithOr) {
     EXPECT_EQ(world, nullptr);
 }
 
+TEST_F(Pictures, FarImageDestinationsScaleWithoutWrapping) {
+    // A one-pixel black image whose destination reaches 65535 frame widths
+    // above and left of a one-pixel frame: drawn over the widest rectangle,
+    // it covers every pixel of the window.
+    const uint32_t black = 0x000000;
+    PicHandle pic = TbNewDirectPicture(&black, 1, 1, 0);
+    ASSERT_NE(pic, nullptr);
+    std::string bytes(*pic, TbGetHandleSize(pic));
+    TbDisposeHandle(pic);
+    auto putRect = [&bytes](size_t at, int16_t t, int16_t l, int16_t b, int16_t r) {
+        for (int16_t v : {t, l, b, r}) {
+            bytes[at++] = static_cast<char>(static_cast<uint16_t>(v) >> 8);
+            bytes[at++] = static_cast<char>(v & 0xFF);
+        }
+    };
+    const size_t kFrame = 2, kImageDestination = 114;
+    ASSERT_EQ(bytes.substr(kImageDestination, 8), std::string("\0\0\0\0\0\x01\0\x01", 8));
+    putRect(kFrame, 32766, 32766, 32767, 32767);
+    putRect(kImageDestination, -32768, -32768, 32767, 32767);
+    Handle h = nullptr;
+    ASSERT_EQ(TbPtrToHandle(bytes.data(), &h, static_cast<int32_t>(bytes.size())), 0);
+    WindowPtr w = window(3, 2);
+    Rect widest{-32768, -32768, 32767, 32767};
+    EXPECT_EQ(TbDrawPicture(h, &widest), 0);
+    EXPECT_EQ(picture(w), rows({"###", "###"}));
+    TbDisposeHandle(h);
+}
+
 TEST_F(Pictures, MalformedPicturesDrawNothing) {
     PicHandle good = TbNewDirectPicture(kImage, 3, 2, 1);
     std::string bytes(*good, TbGetHandleSize(good));
