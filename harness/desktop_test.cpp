@@ -14,6 +14,8 @@
 #include "png.h"
 #include "toolbox/drawing.h"
 #include "toolbox/memory.h"
+#include "test_support/guarded_bytes.h"
+#include "test_support/offscreen_drawing.h"
 
 namespace harness {
 namespace {
@@ -140,6 +142,67 @@ TEST(Desktop, PicturesFromBmpAndPngFiles) {
     EXPECT_FALSE(readPictureFile(tempPath("lathe_no_such_picture.png"), &none, &error));
     std::remove(bmpPath.c_str());
     std::remove(pngPath.c_str());
+}
+
+// A BMP file of the given depth: 8 bits with a four-colour palette, 24 or 32
+// bits uncompressed; a negative height is stored top-down.
+std::string bmpFile(uint16_t bits, int32_t width, int32_t height) {
+    auto le = [](std::string& out, uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) out += static_cast<char>(v >> (8 * k));
+    };
+    uint32_t colours = bits == 8 ? 4 : 0;
+    size_t stride = ((size_t(width) * bits + 31) / 32) * 4, rows = height < 0 ? -height : height;
+    uint32_t offset = 54 + 4 * colours;
+    std::string b = "BM";
+    le(b, static_cast<uint32_t>(offset + stride * rows), 4);
+    le(b, 0, 4);
+    le(b, offset, 4);
+    le(b, 40, 4);
+    le(b, static_cast<uint32_t>(width), 4);
+    le(b, static_cast<uint32_t>(height), 4);
+    le(b, 1, 2);
+    le(b, bits, 2);
+    le(b, 0, 4);  // no compression
+    le(b, static_cast<uint32_t>(stride * rows), 4);
+    le(b, 2835, 4);
+    le(b, 2835, 4);
+    le(b, colours, 4);
+    le(b, 0, 4);
+    for (uint32_t c : {0x000000u, 0xFF0000u, 0x00FF00u, 0xFFFFFFu}) {
+        if (colours) le(b, c, 4);
+    }
+    for (size_t i = 0; i < stride * rows; ++i) b += static_cast<char>(bits == 8 ? i % 4 : i * 37);
+    return b;
+}
+
+TEST(Desktop, MutatedBmpFilesNeverReadPastTheirData) {
+    const std::string seeds[] = {bmpFile(8, 3, 2), bmpFile(24, 3, -2), bmpFile(32, 2, 3)};
+    for (const std::string& seed : seeds) {
+        int32_t w, h;
+        std::vector<uint32_t> p;
+        std::string error;
+        ASSERT_TRUE(decodeBmp(seed, &w, &h, &p, &error)) << "the seeds are valid: " << error;
+    }
+    toolbox_testing::Mutator m(104729);
+    int decoded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes = m.mutate(seeds[round % 3]);
+        SCOPED_TRACE("round " + std::to_string(round));
+        toolbox_testing::GuardedBytes guarded(bytes);
+        ASSERT_TRUE(guarded.ok());
+        int32_t w = 0, h = 0;
+        std::vector<uint32_t> p;
+        std::string error;
+        if (!decodeBmp(guarded.view(), &w, &h, &p, &error)) {
+            ASSERT_FALSE(error.empty()) << "a refusal gives its reason";
+            continue;
+        }
+        ++decoded;
+        ASSERT_EQ(p.size(), static_cast<size_t>(w) * h);
+        OSErr err = toolbox_testing::drawPixelsOffscreen(w, h, p);
+        ASSERT_TRUE(err == 0 || err == -50 || err == -108) << "drawing gave " << err;
+    }
+    EXPECT_GT(decoded, 0) << "no mutation got past the checks: the fuzzing reaches nothing";
 }
 
 }  // namespace

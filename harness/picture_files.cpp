@@ -10,15 +10,15 @@
 namespace harness {
 namespace {
 
-uint32_t le32(const std::string& b, size_t at) {
+uint32_t le32(std::string_view b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
-uint16_t le16(const std::string& b, size_t at) { return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t le16(std::string_view b, size_t at) { return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
 
 }  // namespace
 
-bool decodeBmp(const std::string& b, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels, std::string* error) {
+bool decodeBmp(std::string_view b, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels, std::string* error) {
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return *error = "not a BMP file", false;
     uint32_t offset = le32(b, 10), headerSize = le32(b, 14);
     int32_t w = static_cast<int32_t>(le32(b, 18)), h = static_cast<int32_t>(le32(b, 22));

@@ -4,13 +4,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolbox/pictures.h"
 
 namespace harness {
 
-bool decodeBmp(const std::string& bytes, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels,
+bool decodeBmp(std::string_view bytes, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels,
                std::string* error);
 // Chooses the reader by the file's first bytes. False with a reason.
 bool readPictureFile(const std::string& path, PicHandle* picture, std::string* error);

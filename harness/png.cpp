@@ -8,12 +8,8 @@
 #include <cstring>
 
 namespace harness {
-namespace {
 
-const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
-
-uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc) {
     static uint32_t table[256];
     static bool ready = false;
     if (!ready) {
@@ -28,6 +24,11 @@ uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
     for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
+
+namespace {
+
+const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
 
 uint32_t adler32(const uint8_t* data, size_t n) {
     uint32_t a = 1, b = 0;
@@ -264,7 +265,7 @@ std::string encodePng(int32_t width, int32_t height, const std::vector<uint32_t>
     return out;
 }
 
-bool decodePng(const std::string& bytes, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels,
+bool decodePng(std::string_view bytes, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels,
                std::string* error) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     if (bytes.size() < 8 || std::memcmp(p, kSignature, 8) != 0) return *error = "not a PNG file", false;

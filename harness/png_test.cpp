@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/guarded_bytes.h"
+#include "test_support/offscreen_drawing.h"
+
 namespace harness {
 namespace {
 
@@ -95,6 +98,47 @@ TEST(Png, DamagedFilesAreRefused) {
         bad[i] = static_cast<char>(bad[i] ^ 0x10);
         EXPECT_FALSE(decodePng(bad, &w, &h, &p, &error)) << "byte " << i;
     }
+}
+
+// Recomputes the CRC of every chunk whose length still fits the file, so that
+// mutations reach the header, the inflater and the row filters.
+void fixChunkCrcs(std::string& b) {
+    size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(b.data()) + at;
+        uint32_t len = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        if (len > b.size() - at - 12) return;
+        uint32_t crc = crc32(p + 4, len + 4);
+        for (int k = 0; k < 4; ++k) b[at + 8 + len + k] = static_cast<char>(crc >> (24 - 8 * k));
+        at += 12 + len;
+    }
+}
+
+TEST(Png, MutatedFilesNeverReadPastTheirData) {
+    std::vector<uint32_t> gradient(7 * 5);
+    for (size_t i = 0; i < gradient.size(); ++i) gradient[i] = static_cast<uint32_t>(i * 0x030507);
+    const std::string seeds[] = {fromHex(kDynamic), fromHex(kFiltered), encodePng(7, 5, gradient)};
+    toolbox_testing::Mutator m(7919);
+    int decoded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes = m.mutate(seeds[round % 3]);
+        if (round % 4) fixChunkCrcs(bytes);
+        SCOPED_TRACE("round " + std::to_string(round));
+        toolbox_testing::GuardedBytes guarded(bytes);
+        ASSERT_TRUE(guarded.ok());
+        int32_t w = 0, h = 0;
+        std::vector<uint32_t> p;
+        std::string error;
+        if (!decodePng(guarded.view(), &w, &h, &p, &error)) {
+            ASSERT_FALSE(error.empty()) << "a refusal gives its reason";
+            continue;
+        }
+        ++decoded;
+        ASSERT_EQ(p.size(), static_cast<size_t>(w) * h);
+        OSErr err = toolbox_testing::drawPixelsOffscreen(w, h, p);
+        ASSERT_TRUE(err == 0 || err == -50 || err == -108) << "drawing gave " << err;
+    }
+    EXPECT_GT(decoded, 0) << "no mutation got past the checks: the fuzzing reaches nothing";
 }
 
 }  // namespace
