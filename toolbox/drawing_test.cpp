@@ -122,6 +122,24 @@ TEST_F(Drawing, FontMetricsAndWidthsAgree) {
     EXPECT_EQ(TbCharWidth('a'), 7);
 }
 
+TEST_F(Drawing, WidthsPastSixteenBitsStopAtTheLimit) {
+    window(10, 10);
+    TbTextFont(1);
+    // 255 characters at the largest sizes are wider than 32767 pixels: both
+    // width calls answer the limit, neither a wrapped negative width.
+    const std::string text(255, 'W');
+    uint8_t str[256];
+    str[0] = 255;
+    std::memcpy(str + 1, text.data(), 255);
+    const struct { int16_t size; int16_t width; } cases[] = {{9, 255 * 6}, {300, 32767}, {32767, 32767}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        TbTextSize(c.size);
+        EXPECT_EQ(TbStringWidth(str), c.width);
+        EXPECT_EQ(TbTextWidth(text.data(), 0, 255), c.width);
+    }
+}
+
 // The columns that hold ink in a port's first rows.
 std::pair<int32_t, int32_t> inkColumns(GrafPtr port, int32_t rowsToScan) {
     int32_t w, h, first = -1, last = -1;

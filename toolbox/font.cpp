@@ -106,9 +106,16 @@ TB_API void TbDrawChar(uint8_t c) {
     withCurrent([c](PortState& s) { drawText(s, &c, 1); });
 }
 
+namespace {
+// A width as the 16-bit answer: texts wider than 32767 pixels answer 32767.
+int16_t clampedWidth(const PortState& s, const uint8_t* text, int32_t count) {
+    return static_cast<int16_t>(std::min<int32_t>(32767, textWidth(s, text, count)));
+}
+}  // namespace
+
 TB_API int16_t TbStringWidth(const uint8_t* text) {
     int16_t w = 0;
-    withCurrent([&](PortState& s) { w = static_cast<int16_t>(textWidth(s, text + 1, text[0])); });
+    withCurrent([&](PortState& s) { w = clampedWidth(s, text + 1, text[0]); });
     return w;
 }
 
@@ -116,7 +123,7 @@ TB_API int16_t TbTextWidth(const void* text, int16_t first, int16_t count) {
     int16_t w = 0;
     if (first < 0 || count <= 0) return 0;
     withCurrent([&](PortState& s) {
-        w = static_cast<int16_t>(std::min<int32_t>(32767, textWidth(s, static_cast<const uint8_t*>(text) + first, count)));
+        w = clampedWidth(s, static_cast<const uint8_t*>(text) + first, count);
     });
     return w;
 }
