@@ -201,6 +201,91 @@ TEST_F(Drawing, TextBoxWrapsAtSpacesAndClips) {
     EXPECT_EQ(p.find('r'), std::string::npos) << "the box was erased first";
 }
 
+TEST_F(Drawing, TextBoxWithEmptyAndLongestTexts) {
+    // Red around the box shows that nothing is drawn outside it; the pen
+    // stays where it was.
+    WindowPtr w = window(20, 30);
+    TbTextFont(1);
+    TbTextSize(9);
+    Rect all{0, 0, 30, 20}, box{4, 3, 26, 17};
+    std::string longest;
+    for (int i = 0; i < 255; ++i) longest += (i % 6 == 5) ? ' ' : static_cast<char>('A' + i % 26);
+    const std::string wideWord(255, 'W');
+    const struct { const char* name; const std::string text; bool ink; } cases[] = {
+        {"empty", "", false}, {"255 with spaces", longest, true}, {"one 255-character word", wideWord, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint(0xFF0000, all);
+        TbMoveTo(7, 9);
+        TbTextBox(c.text.data(), static_cast<int32_t>(c.text.size()), &box, kJustCenter);
+        bool ink = false;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 20; ++x) {
+                bool inside = y >= box.top && y < box.bottom && x >= box.left && x < box.right;
+                uint32_t p = TbTestPortPixel(w, x, y);
+                if (!inside) {
+                    ASSERT_EQ(p, 0xFF0000u) << "outside the box at " << x << "," << y;
+                    continue;
+                }
+                ASSERT_NE(p, 0xFF0000u) << "the box is erased at " << x << "," << y;
+                ink = ink || p == 0;
+            }
+        EXPECT_EQ(ink, c.ink);
+        Point pen;
+        TbGetPen(&pen);
+        EXPECT_EQ(pen.h, 7);
+        EXPECT_EQ(pen.v, 9);
+    }
+}
+
+TEST_F(Drawing, ExtremeRectanglesAreClippedToThePort) {
+    // Each rectangle is drawn with every rectangle call into a port painted
+    // green; what changes is only the part inside both the port and the
+    // rectangle.
+    const struct { const char* name; Rect r; int32_t changed; } cases[] = {
+        {"widest", {-32768, -32768, 32767, 32767}, 6 * 4},
+        {"inverted", {32767, 32767, -32768, -32768}, 0},
+        {"far above and left", {-32768, -32768, -32000, -32000}, 0},
+        {"far below and right", {32000, 32000, 32767, 32767}, 0},
+        {"across the top-left corner", {-32768, -32768, 2, 3}, 2 * 3},
+        {"empty", {1, 1, 1, 5}, 0},
+    };
+    const uint32_t blue = 0x0000FF;
+    PixPatHandle pattern = TbNewPixPatFromPixels(&blue, 1, 1);
+    ASSERT_NE(pattern, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPtr w = window(6, 4);
+        Rect all{0, 0, 4, 6};
+        auto changed = [&] {
+            int32_t n = 0;
+            for (int32_t y = 0; y < 4; ++y)
+                for (int32_t x = 0; x < 6; ++x) n += TbTestPortPixel(w, x, y) != 0x00FF00;
+            paint(0x00FF00, all);
+            return n;
+        };
+        paint(0x00FF00, all);
+        TbEraseRect(&c.r);
+        EXPECT_EQ(changed(), c.changed) << "erase";
+        TbPaintRect(&c.r);
+        EXPECT_EQ(changed(), c.changed) << "paint";
+        TbFillCRect(&c.r, pattern);
+        EXPECT_EQ(changed(), c.changed) << "pattern";
+        TbFrameRect(&c.r);
+        EXPECT_LE(changed(), c.changed) << "frame";
+        TbTextBox("x", 1, &c.r, kJustLeft);
+        EXPECT_EQ(changed(), c.changed) << "text box";
+        TbInvalRect(&c.r);
+        TbClipRect(&c.r);
+        TbEraseRect(&all);
+        EXPECT_EQ(changed(), c.changed) << "clipped to the rectangle";
+        TbDisposeWindow(w);
+        forget(w);
+    }
+    TbDisposePixPat(pattern);
+}
+
 TEST_F(Drawing, BufferedDrawingReachesTheWindowAtItsEnd) {
     WindowPtr w = window(6, 4);
     TbTextFont(1);
