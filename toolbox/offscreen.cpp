@@ -41,7 +41,9 @@ TB_API OSErr TbNewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, in
     *world = nullptr;
     if (depth == 0) depth = TbGetDeviceDepth(TbGetMainDevice());
     bool known = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32;
-    if (!known || TbEmptyRect(bounds)) {
+    // Rows of 4 bytes a pixel must fit the pixel map's 14-bit row bytes.
+    bool describable = int32_t(bounds->right) - bounds->left <= 0x3FFF / 4;
+    if (!known || TbEmptyRect(bounds) || !describable) {
         setQDError(-50);
         return -50;
     }

@@ -118,6 +118,25 @@ TEST_F(Pictures, FarImageDestinationsScaleWithoutWrapping) {
     TbDisposeHandle(h);
 }
 
+TEST_F(Pictures, WorldRowBytesDescribeTheirRows) {
+    // The pixel map's 14-bit row bytes must say how far apart rows lie, so a
+    // world wider than they can say is refused.
+    const struct { int16_t width; OSErr err; } cases[] = {{1, 0}, {4095, 0}, {4096, -50}, {20000, -50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        GWorldPtr world = nullptr;
+        Rect bounds{0, 0, 2, c.width};
+        ASSERT_EQ(TbNewGWorld(&world, 32, &bounds, 0), c.err);
+        if (c.err) {
+            EXPECT_EQ(world, nullptr);
+            continue;
+        }
+        PixMap* pm = reinterpret_cast<PixMap*>(*TbGetGWorldPixMap(world));
+        EXPECT_EQ(pm->rowBytes & 0x3FFF, 4 * c.width);
+        TbDisposeGWorld(world);
+    }
+}
+
 TEST_F(Pictures, MalformedPicturesDrawNothing) {
     PicHandle good = TbNewDirectPicture(kImage, 3, 2, 1);
     std::string bytes(*good, TbGetHandleSize(good));
