@@ -98,7 +98,9 @@ TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visib
         return nullptr;
     }
     WindowPtr w = &r->port;
-    Rect local{0, 0, static_cast<int16_t>(content.bottom - content.top), static_cast<int16_t>(content.right - content.left)};
+    // Local coordinates start at 0, so a content wider or taller than 16 bits
+    // can hold is cut at 32767 pixels.
+    Rect local = rectOf(Box{0, 0, content.bottom - content.top, content.right - content.left});
     PortState* s = registerPort(w, kWindowPort, local);
     if (!s) {
         TbDisposePtr(reinterpret_cast<Ptr>(r));

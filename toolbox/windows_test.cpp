@@ -2,6 +2,7 @@
 #include "toolbox/windows.h"
 
 #include <cstring>
+#include <string>
 
 #include "toolbox_fixture.h"
 
@@ -88,6 +89,27 @@ TEST_F(Windows, FrameFollowsHighlightAndCloseBox) {
     EXPECT_EQ(closeBox, 0);
     EXPECT_EQ(hilited, 1);
     EXPECT_EQ(TbTestWindowFrame(reinterpret_cast<GrafPtr>(0x4000), &hilited, &closeBox), 0);
+}
+
+TEST_F(Windows, ContentTallerOrWiderThan16BitsIsCutAtTheLimit) {
+    // Local coordinates start at 0 and are 16-bit, so a content rectangle
+    // spanning more than 32767 pixels gives a port of 32767, not a size that
+    // wrapped to nothing.
+    const struct { Rect bounds; int32_t width, height; } cases[] = {
+        {{-30000, 0, 30000, 2}, 2, 32767},
+        {{0, -32768, 1, 32767}, 32767, 1},
+        {{10, 20, 5, 30}, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bounds.top) + "," + std::to_string(c.bounds.left));
+        WindowPtr w = TbNewWindow(&c.bounds, nullptr, 0, 0, kInFrontOfAll, 0, 0);
+        ASSERT_NE(w, nullptr);
+        int32_t width, height;
+        TbTestPortSize(w, &width, &height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        TbDisposeWindow(w);
+    }
 }
 
 TEST_F(Windows, TitlesBoundsAndFailures) {
