@@ -15,15 +15,15 @@
 namespace {
 
 struct LineExtent {
-    int32_t start = 0;       // position of the line's first byte
-    int32_t end = 0;         // position after the character that ended it
+    int64_t start = 0;       // position of the line's first byte
+    int64_t end = 0;         // position after the character that ended it
     int32_t textLength = 0;  // bytes before that character
     int32_t fields = 0;
 };
 
 // First pass: finds the next non-empty line and seeks back to its start.
 int32_t findLine(Stream* s, const uint8_t* map, LineExtent& line) {
-    line.start = s->tell();
+    line.start = s->offset();
     int32_t tabs = 0;
     bool hasContent = false;
     bool ended = false;
@@ -37,7 +37,7 @@ int32_t findLine(Stream* s, const uint8_t* map, LineExtent& line) {
                 ended = true;
                 break;
             }
-            line.start = s->tell();  // an empty line: the next one starts after it
+            line.start = s->offset();  // an empty line: the next one starts after it
             tabs = 0;
             length = 0;
             continue;
@@ -55,7 +55,7 @@ int32_t findLine(Stream* s, const uint8_t* map, LineExtent& line) {
     line.fields = tabs + 1;
     line.textLength = length;
     line.end = line.start + length + (ended ? 1 : 0);
-    s->seek(line.start, 0);
+    s->seekTo(line.start);
     return 0;
 }
 
@@ -114,7 +114,7 @@ int32_t copyLineText(Stream* s, const uint8_t* map, const LineExtent& line, Text
         return err ? err : static_cast<OSErr>(kMemFullErr);
     }
     text->text = h;
-    s->seek(line.start, 0);
+    s->seekTo(line.start);
     int32_t got = static_cast<int32_t>(s->read(*h, static_cast<size_t>(length)));
     mapBuffer(map, reinterpret_cast<uint8_t*>(*h), got);
     return s->error() ? kIOErr : 0;
@@ -135,7 +135,9 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
     LineExtent line;
     if (int32_t err = findLine(s, map, line)) return err;
     if (array->count == 0 && line.fields > 0) {
-        TbSetHandleSize(array->data, layout.sizeFor(line.fields));
+        int64_t size = layout.sizeFor(line.fields);
+        if (size > INT32_MAX) return kMemFullErr;  // no block can be that large
+        TbSetHandleSize(array->data, static_cast<int32_t>(size));
         if (OSErr err = TbMemError()) return err;
         array->count = line.fields;
     }
@@ -158,7 +160,7 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
         if (result == 0 && text) result = copyLineText(s, map, line, text);
         if (result == 0)
             for (; j <= array->count; ++j) layout.element(array->data, j)[0] = 0;
-        s->seek(line.end, 0);
+        s->seekTo(line.end);
     }
     if (result) return result;
     return cut ? kFieldCut : 0;

@@ -132,6 +132,50 @@ TEST_F(DocumentReading, PositionsMoveLineByLine) {
     EXPECT_EQ(setPosition(doc, 0, 7), -50) << "no such origin";
 }
 
+TEST_F(DocumentReading, ALineTooWideForAnyArrayIsNotStored) {
+    // 131,072 fields of 32,768 bytes need more than 4 GB: the size must not
+    // wrap around to a small block that the fields would then overrun.
+    uint32_t doc = openWith(std::string(131071, '\t') + "\rnext\r");
+    StringArray& wide = array(32767);
+    EXPECT_EQ(readLine(doc, wide), -108);
+    EXPECT_EQ(wide.count, 0) << "the array keeps its size";
+    EXPECT_EQ(TbGetHandleSize(wide.data), 2 + 32768);
+    StringArray& a = array(20, {"old"});
+    EXPECT_EQ(readLine(doc, a), 0) << "the line is still there for an array of fixed size";
+    EXPECT_EQ(a.current, 32767);
+    EXPECT_EQ(elements(a), std::vector<std::string>{""});
+    StringArray& b = array(20);
+    EXPECT_EQ(readLine(doc, b), 0);
+    EXPECT_EQ(elements(b), std::vector<std::string>{"next"});
+}
+
+TEST_F(DocumentReading, LinesBeyondTwoGigabytes) {
+    // A sparse file whose last lines start past the reach of 32-bit positions:
+    // each line must still be read from its own start, once.
+    const std::string path = dir / "large.txt";
+    HANDLE h = CreateFileW(TempFolder::longWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER at;
+    at.QuadPart = 0x80000010LL;
+    const char tail[] = "a\tb\rc\r";
+    DWORD done = 0;
+    bool written = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && WriteFile(h, tail, 6, &done, nullptr) && done == 6;
+    CloseHandle(h);
+    ASSERT_TRUE(written);
+    uint32_t doc = 0;
+    ownedVariables.emplace_back(new uint32_t(0));
+    ASSERT_EQ(open(doc, path), 0);
+    *ownedVariables.back() = doc;
+    ASSERT_EQ(setPosition(doc, -6, 2), 0);
+    StringArray& a = array(20);
+    EXPECT_EQ(readLine(doc, a), 0);
+    EXPECT_EQ(elements(a), (std::vector<std::string>{"a", "b"}));
+    StringArray& b = array(20);
+    EXPECT_EQ(readLine(doc, b), 0);
+    EXPECT_EQ(elements(b), std::vector<std::string>{"c"});
+    EXPECT_EQ(readLine(doc, b), -39);
+}
+
 TEST_F(DocumentReading, RefusesOtherArraysAndReferenceOnlyDocuments) {
     uint32_t doc = openWith("x\r");
     StringArray& a = array(20);

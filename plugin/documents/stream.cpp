@@ -200,8 +200,12 @@ int Stream::seek(int32_t offset, int origin) {
         error_ = true;
         return -1;
     }
-    int64_t target = from + offset;
-    if (target < 0) return -1;
+    return seekTo(from + offset);
+}
+
+int Stream::seekTo(int64_t target) {
+    if (error_ || target < 0) return -1;
+    if (writeEnd_ != buffer_ && flush() != 0) return -1;
     // Within the bytes already read (line readers go back to a line's start
     // for every line): only the cursor moves.
     if (readEnd_ != buffer_ && target >= base_ && target <= base_ + (readEnd_ - buffer_)) {

@@ -21,7 +21,9 @@ struct StringArrayLayout {
         maxLength = stride - 1 > 255 ? 255 : stride - 1;
         return true;
     }
-    int32_t sizeFor(int32_t count) const { return (count + 1) * stride + kStringArrayWidthSize; }
+    // The data size for `count` elements; in 64 bits, as a long line of
+    // fields in a wide array can ask for more than a 32-bit size holds.
+    int64_t sizeFor(int32_t count) const { return (int64_t(count) + 1) * stride + kStringArrayWidthSize; }
     uint8_t* element(Handle data, int32_t i) const {
         return reinterpret_cast<uint8_t*>(*data) + kStringArrayWidthSize + i * stride;
     }
