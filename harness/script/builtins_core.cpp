@@ -8,15 +8,32 @@
 namespace harness::script {
 namespace {
 
-// 4D's Num: the number at the start of the text (after spaces), 0 when none.
+// 4D's Num: the number that the text's digits make, other characters ignored
+// ("A1B2C3" is 123); a minus before the first digit, the first decimal point
+// and an exponent ("-1.5e2") count. 0 when there are no digits.
 double readNumber(const std::string& text) {
-    const char* s = text.c_str();
-    while (*s == ' ' || *s == '\t') ++s;
-    if (!(*s == '-' || *s == '+' || *s == '.' || (*s >= '0' && *s <= '9'))) return 0;
-    char* end = nullptr;
-    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return 0;  // not a 4D number form
-    double d = std::strtod(s, &end);
-    return end == s ? 0 : d;
+    std::string number;
+    bool digits = false, point = false, exponent = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch >= '0' && ch <= '9') {
+            number += ch;
+            digits = true;
+        } else if (ch == '-' && !digits && number.empty()) {
+            number += ch;
+        } else if (ch == '.' && !point && !exponent) {
+            number += ch;
+            point = true;
+        } else if ((ch == 'e' || ch == 'E') && digits && !exponent) {
+            size_t at = i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') ? i + 2 : i + 1;
+            if (at >= text.size() || text[at] < '0' || text[at] > '9') continue;
+            number += 'e';
+            if (at > i + 1) number += text[i + 1];
+            i = at - 1;
+            exponent = true;
+        }
+    }
+    return digits ? std::strtod(number.c_str(), nullptr) : 0;
 }
 
 Value assertBuiltin(Context&, Arguments& a) {

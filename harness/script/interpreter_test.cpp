@@ -56,6 +56,11 @@ TEST(Expressions, EvaluateAs4DDoes) {
         {"Num(\"12.5\")", "12.5"},
         {"Num(\" -3abc\")", "-3"},
         {"Num(\"abc\")", "0"},
+        {"Num(\"A1B2C3\")", "123"},  // 4D ignores what is not part of a number
+        {"Num(\"-123e2\")", "-12300"},
+        {"Num(\"1.5e-1x\")", "0.15"},
+        {"Num(\"12e\")", "12"},
+        {"Num(\"-\")", "0"},
         {"1=1", "True"},
         {"3<2", "False"},
         {"2<=2", "True"},
