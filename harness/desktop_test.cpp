@@ -15,7 +15,7 @@
 #include "toolbox/drawing.h"
 #include "toolbox/memory.h"
 #include "test_support/guarded_bytes.h"
-#include "test_support/offscreen_drawing.h"
+#include "testing/image_fuzz.h"
 
 namespace harness {
 namespace {
@@ -188,19 +188,8 @@ TEST(Desktop, MutatedBmpFilesNeverReadPastTheirData) {
     for (int round = 0; round < 4000; ++round) {
         std::string bytes = m.mutate(seeds[round % 3]);
         SCOPED_TRACE("round " + std::to_string(round));
-        toolbox_testing::GuardedBytes guarded(bytes);
-        ASSERT_TRUE(guarded.ok());
-        int32_t w = 0, h = 0;
-        std::vector<uint32_t> p;
-        std::string error;
-        if (!decodeBmp(guarded.view(), &w, &h, &p, &error)) {
-            ASSERT_FALSE(error.empty()) << "a refusal gives its reason";
-            continue;
-        }
-        ++decoded;
-        ASSERT_EQ(p.size(), static_cast<size_t>(w) * h);
-        OSErr err = toolbox_testing::drawPixelsOffscreen(w, h, p);
-        ASSERT_TRUE(err == 0 || err == -50 || err == -108) << "drawing gave " << err;
+        decoded += testing::decodeAndDrawGuarded(decodeBmp, bytes);
+        if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(decoded, 0) << "no mutation got past the checks: the fuzzing reaches nothing";
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/guarded_bytes.h"
-#include "test_support/offscreen_drawing.h"
+#include "testing/image_fuzz.h"
 
 namespace harness {
 namespace {
@@ -124,19 +124,8 @@ TEST(Png, MutatedFilesNeverReadPastTheirData) {
         std::string bytes = m.mutate(seeds[round % 3]);
         if (round % 4) fixChunkCrcs(bytes);
         SCOPED_TRACE("round " + std::to_string(round));
-        toolbox_testing::GuardedBytes guarded(bytes);
-        ASSERT_TRUE(guarded.ok());
-        int32_t w = 0, h = 0;
-        std::vector<uint32_t> p;
-        std::string error;
-        if (!decodePng(guarded.view(), &w, &h, &p, &error)) {
-            ASSERT_FALSE(error.empty()) << "a refusal gives its reason";
-            continue;
-        }
-        ++decoded;
-        ASSERT_EQ(p.size(), static_cast<size_t>(w) * h);
-        OSErr err = toolbox_testing::drawPixelsOffscreen(w, h, p);
-        ASSERT_TRUE(err == 0 || err == -50 || err == -108) << "drawing gave " << err;
+        decoded += testing::decodeAndDrawGuarded(decodePng, bytes);
+        if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(decoded, 0) << "no mutation got past the checks: the fuzzing reaches nothing";
 }
