@@ -103,7 +103,8 @@ bool unpackBits(const uint8_t* in, size_t inSize, uint8_t* out, size_t count) {
     return true;
 }
 
-bool readDirectBits(Reader& r, bool withMask, Image* image) {
+// `budget` is how many pixels the picture's images may still hold.
+bool readDirectBits(Reader& r, bool withMask, int64_t budget, Image* image) {
     r.u32();  // base address, always 0x000000FF in a picture
     uint16_t rowBytes = r.u16() & 0x3FFF;
     Box bounds = r.rect();
@@ -123,7 +124,7 @@ bool readDirectBits(Reader& r, bool withMask, Image* image) {
     }
     if (r.failed() || bounds.empty()) return false;
     int64_t width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    if (width * height > kMaxImagePixels || pixelSize != 32 || cmpSize != 8 || (cmpCount != 3 && cmpCount != 4))
+    if (width * height > budget || pixelSize != 32 || cmpSize != 8 || (cmpCount != 3 && cmpCount != 4))
         return false;
     image->bounds = bounds;
     image->pixels.assign(static_cast<size_t>(width * height), 0xFFFFFF);
@@ -164,6 +165,10 @@ bool readDirectBits(Reader& r, bool withMask, Image* image) {
 
 OSErr decode(const uint8_t* data, size_t size, Box* frame, std::vector<Image>* images) {
     Reader r(data, size);
+    // All images are held until the whole picture has decoded, so together
+    // they get the pixels of one largest image: a small picture repeating
+    // an image cannot make the host hold gigabytes.
+    int64_t budget = kMaxImagePixels;
     r.u16();  // size: the low 16 bits only, so the Handle's size rules
     *frame = r.rect();
     if (r.u16() != kOpVersion || r.u16() != 0x02FF) return -50;  // version 1 is not read
@@ -192,7 +197,8 @@ OSErr decode(const uint8_t* data, size_t size, Box* frame, std::vector<Image>* i
             case kOpDirectBitsRect:
             case kOpDirectBitsRgn: {
                 Image image;
-                if (!readDirectBits(r, op == kOpDirectBitsRgn, &image)) return -50;
+                if (!readDirectBits(r, op == kOpDirectBitsRgn, budget, &image)) return -50;
+                budget -= static_cast<int64_t>(image.pixels.size());
                 images->push_back(std::move(image));
                 break;
             }

@@ -3,6 +3,7 @@
 #include "toolbox/pictures.h"
 
 #include <string>
+#include <vector>
 
 #include "toolbox/offscreen.h"
 #include "toolbox_fixture.h"
@@ -134,6 +135,37 @@ TEST_F(Pictures, WorldRowBytesDescribeTheirRows) {
         PixMap* pm = reinterpret_cast<PixMap*>(*TbGetGWorldPixMap(world));
         EXPECT_EQ(pm->rowBytes & 0x3FFF, 4 * c.width);
         TbDisposeGWorld(world);
+    }
+}
+
+TEST_F(Pictures, RepeatedImagesShareOneImageOfPixels) {
+    // A packed image of 4095 × 2100 uniform pixels is small as a picture; the
+    // same image twice would hold more pixels than one image may have.
+    const int16_t width = 4095, height = 2100;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x0000FF);
+    PicHandle pic = TbNewDirectPicture(pixels.data(), width, height, 1);
+    ASSERT_NE(pic, nullptr);
+    std::string once(*pic, TbGetHandleSize(pic));
+    TbDisposeHandle(pic);
+    const size_t kImageOpcode = 54;  // after the header, highlight and clip opcodes
+    ASSERT_EQ(once.substr(kImageOpcode, 2), std::string("\x00\x9A", 2));
+    std::string image = once.substr(kImageOpcode, once.size() - 2 - kImageOpcode);
+    ASSERT_EQ(image.size() % 2, 0u);
+    std::string twice = once.substr(0, once.size() - 2) + image + once.substr(once.size() - 2);
+    WindowPtr w = window(2, 2);
+    Rect frame{0, 0, height, width};
+    const struct { const char* name; const std::string& bytes; OSErr err; uint32_t pixel; } cases[] = {
+        {"once", once, 0, 0x0000FF}, {"twice", twice, -50, 0xFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect all{0, 0, 2, 2};
+        TbEraseRect(&all);
+        Handle h = nullptr;
+        ASSERT_EQ(TbPtrToHandle(c.bytes.data(), &h, static_cast<int32_t>(c.bytes.size())), 0);
+        EXPECT_EQ(TbDrawPicture(h, &frame), c.err);
+        EXPECT_EQ(TbTestPortPixel(w, 1, 1), c.pixel);
+        TbDisposeHandle(h);
     }
 }
 
