@@ -140,6 +140,11 @@ TEST(Desktop, PicturesFromBmpAndPngFiles) {
     PicHandle none;
     std::string error;
     EXPECT_FALSE(readPictureFile(tempPath("lathe_no_such_picture.png"), &none, &error));
+    // A file that decodes but is wider than a picture's rows says so.
+    std::string wide = encodePng(5000, 1, std::vector<uint32_t>(5000, 0xFFFFFF));
+    std::ofstream(pngPath, std::ios::binary | std::ios::trunc).write(wide.data(), wide.size());
+    EXPECT_FALSE(readPictureFile(pngPath, &none, &error));
+    EXPECT_NE(error.find("too wide"), std::string::npos) << error;
     std::remove(bmpPath.c_str());
     std::remove(pngPath.c_str());
 }

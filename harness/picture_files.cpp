@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "png.h"
+#include "toolbox/drawing.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -80,7 +81,10 @@ bool readPictureFile(const std::string& path, PicHandle* picture, std::string* e
         return false;
     }
     *picture = TbNewDirectPicture(pixels.data(), static_cast<int16_t>(w), static_cast<int16_t>(h), 1);
-    if (!*picture) return *error = path + ": no memory for the picture", false;
+    if (!*picture) {
+        bool tooWide = TbQDError() == -50;  // a picture's rows hold at most 4095 pixels
+        return *error = path + (tooWide ? ": the image is too wide for a picture" : ": no memory for the picture"), false;
+    }
     return true;
 }
 
