@@ -100,6 +100,51 @@ TEST_F(Regions, Inset) {
     }
 }
 
+TEST_F(Regions, ExtremeRectanglesStayInSixteenBits) {
+    // Results past the 16-bit limits are cut at them, never wrapped around.
+    const Rect widest{-32768, -32768, 32767, 32767};
+    const struct {
+        const char* name;
+        Rect r;
+        void (*op)(RgnHandle);
+        const char* expected;
+    } cases[] = {
+        {"grown past the limits", widest, [](RgnHandle r) { TbInsetRgn(r, -32768, -32768); },
+         "-32768,-32768,32767,32767"},
+        {"inset to its middle pixel", widest, [](RgnHandle r) { TbInsetRgn(r, 32767, 32767); }, "-1,-1,0,0"},
+        {"moved toward the far corner", widest, [](RgnHandle r) { TbOffsetRgn(r, 32767, 32767); },
+         "-1,-1,32767,32767"},
+        {"moved off the far corner", {32000, 32000, 32767, 32767},
+         [](RgnHandle r) { TbOffsetRgn(r, 32767, 32767); }, ""},
+        {"moved toward the near corner", widest, [](RgnHandle r) { TbOffsetRgn(r, -32768, -32768); },
+         "-32768,-32768,-1,-1"},
+        {"inverted", {10, 10, 0, 0}, [](RgnHandle) {}, ""},
+        {"a hole in the widest", widest,
+         [](RgnHandle r) {
+             RgnHandle hole = TbNewRgn();
+             TbSetRectRgn(hole, 0, 0, 1, 1);
+             TbDiffRgn(r, hole, r);
+             TbDisposeRgn(hole);
+         },
+         "-32768,-32768,0,32767 0,-32768,1,0 0,1,1,32767 1,-32768,32767,32767"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RgnHandle r = make({});
+        TbRectRgn(r, &c.r);
+        c.op(r);
+        EXPECT_EQ(describe(r), c.expected);
+        EXPECT_EQ(TbEmptyRgn(r) != 0, std::string(c.expected).empty());
+    }
+    Rect r = widest;
+    TbInsetRect(&r, -32768, -32768);
+    EXPECT_EQ(r.top, -32768);
+    EXPECT_EQ(r.right, 32767);
+    Rect moved{0, 0, 10, 10};
+    TbOffsetRect(&moved, 32767, 32767);
+    EXPECT_TRUE(TbEmptyRect(&moved)) << "moved past the limit: cut, not wrapped to negative";
+}
+
 // Every operation against a pixel-by-pixel computation on a small grid, for
 // many pseudo-random regions of up to four rectangles.
 TEST_F(Regions, AgreeWithPixelSets) {
