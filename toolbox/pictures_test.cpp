@@ -169,6 +169,34 @@ TEST_F(Pictures, RepeatedImagesShareOneImageOfPixels) {
     }
 }
 
+TEST_F(Pictures, CopyBitsWithExtremeRectangles) {
+    // A 3 × 2 world of the test image copied into a 4 × 2 window painted
+    // blue: only pixels inside both ports and rectangles change.
+    GWorldPtr world;
+    Rect frame{0, 0, 2, 3};
+    ASSERT_EQ(TbNewGWorld(&world, 32, &frame, 0), 0);
+    TbSetGWorld(world, nullptr);
+    PicHandle pic = TbNewDirectPicture(kImage, 3, 2, 0);
+    ASSERT_EQ(TbDrawPicture(pic, &frame), 0);
+    TbDisposeHandle(pic);
+    WindowPtr w = window(4, 2);
+    const Rect widest{-32768, -32768, 32767, 32767};
+    const struct { const char* name; Rect src, dst; const char* expected; } cases[] = {
+        {"widest onto widest", widest, widest, "#.rb\n.gbb\n"},
+        {"inverted source", {2, 3, 0, 0}, frame, "bbbb\nbbbb\n"},
+        {"inverted destination", frame, {2, 3, 0, 0}, "bbbb\nbbbb\n"},
+        {"far-away source", {-32768, -32768, -32766, -32765}, frame, "bbbb\nbbbb\n"},
+        {"one pixel over everything", {0, 2, 1, 3}, widest, "rrrr\nrrrr\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint(0x0000FF, Rect{0, 0, 2, 4});
+        TbCopyBits(world, w, &c.src, &c.dst, kSrcCopy, nullptr);
+        EXPECT_EQ(picture(w), c.expected);
+    }
+    TbDisposeGWorld(world);
+}
+
 TEST_F(Pictures, MalformedPicturesDrawNothing) {
     PicHandle good = TbNewDirectPicture(kImage, 3, 2, 1);
     std::string bytes(*good, TbGetHandleSize(good));
