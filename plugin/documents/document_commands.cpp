@@ -42,6 +42,20 @@ uint16_t writingOpenMode(int16_t mode) {
 
 // Makes the DocumentRef for `spec` in `variable`: a reference-only one, or
 // one with a stream opened with `openMode`.
+// Opens the stream of a new DocumentRef `h` and names the document in
+// DOCUMENT; when the open fails, disposes of h and answers the open's code.
+int32_t attachStream(Handle h, FileSpec& spec, uint16_t openMode) {
+    Stream* stream = OpenDocumentStream(&spec, openMode);
+    if (!stream) {
+        int32_t code = errno;
+        disposeDocumentRef(h);
+        return code;
+    }
+    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+    SetDocumentVariable(&spec);
+    return 0;
+}
+
 int32_t makeDocument(uint32_t* variable, FileSpec& spec, uint16_t mode, uint16_t openMode) {
     bool referenceOnly = (mode & kReferenceOnly) != 0;
     Handle h = TbNewHandleClear(referenceOnly ? kReferenceOnlySize : kOpenDocumentSize);
@@ -54,16 +68,9 @@ int32_t makeDocument(uint32_t* variable, FileSpec& spec, uint16_t mode, uint16_t
         SetDocumentVariable(&spec);
         return 0;
     }
-    Stream* stream = OpenDocumentStream(&spec, openMode);
-    if (!stream) {
-        int32_t code = errno;
-        disposeDocumentRef(h);
-        *variable = 0;
-        return code;
-    }
-    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
-    SetDocumentVariable(&spec);
-    return 0;
+    int32_t code = attachStream(h, spec, openMode);
+    if (code != 0) *variable = 0;
+    return code;
 }
 
 // Older hosts' dialogs answer a working-directory reference where the volume
@@ -116,14 +123,8 @@ int32_t openBeside(uint32_t* variable, const uint8_t* suffix, uint16_t mode, uin
     documentBlock(h).signature = kDocumentSignature;
     documentBlock(h).stream = 0;
     documentBlock(h).mode = mode;
-    Stream* stream = OpenDocumentStream(&spec, openMode);
-    if (!stream) {
-        int32_t code = errno;
-        disposeDocumentRef(h);
-        return code;
-    }
-    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
-    SetDocumentVariable(&spec);
+    int32_t code = attachStream(h, spec, openMode);
+    if (code != 0) return code;
     *variable = handleValue(h);
     return 0;
 }
