@@ -1,7 +1,7 @@
 // The open and save dialogs. A host that answers dialogs itself (the stand-in
 // host's queue) installs an answerer; otherwise, or when it asks for it, the
 // Windows common file dialogs are shown. The chosen item comes back as a
-// specification, in the working-directory form when the host wants it.
+// FileSpec, in the working-directory form when the host wants it.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -127,12 +127,12 @@ void runDialog(TbDialogRequest& request, FileDialogReply* reply) {
     OSErr err = resolveText(0, 0, toWide(path.data(), path.size()), item);
     std::string name;
     if (path.empty() || !toNarrow(item.name, name) || name.size() > 255) return;
-    FileSpec spec{};
-    spec.volume = item.parent.volume;
-    spec.directory = item.parent.id;
-    spec.name[0] = static_cast<uint8_t>(name.size());
-    std::memcpy(spec.name + 1, name.data(), name.size());
-    if (spec.directory == kAboveRootID) return;  // a volume is not a document
+    FileSpec location{};
+    location.volume = item.parent.volume;
+    location.directory = item.parent.id;
+    location.name[0] = static_cast<uint8_t>(name.size());
+    std::memcpy(location.name + 1, name.data(), name.size());
+    if (location.directory == kAboveRootID) return;  // a volume is not a document
     if (request.kind == kTbOpenDialog ? err != kNoErr : (err != kNoErr && err != kFileNotFoundErr)) return;
     if (item.isFolder) return;  // the dialogs choose documents: a folder is neither opened nor saved over
 
@@ -142,16 +142,16 @@ void runDialog(TbDialogRequest& request, FileDialogReply* reply) {
     reply->script = -1;
     if (wdReplies) {
         WorkingDirectorySpec old{};
-        old.workingDirectory = openWorkingDirectory(spec.volume, spec.directory);
-        std::memcpy(old.name, spec.name, sizeof old.name);
+        old.workingDirectory = openWorkingDirectory(location.volume, location.directory);
+        std::memcpy(old.name, location.name, sizeof old.name);
         std::memcpy(&reply->file, &old, sizeof old);
     } else {
-        reply->file = spec;
+        reply->file = location;
     }
     // The next dialog starts where this one ended, as a user expects.
     Guard g(s.lock);
-    s.startNegatedVolume = static_cast<int16_t>(-spec.volume);
-    s.startDirectory = spec.directory;
+    s.startNegatedVolume = static_cast<int16_t>(-location.volume);
+    s.startDirectory = location.directory;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using toolbox_testing::TempFolder;
 
 class FileIO : public ::testing::Test {
 protected:
-    FileSpec spec(const std::string& path) {
+    FileSpec location(const std::string& path) {
         uint8_t name[256];
         name[0] = static_cast<uint8_t>(path.size());
         std::memcpy(name + 1, path.data(), path.size());
@@ -26,7 +26,7 @@ protected:
         return s;
     }
     int16_t open(const std::string& path, int8_t permission) {
-        FileSpec s = spec(path);
+        FileSpec s = location(path);
         int16_t ref = 0;
         OSErr err = TbOpenDataFork(&s, permission, &ref);
         EXPECT_EQ(err, 0) << "opening " << path;
@@ -36,16 +36,16 @@ protected:
 };
 
 TEST_F(FileIO, CreatesEmptyFilesOnce) {
-    FileSpec s = spec(dir / "new.txt");
+    FileSpec s = location(dir / "new.txt");
     EXPECT_EQ(TbCreateFile(&s, 0x3F3F3F3F, 0x54455854, -1), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "new.txt"), "");
     EXPECT_EQ(TbCreateFile(&s, 0x3F3F3F3F, 0x54455854, -1), -48) << "the file exists";
     FileSpec gone{-3, 99999, {1, 'x'}};
     EXPECT_EQ(TbCreateFile(&gone, 0, 0, 0), -120);
-    FileSpec folder = spec(dir.folder());
+    FileSpec folder = location(dir.folder());
     int16_t ref = 0;
     EXPECT_EQ(TbOpenDataFork(&folder, kReadPermission, &ref), -43) << "a folder has no data to open";
-    FileSpec missing = spec(dir / "missing");
+    FileSpec missing = location(dir / "missing");
     EXPECT_EQ(TbOpenDataFork(&missing, kReadPermission, &ref), -43);
 }
 

@@ -165,7 +165,7 @@ std::wstring parentPath(const std::wstring& path) {
     return parent;
 }
 
-// The name on disk, so that specifications keep the item's own spelling.
+// The name on disk, so that FileSpec names keep the item's own spelling.
 std::wstring diskName(const std::wstring& path, const std::wstring& given) {
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(longPath(path).c_str(), &data);

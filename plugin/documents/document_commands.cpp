@@ -27,7 +27,7 @@ void takeOldValue(uint32_t* variable) {
     if (h) {
         const DocumentRefBlock& d = documentBlock(h);
         if (d.mode & kReferenceOnly) {
-            TbSetFileDialogStart(static_cast<int16_t>(-d.spec.volume), d.spec.directory);
+            TbSetFileDialogStart(static_cast<int16_t>(-d.location.volume), d.location.directory);
         } else {
             DocumentClose(variable);
         }
@@ -40,23 +40,23 @@ uint16_t writingOpenMode(int16_t mode) {
     return 0x8204 | ((mode & kAppend) ? kOpenAtEnd : kOpenEmpty);
 }
 
-// Makes the DocumentRef for `spec` in `variable`: a reference-only one, or
+// Makes the DocumentRef for `location` in `variable`: a reference-only one, or
 // one with a stream opened with `openMode`.
 // Opens the stream of a new DocumentRef `h` and names the document in
 // DOCUMENT; when the open fails, disposes of h and answers the open's code.
-int32_t attachStream(Handle h, FileSpec& spec, uint16_t openMode) {
-    Stream* stream = OpenDocumentStream(&spec, openMode);
+int32_t attachStream(Handle h, FileSpec& location, uint16_t openMode) {
+    Stream* stream = OpenDocumentStream(&location, openMode);
     if (!stream) {
         int32_t code = errno;
         disposeDocumentRef(h);
         return code;
     }
     documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
-    SetDocumentVariable(&spec);
+    SetDocumentVariable(&location);
     return 0;
 }
 
-int32_t makeDocument(uint32_t* variable, FileSpec& spec, uint16_t mode, uint16_t openMode) {
+int32_t makeDocument(uint32_t* variable, FileSpec& location, uint16_t mode, uint16_t openMode) {
     bool referenceOnly = (mode & kReferenceOnly) != 0;
     Handle h = TbNewHandleClear(referenceOnly ? kReferenceOnlySize : kOpenDocumentSize);
     if (!h) return memoryFailure();
@@ -64,29 +64,29 @@ int32_t makeDocument(uint32_t* variable, FileSpec& spec, uint16_t mode, uint16_t
     documentBlock(h).signature = kDocumentSignature;
     documentBlock(h).mode = mode;
     if (referenceOnly) {
-        documentBlock(h).spec = spec;
-        SetDocumentVariable(&spec);
+        documentBlock(h).location = location;
+        SetDocumentVariable(&location);
         return 0;
     }
-    int32_t code = attachStream(h, spec, openMode);
+    int32_t code = attachStream(h, location, openMode);
     if (code != 0) *variable = 0;
     return code;
 }
 
 // Older hosts' dialogs answer a working-directory reference where the volume
 // belongs, and the name two bytes early.
-void fromWorkingDirectory(FileSpec& spec) {
+void fromWorkingDirectory(FileSpec& location) {
     WorkingDirectorySpec old;
-    std::memcpy(&old, &spec, sizeof old);
+    std::memcpy(&old, &location, sizeof old);
     WorkingDirectoryQuery query{};
     query.name = nullptr;
     query.volume = old.workingDirectory;
     query.index = 0;
     query.process = 0;
     if (TbGetWorkingDirectoryInfo(&query) != kNoErr) return;
-    std::memcpy(spec.name, old.name, sizeof spec.name);
-    spec.volume = query.realVolume;
-    spec.directory = query.directory;
+    std::memcpy(location.name, old.name, sizeof location.name);
+    location.volume = query.realVolume;
+    location.directory = query.directory;
 }
 
 // The types of a type list: four characters each, the first the most
@@ -111,19 +111,19 @@ int16_t typesOf(const uint8_t* list, FourCC (&types)[kMaxTypes]) {
 int32_t openBeside(uint32_t* variable, const uint8_t* suffix, uint16_t mode, uint16_t openMode) {
     Handle reference = documentHandle(*variable);
     if (!reference || !(documentBlock(reference).mode & kReferenceOnly)) return kParamErr;
-    FileSpec spec = documentBlock(reference).spec;
+    FileSpec location = documentBlock(reference).location;
     int suffixLength = suffix ? suffix[0] : 0;
     // The name field holds 255 characters: a longer name is refused, never cut.
-    if (spec.name[0] + suffixLength > 255) return kBadNameErr;
-    std::memcpy(spec.name + 1 + spec.name[0], suffix + 1, static_cast<size_t>(suffixLength));
-    spec.name[0] = static_cast<uint8_t>(spec.name[0] + suffixLength);
+    if (location.name[0] + suffixLength > 255) return kBadNameErr;
+    std::memcpy(location.name + 1 + location.name[0], suffix + 1, static_cast<size_t>(suffixLength));
+    location.name[0] = static_cast<uint8_t>(location.name[0] + suffixLength);
 
     Handle h = TbNewHandle(kOpenDocumentSize);
     if (!h) return memoryFailure();  // the variable keeps the reference, which is still the method's
     documentBlock(h).signature = kDocumentSignature;
     documentBlock(h).stream = 0;
     documentBlock(h).mode = mode;
-    int32_t code = attachStream(h, spec, openMode);
+    int32_t code = attachStream(h, location, openMode);
     if (code != 0) return code;
     *variable = handleValue(h);
     return 0;
@@ -134,15 +134,15 @@ int32_t openBeside(uint32_t* variable, const uint8_t* suffix, uint16_t mode, uin
 int32_t DocumentCreate(uint32_t* variable, const uint8_t* defaultName, int16_t mode, const uint8_t* promptOrPath) {
     if (!variable) return kParamErr;
     takeOldValue(variable);
-    FileSpec spec{};
+    FileSpec location{};
     if (mode & kNamedByPath) {
-        OSErr err = TbMakeFileSpec(0, 0, promptOrPath, &spec);
+        OSErr err = TbMakeFileSpec(0, 0, promptOrPath, &location);
         if (err != kNoErr && err != kFileNotFoundErr) return err;
-    } else if (ChooseFileToSave(defaultName, promptOrPath, &spec) == kUserCanceledErr) {
+    } else if (ChooseFileToSave(defaultName, promptOrPath, &location) == kUserCanceledErr) {
         return kDialogCancelled;
     }
     uint16_t stored = static_cast<uint16_t>((mode & 0x83FF) | kCreatedForWriting);
-    return makeDocument(variable, spec, stored, writingOpenMode(mode));
+    return makeDocument(variable, location, stored, writingOpenMode(mode));
 }
 
 int32_t DocumentCreateIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {
@@ -154,18 +154,18 @@ int32_t DocumentCreateIn(uint32_t* variable, const uint8_t* suffix, int16_t mode
 int32_t DocumentOpen(uint32_t* variable, const uint8_t* typeList, int16_t mode, const uint8_t* path) {
     if (!variable) return kParamErr;
     takeOldValue(variable);
-    FileSpec spec{};
+    FileSpec location{};
     if (mode & kNamedByPath) {
-        OSErr err = TbMakeFileSpec(0, 0, path, &spec);
+        OSErr err = TbMakeFileSpec(0, 0, path, &location);
         if (err != kNoErr) return err;
     } else {
         FourCC types[kMaxTypes];
         int16_t count = typesOf(typeList, types);
         if (count > 0) TbPrepareTypeList(count, 0, types);
-        if (ChooseFileToOpen(count > 0 ? count : -1, types, &spec) == kUserCanceledErr) return kDialogCancelled;
-        if ((globals().hostVersion & 0xFFFF) < kLegacyDialogVersion) fromWorkingDirectory(spec);
+        if (ChooseFileToOpen(count > 0 ? count : -1, types, &location) == kUserCanceledErr) return kDialogCancelled;
+        if ((globals().hostVersion & 0xFFFF) < kLegacyDialogVersion) fromWorkingDirectory(location);
     }
-    return makeDocument(variable, spec, static_cast<uint16_t>(mode & 0x018F), kOpenReadOnly);
+    return makeDocument(variable, location, static_cast<uint16_t>(mode & 0x018F), kOpenReadOnly);
 }
 
 int32_t DocumentOpenIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {

@@ -15,13 +15,13 @@ struct DocumentRefBlock {
     uint32_t signature;  // kDocumentSignature while alive, its complement once disposed
     uint32_t stream;     // the document's Stream, 0 for a reference-only document
     uint16_t mode;       // DocumentMode bits
-    FileSpec spec;       // reference-only form only
+    FileSpec location;       // reference-only form only
 };
 #pragma pack(pop)
 static_assert(offsetof(DocumentRefBlock, signature) == 0);
 static_assert(offsetof(DocumentRefBlock, stream) == 4);
 static_assert(offsetof(DocumentRefBlock, mode) == 8);
-static_assert(offsetof(DocumentRefBlock, spec) == 10);
+static_assert(offsetof(DocumentRefBlock, location) == 10);
 static_assert(sizeof(DocumentRefBlock) == 272);
 
 constexpr int32_t kOpenDocumentSize = 10;

@@ -6,11 +6,11 @@
 
 int32_t WriteFileHeaderLong(const uint8_t* path, int32_t value) {
     if (!path) return kParamErr;
-    FileSpec spec;
-    OSErr err = TbMakeFileSpec(0, 0, path, &spec);
+    FileSpec location;
+    OSErr err = TbMakeFileSpec(0, 0, path, &location);
     if (err) return err;
     int16_t ref = 0;
-    if ((err = TbOpenDataFork(&spec, kReadWritePermission, &ref))) return err;
+    if ((err = TbOpenDataFork(&location, kReadWritePermission, &ref))) return err;
     uint32_t v = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
     int32_t count = 4;

@@ -1,4 +1,4 @@
-// Making document streams from file specifications, and the host variable
+// Making document streams from FileSpec records, and the host variable
 // DOCUMENT that names the last document opened.
 #include "documents/open_document.h"
 
@@ -32,14 +32,14 @@ void streamMode(uint16_t openMode, char (&mode)[4]) {
 
 }  // namespace
 
-Stream* OpenDocumentStream(FileSpec* spec, uint16_t openMode) {
+Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode) {
     errno = 0;
     int16_t ref = 0;
     bool opened = false;
-    OSErr err = TbMakeFileSpec(spec->volume, spec->directory, spec->name, spec);
-    if (err == kFileNotFoundErr && (openMode & kOpenCreate)) err = TbCreateFile(spec, kUnknownCreator, kTextType, -1);
+    OSErr err = TbMakeFileSpec(location->volume, location->directory, location->name, location);
+    if (err == kFileNotFoundErr && (openMode & kOpenCreate)) err = TbCreateFile(location, kUnknownCreator, kTextType, -1);
     if (err == kNoErr) {
-        err = TbOpenDataFork(spec, (openMode & kOpenRead) ? kReadPermission : kReadWritePermission, &ref);
+        err = TbOpenDataFork(location, (openMode & kOpenRead) ? kReadPermission : kReadWritePermission, &ref);
         opened = err == kNoErr;
         if (opened && (openMode & kOpenEmpty)) err = TbSetFileLength(ref, 0);
         else if (opened && (openMode & kOpenAtEnd)) err = TbSetFilePosition(ref, kFromEnd, 0);
@@ -67,36 +67,36 @@ Stream* OpenDocumentStream(FileSpec* spec, uint16_t openMode) {
 }
 
 Stream* OpenDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode) {
-    FileSpec spec;
-    OSErr err = TbMakeFileSpec(volume, directory, name, &spec);
+    FileSpec location;
+    OSErr err = TbMakeFileSpec(volume, directory, name, &location);
     if (err != kNoErr && err != kFileNotFoundErr) {
         errno = err;
         return nullptr;
     }
-    Stream* stream = OpenDocumentStream(&spec, openMode);
+    Stream* stream = OpenDocumentStream(&location, openMode);
     if (stream) {
         int saved = errno;
-        SetDocumentVariable(&spec);
+        SetDocumentVariable(&location);
         errno = saved;
     }
     return stream;
 }
 
-int16_t SetDocumentVariable(const FileSpec* spec) {
+int16_t SetDocumentVariable(const FileSpec* location) {
     uint8_t name[256];
     CatalogQuery query{};
     query.name = name;
-    query.volume = spec->volume;
-    query.directory = spec->directory;
-    if (spec->name[0]) {
-        std::memcpy(name, spec->name, static_cast<size_t>(spec->name[0]) + 1);
+    query.volume = location->volume;
+    query.directory = location->directory;
+    if (location->name[0]) {
+        std::memcpy(name, location->name, static_cast<size_t>(location->name[0]) + 1);
         query.index = 0;
     } else {
         name[0] = 0;
         query.index = -1;
     }
     char path[kPathCapacity + 1];
-    OSErr err = TbGetFullPath(spec->directory, spec->volume, spec->name, path, kPathCapacity);
+    OSErr err = TbGetFullPath(location->directory, location->volume, location->name, path, kPathCapacity);
     if (err) return err;
     size_t length = std::strlen(path);
     if (length > 0 && length < 256 && path[length - 1] != '/' && path[length - 1] != '\\' &&

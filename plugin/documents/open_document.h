@@ -33,9 +33,9 @@ constexpr uint16_t kOpenCreateEmptyWrite = 0x8A04;
 constexpr uint16_t kOpenCreateAppend = 0x8304;
 constexpr uint16_t kOpenCreateEmptyReadWrite = 0x8A01;
 
-// Opens a stream on the item of `spec`, which is made canonical in place.
+// Opens a stream on the item of `location`, which is made canonical in place.
 // Missing files are created (type "TEXT", creator "????") with kOpenCreate.
-Stream* OpenDocumentStream(FileSpec* spec, uint16_t openMode);
+Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode);
 
 // Opens (volume, directory, name or partial path) and, when a stream results,
 // sets the host's DOCUMENT to its full path.
@@ -45,4 +45,4 @@ Stream* OpenDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, u
 // Answers the host's code, or -37 when the path is longer than 255 characters
 // (DOCUMENT then holds its first 255). Callers ignore the answer: DOCUMENT is
 // informative and never fails a command.
-int16_t SetDocumentVariable(const FileSpec* spec);
+int16_t SetDocumentVariable(const FileSpec* location);

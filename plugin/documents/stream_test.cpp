@@ -23,10 +23,10 @@ protected:
         uint8_t nameBytes[256];
         nameBytes[0] = static_cast<uint8_t>(path.size());
         std::memcpy(nameBytes + 1, path.data(), path.size());
-        FileSpec spec{};
-        EXPECT_EQ(TbMakeFileSpec(0, 0, nameBytes, &spec), 0) << path;
+        FileSpec location{};
+        EXPECT_EQ(TbMakeFileSpec(0, 0, nameBytes, &location), 0) << path;
         int16_t ref = 0;
-        EXPECT_EQ(TbOpenDataFork(&spec, permission, &ref), 0);
+        EXPECT_EQ(TbOpenDataFork(&location, permission, &ref), 0);
         int d = openDescriptor(TbGetFileHandle(ref), append);
         EXPECT_GE(d, 3);
         Stream* s = Stream::open(d, mode);
@@ -120,10 +120,10 @@ TEST_F(Streams, TheDescriptorTableAndTheCloseRoutine) {
 TEST_F(Streams, FullDisk) {
     Stream* s = nullptr;
     uint8_t nameBytes[] = "\x0BZ:\\dev\\full";
-    FileSpec spec{};
-    ASSERT_EQ(TbMakeFileSpec(0, 0, nameBytes, &spec), 0);
+    FileSpec location{};
+    ASSERT_EQ(TbMakeFileSpec(0, 0, nameBytes, &location), 0);
     int16_t ref = 0;
-    ASSERT_EQ(TbOpenDataFork(&spec, kReadWritePermission, &ref), 0);
+    ASSERT_EQ(TbOpenDataFork(&location, kReadWritePermission, &ref), 0);
     s = Stream::open(openDescriptor(TbGetFileHandle(ref), false), "w");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->write("data", 4), 4u) << "buffered";

@@ -35,21 +35,21 @@ DocumentStream* openSetFile(const TransferContext& context, const char* name) {
 // existing folder will do, so that a mistyped path cannot send the set's
 // files into the folder above it or into the current folder.
 OSErr resolveFolder(const uint8_t* path, int16_t* volume, int32_t* directory) {
-    FileSpec spec;
-    std::memset(&spec, 0, sizeof spec);
-    OSErr made = TbMakeFileSpec(0, 0, path, &spec);
+    FileSpec location;
+    std::memset(&location, 0, sizeof location);
+    OSErr made = TbMakeFileSpec(0, 0, path, &location);
     if (made == kFileNotFoundErr) return kDirNotFoundErr;
     if (made != 0) return made;
     uint8_t name[256];
-    std::memcpy(name, spec.name, sizeof name);
+    std::memcpy(name, location.name, sizeof name);
     CatalogQuery query;
     std::memset(&query, 0, sizeof query);
     query.name = name;
-    query.volume = spec.volume;
-    query.directory = spec.directory;
+    query.volume = location.volume;
+    query.directory = location.directory;
     query.index = 0;
     if (TbGetCatalogInfo(&query) != 0 || !(query.attributes & kCatalogFolder)) return kDirNotFoundErr;
-    *volume = spec.volume;
+    *volume = location.volume;
     *directory = query.directory;
     return 0;
 }

@@ -1,4 +1,4 @@
-// The file family: file specifications over Windows paths, file creation and
+// The file family: FileSpec records over Windows paths, file creation and
 // the data part of files opened by reference number, the Windows handle behind
 // a reference, catalogue and working-directory queries, full paths, special
 // folders and the open and save dialogs.
@@ -6,7 +6,7 @@
 // Volumes are drives (A: = -1 ... Z: = -26) and UNC shares (-27 downwards, in
 // the order they are first named). Directory IDs are handed out per folder for
 // the life of the process; 2 is a volume's root and 1 stands above the roots,
-// so a root's own specification is (volume, 1, "C:"). Names are in the
+// so a root's own FileSpec is (volume, 1, "C:"). Names are in the
 // Windows character set (Windows-1252). Volume 0 with directory 0 is the
 // current folder; a full Windows path in the name overrides both.
 #pragma once
@@ -139,13 +139,13 @@ enum : int16_t {
 constexpr int16_t kOnSystemDisk = -32768;         // volume of TbFindFolder: the system disk
 constexpr FourCC kTemporaryFolder = 0x74656D70;  // 'temp': temporary items
 
-// Makes the specification of (volume, directory, name or partial path) in
-// `spec`: 0 when the item exists, -43 when it is missing in an existing
+// Makes the FileSpec of (volume, directory, name or partial path) in
+// `location`: 0 when the item exists, -43 when it is missing in an existing
 // folder, -120 when the folder is missing, -37 for a name Windows cannot hold,
 // -35 for an unknown volume. A folder named with or without a trailing
-// backslash gives the folder's own specification. `spec` may be the source of
+// backslash gives the folder's own FileSpec. `location` may be the source of
 // `name` (made canonical in place).
-TB_API OSErr TbMakeFileSpec(int16_t volume, int32_t directory, const uint8_t* name, FileSpec* spec);
+TB_API OSErr TbMakeFileSpec(int16_t volume, int32_t directory, const uint8_t* name, FileSpec* location);
 
 // The full path of (directory, volume, name) as a C string in `path` of
 // `capacity` bytes: -37 when it does not fit, -120 for an unknown folder.
@@ -157,11 +157,11 @@ TB_API OSErr TbFindFolder(int16_t volume, FourCC type, int create, int16_t* foun
 
 // Creates an empty file. Windows keeps no creator, type or script: they are
 // accepted and dropped. -48 when the item exists.
-TB_API OSErr TbCreateFile(const FileSpec* spec, FourCC creator, FourCC type, int16_t script);
+TB_API OSErr TbCreateFile(const FileSpec* location, FourCC creator, FourCC type, int16_t script);
 
 // Opens a file's data with kReadPermission or kReadWritePermission; the file
 // reference number goes to `refNum`. The position starts at 0.
-TB_API OSErr TbOpenDataFork(const FileSpec* spec, int8_t permission, int16_t* refNum);
+TB_API OSErr TbOpenDataFork(const FileSpec* location, int8_t permission, int16_t* refNum);
 TB_API OSErr TbCloseFile(int16_t refNum);
 
 // Read and write at the current position. `count` holds the bytes asked for

@@ -1,4 +1,4 @@
-// File specifications, full paths, special folders and the catalogue and
+// FileSpec making, full paths, special folders and the catalogue and
 // working-directory queries: the naming half of the file family.
 #include <windows.h>
 
@@ -32,8 +32,8 @@ bool createFolders(const std::wstring& path) {
 
 }  // namespace
 
-TB_API OSErr TbMakeFileSpec(int16_t volume, int32_t directory, const uint8_t* name, FileSpec* spec) {
-    if (!spec) return kParamErr;
+TB_API OSErr TbMakeFileSpec(int16_t volume, int32_t directory, const uint8_t* name, FileSpec* location) {
+    if (!location) return kParamErr;
     uint8_t copy[256] = {0};
     if (name) std::memcpy(copy, name, static_cast<size_t>(name[0]) + 1);
     Item item;
@@ -41,9 +41,9 @@ TB_API OSErr TbMakeFileSpec(int16_t volume, int32_t directory, const uint8_t* na
     if (err != kNoErr && err != kFileNotFoundErr) return err;
     uint8_t field[256];
     if (putName(item.name, field) != kNoErr) return kBadNameErr;
-    spec->volume = item.parent.volume;
-    spec->directory = item.parent.id;
-    std::memcpy(spec->name, field, static_cast<size_t>(field[0]) + 1);
+    location->volume = item.parent.volume;
+    location->directory = item.parent.id;
+    std::memcpy(location->name, field, static_cast<size_t>(field[0]) + 1);
     return err;
 }
 

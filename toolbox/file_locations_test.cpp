@@ -1,4 +1,4 @@
-// The naming half of the file family: specifications, directory IDs, full
+// The naming half of the file family: FileSpec making, directory IDs, full
 // paths and the temporary folder, against real folders and files.
 #include "toolbox/files.h"
 
@@ -16,11 +16,11 @@ using toolbox_testing::TempFolder;
 
 using Pascal = toolbox_testing::PascalString;
 
-std::string nameOf(const FileSpec& spec) { return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]); }
+std::string nameOf(const FileSpec& location) { return std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]); }
 
-std::string fullPath(const FileSpec& spec) {
+std::string fullPath(const FileSpec& location) {
     char path[600];
-    OSErr err = TbGetFullPath(spec.directory, spec.volume, spec.name, path, sizeof path);
+    OSErr err = TbGetFullPath(location.directory, location.volume, location.name, path, sizeof path);
     return err ? "<error " + std::to_string(err) + ">" : std::string(path);
 }
 
@@ -30,9 +30,9 @@ protected:
         TempFolder::writeFile(dir / "file.txt", "abc");
         TempFolder::makeFolder(dir / "sub");
     }
-    OSErr make(const std::string& name, FileSpec& spec, int16_t volume = 0, int32_t directory = 0) {
+    OSErr make(const std::string& name, FileSpec& location, int16_t volume = 0, int32_t directory = 0) {
         Pascal p(name);
-        return TbMakeFileSpec(volume, directory, p.bytes, &spec);
+        return TbMakeFileSpec(volume, directory, p.bytes, &location);
     }
     TempFolder dir;
 };
@@ -56,8 +56,8 @@ TEST_F(FileSpecs, AnswersWhetherTheItemAndItsFolderExist) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FileSpec spec{};
-        OSErr err = make(c.name, spec);
+        FileSpec location{};
+        OSErr err = make(c.name, location);
         EXPECT_EQ(err, c.code) << "expected " << c.code << ", got " << err;
     }
 }
@@ -83,7 +83,7 @@ TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
     FileSpec again{};
     EXPECT_EQ(TbMakeFileSpec(file.volume, file.directory, file.name, &again), 0);
     EXPECT_EQ(std::memcmp(&again, &file, sizeof file), 0);
-    // In place, as callers make a specification canonical.
+    // In place, as callers make a FileSpec canonical.
     EXPECT_EQ(TbMakeFileSpec(file.volume, file.directory, file.name, &file), 0);
     EXPECT_EQ(std::memcmp(&again, &file, sizeof file), 0);
 
@@ -101,10 +101,10 @@ TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
 
 TEST_F(FileSpecs, NamesAreHostText) {
     TempFolder::writeFile(dir / "caf\xE9.txt", "x");  // Windows-1252 e acute
-    FileSpec spec{};
-    EXPECT_EQ(make(dir / "caf\x8E.txt", spec), 0) << "the host's e acute names the same file";
-    EXPECT_EQ(nameOf(spec), "caf\x8E.txt");
-    EXPECT_EQ(fullPath(spec), dir / "caf\x8E.txt");
+    FileSpec location{};
+    EXPECT_EQ(make(dir / "caf\x8E.txt", location), 0) << "the host's e acute names the same file";
+    EXPECT_EQ(nameOf(location), "caf\x8E.txt");
+    EXPECT_EQ(fullPath(location), dir / "caf\x8E.txt");
 }
 
 TEST_F(FileSpecs, RootsAndVolumes) {
