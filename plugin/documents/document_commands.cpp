@@ -40,8 +40,6 @@ uint16_t writingOpenMode(int16_t mode) {
     return 0x8204 | ((mode & kAppend) ? kOpenAtEnd : kOpenEmpty);
 }
 
-// Makes the DocumentRef for `location` in `variable`: a reference-only one, or
-// one with a stream opened with `openMode`.
 // Opens the stream of a new DocumentRef `h` and names the document in
 // DOCUMENT; when the open fails, disposes of h and answers the open's code.
 int32_t attachStream(Handle h, FileSpec& location, uint16_t openMode) {
@@ -56,6 +54,8 @@ int32_t attachStream(Handle h, FileSpec& location, uint16_t openMode) {
     return 0;
 }
 
+// Makes the DocumentRef for `location` in `variable`: a reference-only one, or
+// one with a stream opened with `openMode`.
 int32_t makeDocument(uint32_t* variable, FileSpec& location, uint16_t mode, uint16_t openMode) {
     bool referenceOnly = (mode & kReferenceOnly) != 0;
     Handle h = TbNewHandleClear(referenceOnly ? kReferenceOnlySize : kOpenDocumentSize);
