@@ -17,7 +17,10 @@
 #include "dialog_answers.h"
 #include "dialog_record.h"
 #include "desktop.h"
+#include "forms.h"
 #include "host_records.h"
+#include "process_services.h"
+#include "processes.h"
 
 namespace harness {
 
@@ -93,6 +96,9 @@ public:
     // ended first when the host goes.
     std::shared_ptr<ClientServerSession> clientServer;
     Desktop desktop;                             // screens and the host's own windows
+    Processes processes;                         // 4D processes and their states (selectors 87, 88)
+    ProjectMethods methods;                      // the application's methods (selectors 117, -118)
+    Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
