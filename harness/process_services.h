@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host_records.h"
+#include "lathe/host_block.h"
 
 namespace harness {
 

@@ -6,13 +6,12 @@
 
 #include <cstring>
 
-#include "host_records.h"
+#include "lathe/area_event.h"
+#include "lathe/command_params.h"
+#include "lathe/host_block.h"
+#include "lathe/init_block.h"
 #include "toolbox/drawing.h"
-#include "toolbox/events.h"
 #include "toolbox/memory.h"
-
-using harness::ArrayParam;
-using harness::TextParam;
 
 namespace {
 
@@ -66,8 +65,7 @@ int32_t echoArray(ArrayParam* a) {
     return answer;
 }
 
-using CallHost = void(__stdcall*)(int32_t, harness::HostBlock*);
-CallHost callHost = nullptr;
+CallHostProc callHost = nullptr;
 
 // Command 11, an area procedure (areas are not declared): shows the form
 // tests what the host sends. Creation answers the time field and keeps an
@@ -96,7 +94,7 @@ void echoArea(void** p, int32_t* result) {
     }
     int32_t& count = *reinterpret_cast<int32_t*>(*h);
     ++count;
-    harness::HostBlock b{};
+    HostBlock b{};
     switch (e.what) {
         case 0: e.message = count; break;
         case 1: e.message = e.where.h * 1000 + e.where.v; break;
@@ -114,8 +112,8 @@ void echoArea(void** p, int32_t* result) {
                 e.message = b.result;
                 break;
             }
-            Handle list = TbNewHandleClear(2 * sizeof(harness::ValueRecord));
-            auto* records = reinterpret_cast<harness::ValueRecord*>(*list);
+            Handle list = TbNewHandleClear(2 * sizeof(ValueRecord));
+            auto* records = reinterpret_cast<ValueRecord*>(*list);
             records[0].kind = 5;
             records[1].kind = 9;
             records[1].longValue = e.message;
@@ -140,7 +138,7 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
     void** p = static_cast<void**>(block);
     switch (selector) {
         case -1:
-            callHost = reinterpret_cast<CallHost>(static_cast<uintptr_t>(static_cast<harness::InitBlock*>(block)->callHost));
+            callHost = reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(static_cast<InitBlock*>(block)->callHost));
             *result = 1022;
             return;
         case 1: {  // EchoNumbers(longint; integer; real): doubles each, answers longint + integer
