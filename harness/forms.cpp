@@ -5,6 +5,7 @@
 
 #include "host.h"
 #include "toolbox/clock.h"
+#include "toolbox/events.h"
 #include "toolbox/testing.h"
 
 namespace harness {
@@ -31,9 +32,9 @@ Form* Forms::open(const FormOptions& o) {
     if (o.variable) form->variable = o.variable;
     forms_.push_back(std::move(form));
     Form* f = forms_.back().get();
-    EventRecord creation{};
+    AreaEvent creation{};
     creation.what = 16;
-    creation.when = static_cast<uint32_t>(o.timeField);
+    creation.when = o.timeField;
     send(*f, creation);  // the first update comes with the next turn of the event loop
     return f;
 }
@@ -56,7 +57,7 @@ Form* Forms::find(WindowPtr w) const {
     return nullptr;
 }
 
-int32_t Forms::send(Form& form, EventRecord& event) {
+int32_t Forms::send(Form& form, AreaEvent& event) {
     if (!TbIsWindow(form.window)) return form.lastAnswer = 0;
     GrafPtr saved;
     TbGetPort(&saved);
@@ -72,10 +73,10 @@ int32_t Forms::send(Form& form, EventRecord& event) {
 }
 
 int32_t Forms::send(Form& form, int16_t what, int32_t message) {
-    EventRecord e{};
+    AreaEvent e{};
     e.what = what;
     e.message = message;
-    e.when = TbTickCount();
+    e.when = static_cast<int32_t>(TbTickCount());
     return send(form, e);
 }
 
@@ -107,10 +108,10 @@ void Forms::updates() {
 
 bool Forms::click(Form& form, Point local, bool releasedInside) {
     if (!TbPtInRect(local, &form.area)) return false;
-    EventRecord e{};
+    AreaEvent e{};
     e.what = kMouseDown;
-    e.when = TbTickCount();
-    e.where = local;
+    e.when = static_cast<int32_t>(TbTickCount());
+    e.where = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(local.h)) << 16 | static_cast<uint16_t>(local.v));
     TbTestSetMouseRelease(releasedInside ? 1 : 0);
     send(form, e);
     TbTestSetMouseRelease(1);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "toolbox/events.h"
+#include "lathe/area_event.h"
 #include "toolbox/windows.h"
 
 namespace harness {
@@ -60,7 +60,7 @@ public:
     // Sends one event to the form's area with the current port set to its
     // window and the area rectangle in params[1]; answers the result slot.
     // The record comes back as the area left it (its message field).
-    int32_t send(Form& form, EventRecord& event);
+    int32_t send(Form& form, AreaEvent& event);
     int32_t send(Form& form, int16_t what, int32_t message = 0);
 
     // One turn of the host's event loop: an idle event to every area, then

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host.h"
+#include "toolbox/events.h"
 #include "toolbox/testing.h"
 
 namespace {
@@ -61,9 +62,9 @@ TEST_F(Forms, EventsComeWithTheWindowCurrentAndItsCoordinates) {
     WindowPtr other = host->desktop.openWindow({});
     ASSERT_NE(other, nullptr);
     TbSetPort(other);
-    EventRecord e{};
+    AreaEvent e{};
     e.what = kMouseDown;
-    e.where = Point{7, 30};
+    e.where = 30 << 16 | 7;  // h 30, v 7
     host->forms.send(*form, e);
     EXPECT_EQ(e.message, 30 * 1000 + 7);
     GrafPtr port;

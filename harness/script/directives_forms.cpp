@@ -108,10 +108,10 @@ void registerFormDirectives(Registry& r) {
         Form& f = formOf(c, a, 0);
         int32_t code = a.longint(1);
         if (code < -32768 || code > 32767) fail("HOST AREA EVENT: an event code fits 16 bits, got " + std::to_string(code));
-        EventRecord e{};
+        AreaEvent e{};
         e.what = static_cast<int16_t>(code);
         e.message = a.size() > 2 ? a.longint(2) : 0;
-        e.when = TbTickCount();
+        e.when = static_cast<int32_t>(TbTickCount());
         c.host().forms.send(f, e);
         c.host().forms.updates();
         return Value::ofLongint(e.message);

@@ -75,7 +75,7 @@ CallHostProc callHost = nullptr;
 // edge for unknown codes); event 21 runs the method "EchoMethod" with the
 // message as $1, events 87 and 88 pause and resume the process in the message.
 void echoArea(void** p, int32_t* result) {
-    EventRecord& e = *static_cast<EventRecord*>(p[0]);
+    AreaEvent& e = *static_cast<AreaEvent*>(p[0]);
     const Rect& area = *static_cast<const Rect*>(p[1]);
     uint32_t& variable = *static_cast<uint32_t*>(p[3]);
     *result = 0;
@@ -97,7 +97,7 @@ void echoArea(void** p, int32_t* result) {
     HostBlock b{};
     switch (e.what) {
         case 0: e.message = count; break;
-        case 1: e.message = e.where.h * 1000 + e.where.v; break;
+        case 1: e.message = (e.where >> 16) * 1000 + static_cast<int16_t>(e.where & 0xFFFF); break;
         case 6: {
             RGBColor red{0xFFFF, 0, 0};
             TbRGBForeColor(&red);
