@@ -6,6 +6,7 @@
 #include "entry/globals.h"
 #include "host/live_object.h"
 #include "entry/lifecycle.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void startUp(const Call& c) {
         h = nullptr;
     }
     if (!h) {
-        *c.result = kNoGlobalsAnswer;
+        *c.result = kNoGlobals;
         return;
     }
     TbLockHandle(h);
