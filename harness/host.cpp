@@ -145,6 +145,7 @@ void Host::installStandardServices() {
     installDocumentServices(*this);
     installSystemServices(*this);
     installServerServices(*this);
+    installPrintingServices(*this);
 }
 
 }  // namespace harness

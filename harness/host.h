@@ -17,6 +17,7 @@
 #include "dialog_answers.h"
 #include "dialog_record.h"
 #include "desktop.h"
+#include "host_printing.h"
 #include "host_records.h"
 
 namespace harness {
@@ -93,6 +94,7 @@ public:
     // ended first when the host goes.
     std::shared_ptr<ClientServerSession> clientServer;
     Desktop desktop;                             // screens and the host's own windows
+    HostPrinting printing;                       // the printer and the current print record
 
     // The plug-in's entry point; null before load().
     using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);

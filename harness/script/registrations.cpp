@@ -16,6 +16,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerWindowDirectives)
     FEATURE(registerClientServerDirectives)
     FEATURE(registerResourceDirectives)
+    FEATURE(registerPrintingDirectives)
 }
 
 }  // namespace harness::script

@@ -1,0 +1,17 @@
+// Giving a BLOB variable a Handle of a wanted size.
+#include "host/blob_variable.h"
+
+#include "host/live_object.h"
+
+Handle SizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
+    Handle h = callerHandle(*variable) ? asHandle(*variable) : nullptr;
+    if (h) {
+        TbSetHandleSize(h, size);
+    } else {
+        h = TbNewHandle(size);
+        *variable = handleValue(h);
+    }
+    *error = TbMemError();
+    if (*error == kNoErr && !h) *error = kMemFullErr;
+    return *error == kNoErr ? h : nullptr;
+}
