@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
+#include "lathe/host_block.h"
 #include "toolbox/printing.h"
 
 namespace harness {
 
 class Host;
-struct HostBlock;
 
 // The printer that new print records are made for.
 struct PrinterSettings {

@@ -1,5 +1,6 @@
 // lathe-run: runs a method script in the stand-in 4D host.
 //   lathe-run [--test] FILE.4dm
+//   lathe-run --help
 // --test is a test run: scramble mode on, a frozen clock that only
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
 // Without it the run is interactive: such dialogs are the Windows ones.
@@ -26,6 +27,18 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
     ExitProcess(1);
 }
 
+const char kUsage[] =
+    "usage: lathe-run [--test] FILE.4dm\n"
+    "       lathe-run --help\n"
+    "Runs the 4D method in FILE.4dm with Lathe loaded in a stand-in 4D host.\n"
+    "Each ALERT prints one line; at the end the plug-in is shut down and a\n"
+    "leaked block fails the run.\n"
+    "  --test  a test run: scramble mode on, a frozen clock that only\n"
+    "          HOST ADVANCE TICKS moves, and file dialogs with no answer\n"
+    "          queued are cancelled (without it they are the Windows ones).\n"
+    "Exit status: 0 when the method ran to its end, 1 with FILE:LINE: message\n"
+    "on the first failed ASSERT or script error, 2 on a usage error.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,15 +50,24 @@ int main(int argc, char** argv) {
     options.testRun = false;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--test") == 0) options.testRun = true;
-        else if (!file) file = argv[i];
-        else {
-            std::fprintf(stderr, "usage: lathe-run [--test] FILE.4dm\n");
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--test") == 0) {
+            options.testRun = true;
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "lathe-run: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        } else if (!file) {
+            file = argv[i];
+        } else {
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
     if (!file) {
-        std::fprintf(stderr, "usage: lathe-run [--test] FILE.4dm\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     options.print = [](const std::string& line) {

@@ -98,4 +98,15 @@ TEST(LatheRun, ExitsOneForAScriptItCannotRead) {
     EXPECT_EQ(o.exitCode, 0u) << "an empty script runs to its end";
 }
 
+TEST(LatheRun, HelpPrintsTheUsageAndUnknownOptionsAreUsageErrors) {
+    std::string path;
+    Outcome o = runLathe("--help", "ASSERT(False)\n", &path);
+    EXPECT_EQ(o.exitCode, 0u) << "--help runs nothing";
+    EXPECT_EQ(o.out.rfind("usage: lathe-run [--test] FILE.4dm\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("--test"), std::string::npos);
+    o = runLathe("--tset", "", &path);
+    EXPECT_EQ(o.exitCode, 2u) << "a mistyped option is no script name";
+    EXPECT_EQ(o.err.rfind("lathe-run: unknown option --tset\n", 0), 0u) << o.err;
+}
+
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include <cstring>
 
+#include "lathe/server_request.h"
 #include "toolbox/memory.h"
 
 namespace harness {
 namespace {
 
-constexpr int kPluginNumber = 21749;
 constexpr int kReplySendMs = 200;  // a client that does not take its reply in time is dropped
 
 bool fitsInt16(int32_t v) { return v >= -32768 && v <= 32767; }

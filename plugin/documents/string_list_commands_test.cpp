@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "test_support/temp_folder.h"
+#include "lathe/command_params.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/resources.h"
 
 namespace {
 
-using harness::ArrayParam;
 
 constexpr FourCC kStrList = 0x53545223;
 constexpr int32_t kCut = 100002;

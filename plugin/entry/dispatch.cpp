@@ -6,6 +6,7 @@
 #include "entry/globals.h"
 #include "host/live_object.h"
 #include "entry/lifecycle.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void startUp(const Call& c) {
     setCallHost(reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(init.callHost)));
     Handle h = TbNewHandle(kPluginGlobalsSize);
     if (!h) {
-        *c.result = kNoGlobalsAnswer;
+        *c.result = kNoGlobals;
         return;
     }
     TbLockHandle(h);

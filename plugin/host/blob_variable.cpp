@@ -2,6 +2,7 @@
 #include "host/blob_variable.h"
 
 #include "host/live_object.h"
+#include "host/memory_failure.h"
 
 Handle SizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
     Handle h = callerHandle(*variable) ? asHandle(*variable) : nullptr;
@@ -11,7 +12,10 @@ Handle SizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
         h = TbNewHandle(size);
         *variable = handleValue(h);
     }
-    *error = TbMemError();
-    if (*error == kNoErr && !h) *error = kMemFullErr;
-    return *error == kNoErr ? h : nullptr;
+    if (!h || TbMemError() != kNoErr) {
+        *error = memoryFailure();
+        return nullptr;
+    }
+    *error = kNoErr;
+    return h;
 }

@@ -3,7 +3,7 @@
 
 #include "host/call_host.h"
 #include "host/live_object.h"
-#include "printing/results.h"
+#include "lathe/result_codes.h"
 
 int32_t GetHostPrintRecord(Handle* record) {
     HostBlock block{};

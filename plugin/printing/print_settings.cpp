@@ -8,7 +8,7 @@
 #include "printing/print_data.h"
 #include "printing/print_record.h"
 #include "printing/print_settings_blob.h"
-#include "printing/results.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TPrint& recordOf(Handle record) { return *reinterpret_cast<TPrint*>(*record); }
 }  // namespace
 
 int32_t PrintSettingsToBlob(uint32_t* variable) {
-    if (!variable) return kNoBlobVariable;
+    if (!variable) return kFailed;  // no BLOB variable given
     Handle record;
     if (int32_t err = GetHostPrintRecord(&record)) return err;
     LockedPrintData data(record);

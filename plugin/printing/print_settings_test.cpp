@@ -221,7 +221,7 @@ TEST_F(PrintSettings, HostCodesAndMissingRecordsPassThrough) {
     Handle shortRecord = makeHandle(std::string(119, '\0'));
     Handle bare = makeHandle(std::string(120, '\0'));
     for (Handle h : {shortRecord, bare}) {
-        host->serve(130, [h](harness::HostBlock& b) {
+        host->serve(130, [h](HostBlock& b) {
             b.result = 0;
             b.handle = valueOf(h);
         });

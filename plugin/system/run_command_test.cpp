@@ -9,7 +9,6 @@
 
 namespace {
 
-using harness::TextParam;
 using systemtest::childProgram;
 
 class RunCommand : public systemtest::SystemTest {

@@ -225,6 +225,9 @@ TEST(TransferCheck, ProgramExitCodes) {
     writeIn(folder, "DE001", readIn(folder, "DE001") + "x");
     EXPECT_EQ(runChecker("\"" + folder.folder() + "\""), 1) << "a broken set";
     EXPECT_EQ(runChecker(""), 2) << "no folder";
+    EXPECT_EQ(runChecker("--help"), 0) << "the usage, not a folder named --help";
+    EXPECT_EQ(runChecker("-h"), 0);
+    EXPECT_EQ(runChecker("--verbose \"" + folder.folder() + "\""), 2) << "an unknown option is no folder";
 }
 
 }  // namespace
