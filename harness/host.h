@@ -115,6 +115,7 @@ private:
     HostOptions options_;
     HMODULE module_ = nullptr;
     EntryPoint entry_ = nullptr;
+    bool notesAnswers_ = false;  // the plug-in is the package's Lathe.4DX
     Declarations declarations_;
     uint32_t dataHandle_ = 0;
     InitBlock init_{};
