@@ -14,8 +14,6 @@
 
 namespace {
 
-using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
-
 constexpr int32_t kBlobSize = 16 << 20;
 
 __attribute__((noinline)) void __stdcall emptyEntry(int32_t, void*, uint32_t*, int32_t*) { asm volatile(""); }
@@ -41,7 +39,7 @@ double megabytesPerSecond(double nanoseconds) { return kBlobSize / 1e6 / (nanose
 int main() {
     harness::Host host;
     if (!bench::startPlugin(host)) return 1;
-    EntryPoint volatile entry = host.entryPoint();
+    EntryPointProc volatile entry = host.entryPoint();
     uint32_t* dataHandle = &host.dataHandle();
     int32_t result = 0;
 
@@ -90,7 +88,7 @@ int main() {
 
     int32_t bound = 1000;
     void* belowParams[8] = {&bound};
-    EntryPoint volatile empty = emptyEntry;
+    EntryPointProc volatile empty = emptyEntry;
     auto calls = bench::compare({
         [&](long n) {
             for (long i = 0; i < n; ++i) entry(48, belowParams, dataHandle, &result);

@@ -9,8 +9,6 @@
 
 namespace {
 
-using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
-
 __attribute__((noinline)) void __stdcall emptyEntry(int32_t, void*, uint32_t*, int32_t*) { asm volatile(""); }
 
 }  // namespace
@@ -19,8 +17,8 @@ int main() {
     harness::Host host;
     if (!bench::startPlugin(host)) return 1;
     // Volatile pointers keep the compiler from seeing through either call.
-    EntryPoint volatile dispatch = host.entryPoint();
-    EntryPoint volatile empty = emptyEntry;
+    EntryPointProc volatile dispatch = host.entryPoint();
+    EntryPointProc volatile empty = emptyEntry;
     void* params[8] = {};
     uint32_t* dataHandle = &host.dataHandle();
     int32_t result = 0;

@@ -12,24 +12,13 @@
 
 #include "bench.h"
 #include "host.h"
+#include "lathe/command_params.h"
 #include "toolbox/memory.h"
 
 namespace {
 
-using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
-
 constexpr int kFields = 10;
 constexpr int kWidth = 80;
-
-#pragma pack(push, 2)
-struct StringArray {
-    uint8_t kind = 21;
-    uint8_t reserved = 0;
-    int32_t count = kFields;
-    Handle data = nullptr;
-    int16_t current = 0;
-};
-#pragma pack(pop)
 
 std::string fieldText(long line, int field) { return "f" + std::to_string(field) + "-" + std::to_string(line % 100000); }
 
@@ -76,10 +65,10 @@ int main() {
         std::fprintf(stderr, "the plug-in did not start: %s\n", error.c_str());
         return 1;
     }
-    EntryPoint entry = host.entryPoint();
+    EntryPointProc entry = host.entryPoint();
     uint32_t* dataHandle = &host.dataHandle();
 
-    StringArray array;
+    ArrayParam array{kStringArray, 0, kFields, nullptr, 0};
     array.data = TbNewHandleClear(2 + (kFields + 1) * kWidth);
     int16_t width = kWidth;
     std::memcpy(*array.data, &width, 2);

@@ -5,6 +5,7 @@
 
 #include "bench.h"
 #include "bench_host.h"
+#include "lathe/command_params.h"
 #include "toolbox/memory.h"
 
 int main() {
@@ -19,7 +20,7 @@ int main() {
     TbPtrToHandle(logPath.data(), &pathText, static_cast<int32_t>(logPath.size()));
     const std::string message = "order 4711 shipped to the warehouse";
     TbPtrToHandle(message.data(), &lineText, static_cast<int32_t>(message.size()));
-    harness::TextParam path{static_cast<int16_t>(logPath.size()), pathText}, line{static_cast<int16_t>(message.size()), lineText};
+    TextParam path{static_cast<int16_t>(logPath.size()), pathText}, line{static_cast<int16_t>(message.size()), lineText};
     int32_t zero = 0, timeStamp = 1;
     if (host.call(85, {&path, &zero, &zero}) != 0) {
         std::fprintf(stderr, "LogOpen failed for %s\n", logPath.c_str());

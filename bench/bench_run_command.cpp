@@ -8,6 +8,7 @@
 
 #include "bench.h"
 #include "bench_host.h"
+#include "lathe/command_params.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -38,7 +39,7 @@ int main() {
     const char command[] = "exit 0";
     Handle text = nullptr;
     TbPtrToHandle(command, &text, sizeof command - 1);
-    harness::TextParam commandText{static_cast<int16_t>(sizeof command - 1), text}, none{0, nullptr};
+    TextParam commandText{static_cast<int16_t>(sizeof command - 1), text}, none{0, nullptr};
     int32_t services = 0, noWait = 0;
     int32_t answer = -1;
     bool bareFailed = false;

@@ -95,6 +95,10 @@ bool Desktop::snapshot(GrafPtr port, const std::string& path, std::string* error
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     TbTestCopyPortPixels(port, pixels.data(), static_cast<int32_t>(pixels.size()));
     std::string png = encodePng(width, height, pixels);
+    if (png.empty()) {
+        *error = "no memory to compress the snapshot";
+        return false;
+    }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         *error = path + ": cannot create the file";

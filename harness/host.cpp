@@ -63,10 +63,10 @@ bool Host::load(std::string* error) {
 
 int32_t Host::startUp() {
     std::memset(&init_, 0, sizeof init_);
-    init_.hostVersion = options_.version;
-    init_.callHost = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&Host::callHostEntry));
+    init_.block.hostVersion = options_.version;
+    init_.block.callHost = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&Host::callHostEntry));
     if (!dataHandle_) openPluginResources();
-    return event(-1, kUntouchedSlot, &init_);
+    return event(-1, kUntouchedSlot, &init_.block);
 }
 
 void Host::shutDown() {

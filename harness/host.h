@@ -17,7 +17,9 @@
 #include "dialog_answers.h"
 #include "dialog_record.h"
 #include "desktop.h"
-#include "host_records.h"
+#include "lathe/entry_point.h"
+#include "lathe/host_block.h"
+#include "lathe/init_block.h"
 
 namespace harness {
 
@@ -65,7 +67,7 @@ public:
     int callCount(int32_t selector) const;
 
     uint32_t& dataHandle() { return dataHandle_; }
-    InitBlock& initBlock() { return init_; }
+    InitBlock& initBlock() { return init_.block; }
     HostOptions& options() { return options_; }
     const Declarations& declarations() const { return declarations_; }
     std::string pluginDirectory() const;
@@ -95,7 +97,7 @@ public:
     Desktop desktop;                             // screens and the host's own windows
 
     // The plug-in's entry point; null before load().
-    using EntryPoint = void(__stdcall*)(int32_t, void*, uint32_t*, int32_t*);
+    using EntryPoint = EntryPointProc;
     EntryPoint entryPoint() const { return entry_; }
 
     static constexpr int32_t kUntouchedSlot = 0x5A5A5A5A;  // shows that the plug-in left the slot alone
@@ -118,7 +120,12 @@ private:
     bool notesAnswers_ = false;  // the plug-in is the package's Lathe.4DX
     Declarations declarations_;
     uint32_t dataHandle_ = 0;
-    InitBlock init_{};
+    // The start-up record as the host holds it: what the plug-in reads and
+    // writes, then the host's own part.
+    struct {
+        InitBlock block;
+        uint8_t hostPart[44];
+    } init_{};
     std::map<int32_t, Service> services_;
     std::map<int32_t, int> counts_;
     std::vector<int32_t> unserved_;

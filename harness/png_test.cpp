@@ -2,6 +2,7 @@
 #include "png.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "test_support/guarded_bytes.h"
 #include "testing/image_fuzz.h"
@@ -52,16 +53,66 @@ const char* kFiltered =
     "89504e470d0a1a0a0000000d49484452000000050000000308060000005b36c5f8000000234944415478da636460f8ffdf88e10603103702"
     "713d88cdc490c2c0808e59c00c340000c00e0986f7ad80a10000000049454e44ae426082";
 
-TEST(Png, RoundTripOfOurOwnFiles) {
+// The filter byte of each row of one of our own files: its single IDAT
+// chunk inflated by zlib.
+std::vector<int> rowFilters(const std::string& file, int32_t width, int32_t height) {
+    size_t at = 8 + 25;  // signature, IHDR
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data()) + at;
+    uint32_t len = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    EXPECT_EQ(std::string(file, at + 4, 4), "IDAT");
+    std::vector<uint8_t> raw((size_t(width) * 3 + 1) * height);
+    uLongf size = static_cast<uLongf>(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &size, p + 8, len), Z_OK);
+    std::vector<int> filters;
+    for (int32_t y = 0; y < height; ++y) filters.push_back(raw[y * (size_t(width) * 3 + 1)]);
+    return filters;
+}
+
+TEST(Png, RoundTripOfOurOwnFilesThroughEveryFilter) {
+    // Bands that favour different filters: noise, a ramp along the row, a
+    // ramp down the rows, a diagonal.
+    const int32_t w = 300, h = 250;
     std::vector<uint32_t> pixels;
-    for (int i = 0; i < 300 * 250; ++i) pixels.push_back(static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF);
-    std::string file = encodePng(300, 250, pixels);  // more than one stored block
-    int32_t w, h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t noise = static_cast<uint32_t>((y * w + x) * 2654435761u) >> 8;
+            uint32_t v = y < 60 ? noise : y < 120 ? uint32_t(x * 0x010203) : y < 180 ? uint32_t(y * 0x030201)
+                                                                              : uint32_t((x + y) * 0x020202);
+            pixels.push_back(v & 0xFFFFFF);
+        }
+    std::string file = encodePng(w, h, pixels);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(encodePng(w, h, pixels), file) << "the same pixels give the same bytes";
+    int32_t bw, bh;
     std::vector<uint32_t> back;
     std::string error;
-    ASSERT_TRUE(decodePng(file, &w, &h, &back, &error)) << error;
-    EXPECT_EQ(w, 300);
-    EXPECT_EQ(h, 250);
+    ASSERT_TRUE(decodePng(file, &bw, &bh, &back, &error)) << error;
+    EXPECT_EQ(bw, w);
+    EXPECT_EQ(bh, h);
+    EXPECT_EQ(back, pixels);
+    std::vector<int> filters = rowFilters(file, w, h), seen(5, 0);
+    for (int f : filters) {
+        ASSERT_LT(f, 5);
+        seen[f]++;
+    }
+    EXPECT_GT(seen[1] + seen[2] + seen[3] + seen[4], 0) << "every row went unfiltered";
+    EXPECT_GT(seen[0] + seen[1] + seen[3] + seen[4], 0) << "every row was Up-filtered";
+}
+
+TEST(Png, FlatWindowsCompressToAFewKilobytes) {
+    // A white 360 × 240 window with a frame and a grey bar: 259 KB of pixels.
+    const int32_t w = 360, h = 240;
+    std::vector<uint32_t> pixels(size_t(w) * h, 0xFFFFFF);
+    for (int32_t x = 0; x < w; ++x) pixels[x] = pixels[size_t(h - 1) * w + x] = 0;
+    for (int32_t y = 0; y < h; ++y) pixels[size_t(y) * w] = pixels[size_t(y) * w + w - 1] = 0;
+    for (int32_t y = 100; y < 112; ++y)
+        for (int32_t x = 20; x < 200; ++x) pixels[size_t(y) * w + x] = 0x808080;
+    std::string file = encodePng(w, h, pixels);
+    EXPECT_LT(file.size(), 4096u) << "a flat window should compress well";
+    int32_t bw, bh;
+    std::vector<uint32_t> back;
+    std::string error;
+    ASSERT_TRUE(decodePng(file, &bw, &bh, &back, &error)) << error;
     EXPECT_EQ(back, pixels);
 }
 
@@ -108,7 +159,7 @@ void fixChunkCrcs(std::string& b) {
         const uint8_t* p = reinterpret_cast<const uint8_t*>(b.data()) + at;
         uint32_t len = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
         if (len > b.size() - at - 12) return;
-        uint32_t crc = crc32(p + 4, len + 4);
+        uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), p + 4, len + 4));
         for (int k = 0; k < 4; ++k) b[at + 8 + len + k] = static_cast<char>(crc >> (24 - 8 * k));
         at += 12 + len;
     }

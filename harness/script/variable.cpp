@@ -14,16 +14,6 @@ namespace {
 Handle asHandle(uint32_t h) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(h)); }
 uint32_t asValue(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 
-// A text array element: a 16-bit length, then the Handle of the characters.
-#pragma pack(push, 2)
-struct TextElement {
-    int16_t length;
-    uint32_t text;
-};
-#pragma pack(pop)
-static_assert(sizeof(TextElement) == 6);
-static_assert(offsetof(TextElement, text) == 2);
-
 int16_t textLength(size_t n) { return static_cast<int16_t>(std::min<size_t>(n, 32767)); }
 
 double toReal(const Value& v, const char* what) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host_records.h"
+#include "lathe/command_params.h"
 #include "script/value.h"
 
 namespace harness::script {
@@ -15,7 +15,13 @@ enum class VarKind { Longint, Integer, Real, Boolean, String, Text, Blob, Pictur
 const char* varKindName(VarKind k);
 
 // The kind byte of an ArrayParam.
-enum class ArrayKind : uint8_t { Real = 14, Integer = 15, Longint = 16, Text = 18, String = 21 };
+enum class ArrayKind : uint8_t {
+    Real = kRealArray,
+    Integer = kIntegerArray,
+    Longint = kLongintArray,
+    Text = kTextArray,
+    String = kStringArray,
+};
 const char* arrayKindName(ArrayKind k);
 
 // The kind a value gives a variable that was not declared before.

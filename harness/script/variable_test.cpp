@@ -12,8 +12,6 @@
 
 namespace {
 
-using harness::ArrayParam;
-using harness::TextParam;
 using namespace harness::script;
 
 class VariableTest : public ::testing::Test {

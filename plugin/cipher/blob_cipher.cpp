@@ -6,6 +6,7 @@
 #include "cipher/commands.h"
 #include "cipher/generator_blob.h"
 #include "host/live_object.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void applyContext(uint32_t* context, Handle data) {
 }  // namespace
 
 int32_t CipherNew(uint32_t* context, const uint8_t* key) {
-    if (!context || !key) return -50;
+    if (!context || !key) return kBadParameter;
     return StoreGeneratorBlob(context, keyedState(key));
 }
 

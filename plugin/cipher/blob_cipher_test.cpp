@@ -39,7 +39,7 @@ protected:
     }
     void applyBlob(uint32_t& context, uint32_t& blob, int32_t selector = 4) { call(selector, {&context, &blob}); }
     void applyText(uint32_t& context, Handle text, int32_t selector = 2) {
-        harness::TextParam param{static_cast<int16_t>(text ? TbGetHandleSize(text) : 0), text};
+        TextParam param{static_cast<int16_t>(text ? TbGetHandleSize(text) : 0), text};
         call(selector, {&context, &param});
     }
     void dispose(uint32_t& context) { call(6, {&context}); }

@@ -6,6 +6,7 @@
 #include "cipher/commands.h"
 #include "cipher/generator_blob.h"
 #include "host/live_object.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -28,17 +29,17 @@ void swapWords(GeneratorState& s) {
 }  // namespace
 
 int32_t RandomSaveState(const GeneratorState& random, uint32_t* variable) {
-    if (!variable) return -50;
+    if (!variable) return kBadParameter;
     return StoreGeneratorBlob(variable, random);
 }
 
 int32_t RandomRestoreState(GeneratorState& random, uint32_t blob) {
     Handle h = liveHandle(blob);
-    if (!h) return -109;
-    if (TbGetHandleSize(h) != kGeneratorBlobSize) return -50;
+    if (!h) return kMissingHandle;
+    if (TbGetHandleSize(h) != kGeneratorBlobSize) return kBadParameter;
     const GeneratorBlob& header = *reinterpret_cast<const GeneratorBlob*>(*h);
     bool foreign = header.signature == byteSwapped(kGeneratorSignature);
-    if (header.signature != kGeneratorSignature && !foreign) return -50;
+    if (header.signature != kGeneratorSignature && !foreign) return kBadParameter;
 
     GeneratorState s = ReadGeneratorState(h);
     if (foreign) swapWords(s);

@@ -5,18 +5,6 @@
 
 #include "host/records.h"
 
-#pragma pack(push, 2)
-// Element j of a text array, at byte 6 * j of its data.
-struct TextElement {
-    int16_t length;
-    uint32_t text;  // Handle of the characters, 0 for none
-};
-static_assert(sizeof(TextElement) == 6);
-static_assert(offsetof(TextElement, text) == 2);
-#pragma pack(pop)
-
-constexpr int32_t kStringArrayWidthSize = 2;  // a string array's data starts with its 16-bit width
-
 // Bytes per element of an array kind (a string array's from its width w: w
 // rounded up to an even number), or 0 for a kind these commands do not take.
 int32_t ElementSize(uint8_t kind, int16_t width);

@@ -8,17 +8,13 @@
 #include "documents/open_document.h"
 #include "entry/globals.h"
 #include "host/live_object.h"
+#include "host/memory_failure.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
 constexpr uint16_t kLegacyDialogVersion = 0x0650;
 constexpr int kMaxTypes = 64;  // a 255-character list holds 64 types
-
-// The memory manager's code for a failed allocation, or -108 when it gives none.
-int32_t memoryFailure() {
-    OSErr err = TbMemError();
-    return err ? err : static_cast<OSErr>(kMemFullErr);
-}
 
 // Closes an open document or keeps a reference-only one as the next dialog's
 // start folder; the variable becomes 0 either way.
@@ -110,11 +106,11 @@ int16_t typesOf(const uint8_t* list, FourCC (&types)[kMaxTypes]) {
 // name with `suffix` appended.
 int32_t openBeside(uint32_t* variable, const uint8_t* suffix, uint16_t mode, uint16_t openMode) {
     Handle reference = documentHandle(*variable);
-    if (!reference || !(documentBlock(reference).mode & kReferenceOnly)) return kParamErr;
+    if (!reference || !(documentBlock(reference).mode & kReferenceOnly)) return kBadParameter;
     FileSpec location = documentBlock(reference).location;
     int suffixLength = suffix ? suffix[0] : 0;
     // The name field holds 255 characters: a longer name is refused, never cut.
-    if (location.name[0] + suffixLength > 255) return kBadNameErr;
+    if (location.name[0] + suffixLength > 255) return kBadName;
     std::memcpy(location.name + 1 + location.name[0], suffix + 1, static_cast<size_t>(suffixLength));
     location.name[0] = static_cast<uint8_t>(location.name[0] + suffixLength);
 
@@ -132,13 +128,13 @@ int32_t openBeside(uint32_t* variable, const uint8_t* suffix, uint16_t mode, uin
 }  // namespace
 
 int32_t DocumentCreate(uint32_t* variable, const uint8_t* defaultName, int16_t mode, const uint8_t* promptOrPath) {
-    if (!variable) return kParamErr;
+    if (!variable) return kBadParameter;
     takeOldValue(variable);
     FileSpec location{};
     if (mode & kNamedByPath) {
         OSErr err = TbMakeFileSpec(0, 0, promptOrPath, &location);
-        if (err != kNoErr && err != kFileNotFoundErr) return err;
-    } else if (ChooseFileToSave(defaultName, promptOrPath, &location) == kUserCanceledErr) {
+        if (err != kNoErr && err != kFileNotFound) return err;
+    } else if (ChooseFileToSave(defaultName, promptOrPath, &location) == kUserCancelled) {
         return kDialogCancelled;
     }
     uint16_t stored = static_cast<uint16_t>((mode & 0x83FF) | kCreatedForWriting);
@@ -146,13 +142,13 @@ int32_t DocumentCreate(uint32_t* variable, const uint8_t* defaultName, int16_t m
 }
 
 int32_t DocumentCreateIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {
-    if (!variable) return kParamErr;
+    if (!variable) return kBadParameter;
     uint16_t stored = static_cast<uint16_t>((mode & 0x83F7) | kCreatedForWriting);
     return openBeside(variable, suffix, stored, writingOpenMode(mode));
 }
 
 int32_t DocumentOpen(uint32_t* variable, const uint8_t* typeList, int16_t mode, const uint8_t* path) {
-    if (!variable) return kParamErr;
+    if (!variable) return kBadParameter;
     takeOldValue(variable);
     FileSpec location{};
     if (mode & kNamedByPath) {
@@ -162,27 +158,27 @@ int32_t DocumentOpen(uint32_t* variable, const uint8_t* typeList, int16_t mode, 
         FourCC types[kMaxTypes];
         int16_t count = typesOf(typeList, types);
         if (count > 0) TbPrepareTypeList(count, 0, types);
-        if (ChooseFileToOpen(count > 0 ? count : -1, types, &location) == kUserCanceledErr) return kDialogCancelled;
+        if (ChooseFileToOpen(count > 0 ? count : -1, types, &location) == kUserCancelled) return kDialogCancelled;
         if ((globals().hostVersion & 0xFFFF) < kLegacyDialogVersion) fromWorkingDirectory(location);
     }
     return makeDocument(variable, location, static_cast<uint16_t>(mode & 0x018F), kOpenReadOnly);
 }
 
 int32_t DocumentOpenIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {
-    if (!variable) return kParamErr;
+    if (!variable) return kBadParameter;
     return openBeside(variable, suffix, static_cast<uint16_t>(mode & 0x0187), kOpenReadOnly);
 }
 
 int32_t DocumentClose(uint32_t* variable) {
-    if (!variable) return kParamErr;
+    if (!variable) return kBadParameter;
     Handle h = documentHandle(*variable);
-    if (!h) return kParamErr;
+    if (!h) return kBadParameter;
     int32_t result = 0;
     Stream* stream = reinterpret_cast<Stream*>(static_cast<uintptr_t>(documentBlock(h).stream));
     if (stream) {
-        if (stream->flush() != 0 || stream->error()) result = kIOErr;
+        if (stream->flush() != 0 || stream->error()) result = kIOError;
         // A file that fails to close may not hold what was written.
-        if (Stream::close(stream) != 0) result = kIOErr;
+        if (Stream::close(stream) != 0) result = kIOError;
     }
     disposeDocumentRef(h);
     *variable = 0;

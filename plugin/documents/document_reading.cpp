@@ -11,6 +11,8 @@
 #include "documents/space_rules.h"
 #include "documents/string_array.h"
 #include "host/live_object.h"
+#include "host/memory_failure.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -50,8 +52,8 @@ int32_t findLine(Stream* s, const uint8_t* map, LineExtent& line) {
             hasContent = true;
         }
     }
-    if (!hasContent && s->endOfFile()) return kEndOfFileErr;
-    if (s->error()) return kIOErr;
+    if (!hasContent && s->endOfFile()) return kEndOfFile;
+    if (s->error()) return kIOError;
     line.fields = tabs + 1;
     line.textLength = length;
     line.end = line.start + length + (ended ? 1 : 0);
@@ -108,35 +110,35 @@ int32_t copyLineText(Stream* s, const uint8_t* map, const LineExtent& line, Text
         }
     }
     if (!h) {
-        OSErr err = TbMemError();
+        OSErr err = memoryFailure();
         text->text = nullptr;
         text->length = 0;
-        return err ? err : static_cast<OSErr>(kMemFullErr);
+        return err;
     }
     text->text = h;
     s->seekTo(line.start);
     int32_t got = static_cast<int32_t>(s->read(*h, static_cast<size_t>(length)));
     mapBuffer(map, reinterpret_cast<uint8_t*>(*h), got);
-    return s->error() ? kIOErr : 0;
+    return s->error() ? kIOError : 0;
 }
 
 }  // namespace
 
 int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
     Handle doc = documentHandle(value);
-    if (!doc || !array || array->kind != kStringArray) return kParamErr;
+    if (!doc || !array || array->kind != kStringArray) return kBadParameter;
     Stream* s = streamOf(doc);
-    if (!s) return kFileNotOpenErr;
+    if (!s) return kFileNotOpen;
     uint16_t mode = documentBlock(doc).mode;
     StringArrayLayout layout;
-    if (!layout.read(*array)) return kParamErr;
+    if (!layout.read(*array)) return kBadParameter;
     const uint8_t* map = documentMap(mode);
 
     LineExtent line;
     if (int32_t err = findLine(s, map, line)) return err;
     if (array->count == 0 && line.fields > 0) {
         int64_t size = layout.sizeFor(line.fields);
-        if (size > INT32_MAX) return kMemFullErr;  // no block can be that large
+        if (size > INT32_MAX) return kOutOfMemory;  // no block can be that large
         TbSetHandleSize(array->data, static_cast<int32_t>(size));
         if (OSErr err = TbMemError()) return err;
         array->count = line.fields;
@@ -153,8 +155,8 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
         for (; j <= filled; ++j) {
             bool endOfFile = false;
             readField(s, map, mode, layout.element(array->data, j), layout.maxLength, cut, endOfFile);
-            if (endOfFile && j < line.fields) result = kEndOfFileErr;
-            else if (s->error()) result = kIOErr;
+            if (endOfFile && j < line.fields) result = kEndOfFile;
+            else if (s->error()) result = kIOError;
             if (result) break;
         }
         if (result == 0 && text) result = copyLineText(s, map, line, text);
@@ -163,5 +165,5 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
         s->seekTo(line.end);
     }
     if (result) return result;
-    return cut ? kFieldCut : 0;
+    return cut ? kDoneButCut : 0;
 }

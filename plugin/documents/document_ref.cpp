@@ -2,6 +2,7 @@
 #include "documents/document_ref.h"
 
 #include "host/live_object.h"
+#include "lathe/result_codes.h"
 
 Handle documentHandle(uint32_t value) {
     Handle h = liveObject(value, kDocumentSignature);
@@ -20,12 +21,12 @@ bool IsDocumentRef(uint32_t value) { return documentHandle(value) != nullptr; }
 Stream* documentStream(uint32_t value, int32_t& code, uint16_t* mode) {
     Handle h = documentHandle(value);
     if (!h) {
-        code = kParamErr;
+        code = kBadParameter;
         return nullptr;
     }
     if (mode) *mode = documentBlock(h).mode;
     Stream* s = streamOf(h);
-    if (!s) code = kFileNotOpenErr;
+    if (!s) code = kFileNotOpen;
     return s;
 }
 

@@ -42,10 +42,6 @@ enum DocumentMode : uint16_t {
     kCreatedForWriting = 0x8000,
 };
 
-// Document result codes beyond the Toolbox's.
-constexpr int32_t kFieldCut = 100002;
-constexpr int32_t kDialogCancelled = 100003;
-
 // Whether a 32-bit value is a live DocumentRef: a live Handle whose block
 // starts with the signature. A reference-only document must also be long
 // enough to hold its FileSpec, and an open one must point at a live stream,

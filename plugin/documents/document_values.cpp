@@ -12,11 +12,12 @@
 #include "documents/document_map.h"
 #include "documents/document_ref.h"
 #include "documents/space_rules.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
 // -39 at the end of the file, -36 after an input error, else 0.
-int32_t indicators(const Stream* s) { return s->endOfFile() ? kEndOfFileErr : s->error() ? kIOErr : 0; }
+int32_t indicators(const Stream* s) { return s->endOfFile() ? kEndOfFile : s->error() ? kIOError : 0; }
 
 int32_t readBigEndian(uint32_t value, int32_t* out, int size) {
     int32_t code = 0;
@@ -36,7 +37,7 @@ int32_t DocumentReadInteger(uint32_t value, int32_t* out) { return readBigEndian
 int32_t DocumentReadLongint(uint32_t value, int32_t* out) { return readBigEndian(value, out, 4); }
 
 int32_t DocumentReadPackedReal(uint32_t value, double* out, int16_t count) {
-    if (count < 4 || count > 16 || (count & 1)) return kParamErr;
+    if (count < 4 || count > 16 || (count & 1)) return kBadParameter;
     int32_t code = 0;
     Stream* s = documentStream(value, code);
     if (!s) return code;
@@ -63,7 +64,7 @@ int32_t DocumentReadPackedReal(uint32_t value, double* out, int16_t count) {
 }
 
 int32_t DocumentReadRealText(uint32_t value, double* out, int16_t count) {
-    if (count < 1 || count > 41) return kParamErr;
+    if (count < 1 || count > 41) return kBadParameter;
     int32_t code = 0;
     Stream* s = documentStream(value, code);
     if (!s) return code;
@@ -76,12 +77,12 @@ int32_t DocumentReadRealText(uint32_t value, double* out, int16_t count) {
 }
 
 int32_t DocumentReadString(uint32_t value, uint8_t* string, int16_t count) {
-    if (count < 1 || count > 255) return kParamErr;
+    if (count < 1 || count > 255) return kBadParameter;
     int32_t code = 0;
     uint16_t mode = 0;
     Stream* s = documentStream(value, code, &mode);
     if (!s) return code;
-    if (!string) return kParamErr;
+    if (!string) return kBadParameter;
     int32_t length = static_cast<int32_t>(s->read(string + 1, static_cast<size_t>(count)));
     if (int32_t status = indicators(s)) return status;  // the length byte stays as it was
     mapBuffer(documentMap(mode), string + 1, length);

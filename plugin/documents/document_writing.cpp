@@ -5,6 +5,7 @@
 #include "documents/space_rules.h"
 #include "documents/string_array.h"
 #include "host/live_object.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -13,23 +14,23 @@ int32_t endLine(Stream* s, uint16_t mode) {
     if (!(mode & kNoCarriageReturn)) s->put('\r');
     if (mode & kEndWithLineFeed) s->put('\n');
     if (mode & kFlushEachLine) s->flush();
-    return s->error() ? kIOErr : 0;
+    return s->error() ? kIOError : 0;
 }
 
 }  // namespace
 
 int32_t DocumentWriteLine(uint32_t value, ArrayParam* array) {
     Handle h = documentHandle(value);
-    if (!h || !(documentBlock(h).mode & kCreatedForWriting) || !array || array->kind != kStringArray) return kParamErr;
+    if (!h || !(documentBlock(h).mode & kCreatedForWriting) || !array || array->kind != kStringArray) return kBadParameter;
     Stream* s = streamOf(h);
-    if (!s) return kFileNotOpenErr;
+    if (!s) return kFileNotOpen;
     uint16_t mode = documentBlock(h).mode;
     const uint8_t* map = documentMap(mode);
     int32_t n = array->count;
     int32_t result = 0;
     if (n > 0) {
         StringArrayLayout layout;
-        if (!layout.read(*array)) return kParamErr;
+        if (!layout.read(*array)) return kBadParameter;
         HandleLock lock(array->data);
         bool collapse = (mode & kCollapseSpaces) != 0;
         int previous = 0;  // the last character written from an element; tabs between elements do not count
@@ -46,7 +47,7 @@ int32_t DocumentWriteLine(uint32_t value, ArrayParam* array) {
                     s->put(mapByte(map, c));
                 }
                 if (j < n) s->put('\t');
-                if (s->error()) result = kIOErr;
+                if (s->error()) result = kIOError;
             }
             element[0] = 0;  // every element is left empty, also those an error kept from being written
         }
@@ -57,9 +58,9 @@ int32_t DocumentWriteLine(uint32_t value, ArrayParam* array) {
 
 int32_t DocumentWriteText(uint32_t value, TextParam* text) {
     Handle h = documentHandle(value);
-    if (!h || !(documentBlock(h).mode & kCreatedForWriting)) return kParamErr;
+    if (!h || !(documentBlock(h).mode & kCreatedForWriting)) return kBadParameter;
     Stream* s = streamOf(h);
-    if (!s) return kFileNotOpenErr;
+    if (!s) return kFileNotOpen;
     uint16_t mode = documentBlock(h).mode;
     const uint8_t* map = documentMap(mode);
     Handle chars = text ? text->text : nullptr;
@@ -86,12 +87,12 @@ int32_t DocumentWriteText(uint32_t value, TextParam* text) {
 
 int32_t DocumentOptions(uint32_t value, int32_t action, int32_t* mode) {
     Handle h = documentHandle(value);
-    if (!h || !mode) return kParamErr;
+    if (!h || !mode) return kBadParameter;
     DocumentRefBlock& d = documentBlock(h);
     switch (action) {
     case 0: *mode = d.mode; return 0;
     case 1: d.mode = static_cast<uint16_t>((*mode & 0x02D7) | (d.mode & 0x8128)); return 0;
-    default: return kParamErr;
+    default: return kBadParameter;
     }
 }
 
@@ -99,7 +100,7 @@ int32_t DocumentGetPosition(uint32_t value, int32_t* position) {
     int32_t code = 0;
     Stream* s = documentStream(value, code);
     if (!s) return code;
-    int32_t result = s->error() ? kIOErr : 0;
+    int32_t result = s->error() ? kIOError : 0;
     if (position) *position = s->tell();
     return result;
 }
@@ -108,7 +109,7 @@ int32_t DocumentSetPosition(uint32_t value, int32_t offset, int16_t origin) {
     int32_t code = 0;
     Stream* s = documentStream(value, code);
     if (!s) return code;
-    int32_t result = s->error() ? kIOErr : 0;
-    if (s->seek(offset, origin) != 0 && result == 0) result = kParamErr;
+    int32_t result = s->error() ? kIOError : 0;
+    if (s->seek(offset, origin) != 0 && result == 0) result = kBadParameter;
     return result;
 }

@@ -1,5 +1,6 @@
 // The open and save dialogs: the reply's item becomes the caller's FileSpec.
 #include "documents/file_choice.h"
+#include "lathe/result_codes.h"
 
 #include <cstring>
 
@@ -11,7 +12,7 @@ int16_t ChooseFileToOpen(int16_t count, const FourCC* types, FileSpec* location)
     FileDialogReply reply{};
     TbOpenFileDialog(nullptr, count, types, &reply, kOpenDialogForm, kDefaultPlace, nullptr, nullptr, nullptr, nullptr,
                      nullptr);
-    if (!reply.good) return kUserCanceledErr;
+    if (!reply.good) return kUserCancelled;
     std::memcpy(location, &reply.file, sizeof *location);
     return 0;
 }
@@ -19,7 +20,7 @@ int16_t ChooseFileToOpen(int16_t count, const FourCC* types, FileSpec* location)
 int16_t ChooseFileToSave(const uint8_t* defaultName, const uint8_t* prompt, FileSpec* location) {
     FileDialogReply reply{};
     TbSaveFileDialog(prompt, defaultName, &reply, 0, kDefaultPlace, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (!reply.good) return kUserCanceledErr;
+    if (!reply.good) return kUserCancelled;
     std::memcpy(location, &reply.file, sizeof *location);
     return 0;
 }

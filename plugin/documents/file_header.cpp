@@ -3,9 +3,10 @@
 // (a file shorter than four bytes grows to four).
 #include "documents/commands.h"
 #include "host/toolbox.h"
+#include "lathe/result_codes.h"
 
 int32_t WriteFileHeaderLong(const uint8_t* path, int32_t value) {
-    if (!path) return kParamErr;
+    if (!path) return kBadParameter;
     FileSpec location;
     OSErr err = TbMakeFileSpec(0, 0, path, &location);
     if (err) return err;
@@ -15,7 +16,7 @@ int32_t WriteFileHeaderLong(const uint8_t* path, int32_t value) {
     const uint8_t bytes[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
     int32_t count = 4;
     err = TbWriteFile(ref, &count, bytes);
-    if (err == kNoErr && count < 4) err = kDiskFullErr;
+    if (err == kNoErr && count < 4) err = kDiskFull;
     OSErr closed = TbCloseFile(ref);
     return err == kNoErr ? closed : err;
 }

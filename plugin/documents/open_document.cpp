@@ -7,12 +7,12 @@
 
 #include "documents/descriptors.h"
 #include "host/call_host.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
 constexpr FourCC kUnknownCreator = 0x3F3F3F3F;  // "????"
 constexpr FourCC kTextType = 0x54455854;        // "TEXT"
-constexpr OSErr kTooManyFilesErr = -42;
 constexpr size_t kPathCapacity = 511;
 
 // "r", "w" or "w+", then "b".
@@ -37,7 +37,7 @@ Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode) {
     int16_t ref = 0;
     bool opened = false;
     OSErr err = TbMakeFileSpec(location->volume, location->directory, location->name, location);
-    if (err == kFileNotFoundErr && (openMode & kOpenCreate)) err = TbCreateFile(location, kUnknownCreator, kTextType, -1);
+    if (err == kFileNotFound && (openMode & kOpenCreate)) err = TbCreateFile(location, kUnknownCreator, kTextType, -1);
     if (err == kNoErr) {
         err = TbOpenDataFork(location, (openMode & kOpenRead) ? kReadPermission : kReadWritePermission, &ref);
         opened = err == kNoErr;
@@ -49,7 +49,7 @@ Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode) {
         streamMode(openMode, mode);
         int descriptor = openDescriptor(TbGetFileHandle(ref), (openMode & kOpenAtEnd) != 0);
         if (descriptor < 0) {
-            errno = kTooManyFilesErr;
+            errno = kTooManyFiles;
         } else {
             Stream* stream = Stream::open(descriptor, mode);
             if (stream) return stream;
@@ -69,7 +69,7 @@ Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode) {
 Stream* OpenDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode) {
     FileSpec location;
     OSErr err = TbMakeFileSpec(volume, directory, name, &location);
-    if (err != kNoErr && err != kFileNotFoundErr) {
+    if (err != kNoErr && err != kFileNotFound) {
         errno = err;
         return nullptr;
     }
@@ -104,7 +104,7 @@ int16_t SetDocumentVariable(const FileSpec* location) {
         path[length++] = '\\';
         path[length] = 0;
     }
-    if (length >= kPathCapacity) return kBadNameErr;
+    if (length >= kPathCapacity) return kBadName;
 
     HostBlock block{};
     setPascalName(block.name, "DOCUMENT");
@@ -117,5 +117,5 @@ int16_t SetDocumentVariable(const FileSpec* location) {
     block.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&value));
     block.flag = 1;
     callHost(kHostSetVariable, block);
-    return length <= 255 ? block.result : static_cast<int16_t>(kBadNameErr);
+    return length <= 255 ? block.result : static_cast<int16_t>(kBadName);
 }

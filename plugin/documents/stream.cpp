@@ -7,6 +7,7 @@
 #include <new>
 
 #include "documents/descriptors.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ Stream* Stream::open(int descriptor, const char* mode) {
     if (!s || !buffer) {
         delete s;
         delete[] buffer;
-        errno = -108;  // the memory manager's code, as document commands answer it
+        errno = kOutOfMemory;  // the memory manager's code, as document commands answer it
         return nullptr;
     }
     s->buffer_ = s->next_ = s->readEnd_ = s->writeEnd_ = buffer;

@@ -10,13 +10,12 @@
 #include "documents/string_list.h"
 #include "documents/string_list_lookup.h"
 #include "host/live_object.h"
+#include "host/memory_failure.h"
 #include "host/toolbox.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
-constexpr int32_t kNoDefaultFile = -51;
-constexpr int32_t kBadParameter = -50;
-constexpr int32_t kListMissing = -192;
 constexpr int32_t kMaxListItems = 32767;  // the list's count is a signed 16-bit integer
 constexpr uint8_t kMaxTextInList = 255;
 
@@ -81,7 +80,7 @@ int32_t FindResourceID(const uint8_t* typeString, uint8_t* name, int16_t* id, in
     // Refused only when the default is wanted and there is none; a -1 given
     // as the argument works in the current file, as it does for the other
     // string-list commands.
-    if (file == -1 && fileArgument != -1) return kNoDefaultFile;
+    if (file == -1 && fileArgument != -1) return kNoResourceFile;
     CurrentResourceFile use(file);
     if (use.error()) return use.error();
     // A type given with fewer than four characters is padded with spaces, as
@@ -111,7 +110,7 @@ int32_t ArrayToStringList(ArrayParam* array, int16_t id, int32_t fileArgument) {
     int32_t size = 2;
     for (int32_t j = 1; j <= count; ++j) size += 1 + elementText(kind, *data, elementSize, j, scratch).length;
     Handle list = TbNewHandle(size);
-    if (!list) return TbMemError();
+    if (!list) return memoryFailure();
     TbLockHandle(list);
     uint8_t* out = reinterpret_cast<uint8_t*>(*list);
     int16_t items = static_cast<int16_t>(count);
@@ -152,12 +151,12 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
     Handle list = TbGet1Resource(kStringListType, id);
     if (!list) {
         OSErr e = TbResError();
-        return e ? e : kListMissing;
+        return e ? e : kResourceNotFound;
     }
     if (!*list) TbLoadResource(list);
     if (!*list) {
         OSErr e = TbResError();
-        return e ? e : kListMissing;
+        return e ? e : kResourceNotFound;
     }
     int8_t listState = TbGetHandleState(list);
     bool lockedHere = !(listState & kHandleLocked);

@@ -5,9 +5,6 @@
 
 #include "host/records.h"
 
-constexpr int32_t kArrayKindNotSupported = -9966;
-constexpr int32_t kDoneButCut = 100002;
-
 // 50: `type` is a Pascal string whose first four characters are the type;
 // `name` (256 bytes) receives the name as stored; `id` the resource's ID or
 // an ID the file does not use yet.

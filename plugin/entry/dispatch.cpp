@@ -6,6 +6,7 @@
 #include "entry/globals.h"
 #include "host/live_object.h"
 #include "entry/lifecycle.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -13,12 +14,15 @@ void startUp(const Call& c) {
     InitBlock& init = *static_cast<InitBlock*>(c.block);
     setCallHost(reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(init.callHost)));
     Handle h = TbNewHandle(kPluginGlobalsSize);
+    if (h && !protectHandle(h)) {
+        TbDisposeHandle(h);
+        h = nullptr;
+    }
     if (!h) {
-        *c.result = kNoGlobalsAnswer;
+        *c.result = kNoGlobals;
         return;
     }
     TbLockHandle(h);
-    setPrivateHandle(h);
     setCurrentGlobals(h);
     *c.dataHandle = handleValue(h);
     *c.result = StartUp(init);

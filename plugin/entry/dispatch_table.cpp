@@ -11,6 +11,7 @@
 #include "entry/dispatch.h"
 #include "entry/globals.h"
 #include "entry/lifecycle.h"
+#include "lathe/result_codes.h"
 #include "printing/commands.h"
 #include "progress/commands.h"
 #include "system/commands.h"
@@ -166,8 +167,8 @@ const Entry kRows[] = {
     {65, S::Long, [](const Call& c) { return WriteFileHeaderLong(c.Str(1), c.L(2)); }},
 
     // Answered here.
-    {66, S::Long, [](const Call&) { return 100001; }},
-    {67, S::Long, [](const Call&) { return 100001; }},
+    {66, S::Long, [](const Call&) { return kVersionAnswer; }},
+    {67, S::Long, [](const Call&) { return kVersionAnswer; }},
     {68, S::None,
      [](const Call& c) {
          ExchangeLongs(static_cast<int32_t*>(c.P(1)), static_cast<int32_t*>(c.P(2)));

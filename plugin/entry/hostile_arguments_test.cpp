@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host.h"
+#include "lathe/command_params.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"

@@ -9,7 +9,6 @@
 
 namespace {
 
-using harness::HostBlock;
 using harness::HostOptions;
 
 constexpr uint32_t kServerFlag = 1u << 25;

@@ -4,6 +4,7 @@
 #include "entry/globals.h"
 #include "host/call_host.h"
 #include "host/live_object.h"
+#include "lathe/result_codes.h"
 
 void SetResourceFile(int32_t reference) {
     PluginGlobals& g = globals();
@@ -44,7 +45,7 @@ int32_t GetHostHandle(int16_t number, uint32_t* variable) {
 }
 
 int32_t PutHostHandle(int16_t number, uint32_t handle) {
-    if (!liveHandle(handle)) return -50;
+    if (!liveHandle(handle)) return kBadParameter;
     HostBlock block;
     block.number = number;
     block.handle = handle;
@@ -73,4 +74,4 @@ void SetHostFlag(int32_t on) {
 }
 
 int32_t Reserved79() { return 0; }
-int32_t Reserved84() { return -4; }
+int32_t Reserved84() { return kRefused; }

@@ -112,7 +112,7 @@ TEST_F(SmallCommands, ExchangeLongsAndHostFlag) {
     int32_t off = 0;
     call(78, {&off});
     EXPECT_EQ(call(77), 0);
-    host->serve(256, [](harness::HostBlock& b) { b.result = -5; });
+    host->serve(256, [](HostBlock& b) { b.result = -5; });
     EXPECT_EQ(call(77), -5) << "a host error is the answer";
 }
 

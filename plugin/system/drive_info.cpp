@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "system/commands.h"
-#include "system/results.h"
+#include "lathe/result_codes.h"
 #include "system/windows_error.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "documents/character_maps.h"
 #include "system/commands.h"
-#include "system/results.h"
+#include "lathe/result_codes.h"
 #include "system/run_process.h"
 #include "system/shell_path.h"
 #include "system/text_argument.h"
@@ -20,7 +20,7 @@ int32_t LaunchCommand(const TextParam* command) {
     int32_t length = liveTextSize(command);
     if (length <= 0) return kBadParameter;
     const char* interpreter = ShellPath();
-    if (!interpreter) return kNoInterpreter;
+    if (!interpreter) return kFailed;  // no command interpreter found
     size_t prefix = commandLinePrefixLength(interpreter);
     Ptr line = TbNewPtr(static_cast<int32_t>(prefix + static_cast<size_t>(length) + 1));
     if (!line) return kOutOfMemory;

@@ -8,7 +8,6 @@
 
 namespace {
 
-using harness::TextParam;
 
 class LaunchCommand : public systemtest::SystemTest {
 protected:

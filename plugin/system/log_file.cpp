@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "system/results.h"
+#include "lathe/result_codes.h"
 #include "system/run_process.h"
 #include "system/text_argument.h"
 #include "system/windows_error.h"

@@ -10,7 +10,6 @@
 
 namespace {
 
-using harness::TextParam;
 using systemtest::readFile;
 
 class LogFile : public systemtest::SystemTest {

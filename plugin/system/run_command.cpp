@@ -7,7 +7,7 @@
 
 #include "system/captured_output.h"
 #include "system/commands.h"
-#include "system/results.h"
+#include "lathe/result_codes.h"
 #include "system/run_process.h"
 #include "system/temporary_files.h"
 #include "system/text_argument.h"
@@ -100,7 +100,7 @@ int32_t runWithServices(TextParam* command, int32_t commandLength, int32_t servi
         DWORD written = 0;
         if (!WriteFile(in.handle, converted, static_cast<DWORD>(inputLength), &written, nullptr) ||
             written != static_cast<DWORD>(inputLength))
-            return kInputWriteFailed;
+            return kIOError;
         LARGE_INTEGER start{};
         SetFilePointerEx(in.handle, start, nullptr, FILE_BEGIN);
     }

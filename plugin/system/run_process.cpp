@@ -59,7 +59,7 @@ bool buildCommandLine(const char* interpreter, const char* command, char* dest, 
 int32_t RunProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait) {
     if (!command || !*command) return kRefused;
     const char* interpreter = ShellPath();
-    if (!interpreter) return kNoInterpreter;
+    if (!interpreter) return kFailed;  // no command interpreter found
     // A command line that does not fit is refused whole: a cut one would run
     // a different command.
     char* commandLine = commandLineBuffer();

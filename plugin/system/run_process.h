@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "system/results.h"
+#include "lathe/result_codes.h"
 #include "system/windows_error.h"
 
 // Creation flags of every process the plug-in starts: no console window, a

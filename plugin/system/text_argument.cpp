@@ -1,4 +1,5 @@
 // Reading and filling text arguments.
+#include "lathe/result_codes.h"
 #include "system/text_argument.h"
 
 #include <cstring>
@@ -40,7 +41,7 @@ OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
         // No Handle, or a value that is not one of ours: the argument gets a
         // new Handle and the old value is not touched.
         h = TbNewHandle(count);
-        if (!h) return kMemFullErr;
+        if (!h) return kOutOfMemory;
         target->text = h;
     }
     target->length = static_cast<int16_t>(count);  // callers store at most 32,767 bytes

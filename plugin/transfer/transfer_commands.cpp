@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "host/live_object.h"
+#include "host/memory_failure.h"
 #include "host/toolbox.h"
+#include "lathe/result_codes.h"
 #include "transfer/commands.h"
 #include "transfer/conversion_resource.h"
 #include "transfer/transfer_context.h"
@@ -12,10 +14,6 @@
 
 namespace transfer {
 namespace {
-
-constexpr int32_t kCodeBadState = -50;
-constexpr int32_t kCodeNotCreated = -38;
-constexpr int32_t kCodeWriteFailed = -36;
 
 const uint8_t kEmptyText[1] = {0};
 
@@ -38,7 +36,7 @@ OSErr resolveFolder(const uint8_t* path, int16_t* volume, int32_t* directory) {
     FileSpec location;
     std::memset(&location, 0, sizeof location);
     OSErr made = TbMakeFileSpec(0, 0, path, &location);
-    if (made == kFileNotFoundErr) return kDirNotFoundErr;
+    if (made == kFileNotFound) return kFolderNotFound;
     if (made != 0) return made;
     uint8_t name[256];
     std::memcpy(name, location.name, sizeof name);
@@ -48,7 +46,7 @@ OSErr resolveFolder(const uint8_t* path, int16_t* volume, int32_t* directory) {
     query.volume = location.volume;
     query.directory = location.directory;
     query.index = 0;
-    if (TbGetCatalogInfo(&query) != 0 || !(query.attributes & kCatalogFolder)) return kDirNotFoundErr;
+    if (TbGetCatalogInfo(&query) != 0 || !(query.attributes & kCatalogFolder)) return kFolderNotFound;
     *volume = location.volume;
     *directory = query.directory;
     return 0;
@@ -61,11 +59,11 @@ template <typename Record>
 int32_t openDataFile(TransferContext& c, DocumentStream*& stream, Record& kept, const Record& built, const char* name,
                      void (*writeHead)(ByteSink&, const HeadRecord&, const Record&)) {
     stream = openSetFile(c, name);
-    if (!stream) return kCodeNotCreated;
+    if (!stream) return kFileNotOpen;
     kept = built;
     DocumentSink sink(stream);
     writeHead(sink, c.records.head, kept);
-    return sink.failed() ? kCodeWriteFailed : 0;
+    return sink.failed() ? kIOError : 0;
 }
 
 int32_t beginFile(TransferContext& c, bool summed, const uint8_t* fileText) {
@@ -74,7 +72,7 @@ int32_t beginFile(TransferContext& c, bool summed, const uint8_t* fileText) {
     // empty the one of that name, so it is refused as a file that cannot be created.
     if (sequence == 1001) c.namesUsedUp = 1;
     if (summed) c.sum = 0;
-    if (c.namesUsedUp) return kCodeNotCreated;
+    if (c.namesUsedUp) return kFileNotOpen;
     char name[6];
     dataFileName(sequence, name);
     if (summed) {
@@ -91,7 +89,7 @@ int32_t addRecord(TransferContext& c, bool summed, const uint8_t* recordText) {
     DocumentSink sink(summed ? c.summed : c.plain);
     writeRecord(sink, recordText, c.table);
     if (summed) c.sum += readRecordNumber(recordText);
-    return sink.failed() ? kCodeWriteFailed : 0;
+    return sink.failed() ? kIOError : 0;
 }
 
 int32_t endFile(TransferContext& c, bool summed) {
@@ -103,21 +101,21 @@ int32_t endFile(TransferContext& c, bool summed) {
         else
             finishPlainFile(sink, c.records.plain);
     }
-    return closeFailed(stream) ? kCodeWriteFailed : 0;
+    return closeFailed(stream) ? kIOError : 0;
 }
 
 // Ends the set. Data files still open are finished first, as their End
 // commands would, so that their records and summary counts are not lost.
 int32_t closeSet(TransferContext& c) {
     int32_t result = 0;
-    if (c.plain && endFile(c, false) != 0) result = kCodeWriteFailed;
-    if (c.summed && endFile(c, true) != 0) result = kCodeWriteFailed;
+    if (c.plain && endFile(c, false) != 0) result = kIOError;
+    if (c.summed && endFile(c, true) != 0) result = kIOError;
     c.records.head.openMark = ' ';
     {
         DocumentSink sink(c.summary);
         writeSummaryFile(sink, c.records);
     }
-    if (closeFailed(c.summary)) result = kCodeWriteFailed;
+    if (closeFailed(c.summary)) result = kIOError;
     return result;
 }
 
@@ -160,8 +158,7 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
     Handle h = TbNewHandleClear(sizeof(TransferContext));
     if (!h) {
         *variable = 0;
-        OSErr err = TbMemError();
-        return err ? err : static_cast<OSErr>(kMemFullErr);
+        return memoryFailure();
     }
     *variable = handleValue(h);
     TbLockHandle(h);
@@ -172,7 +169,7 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
     if (result == 0) {
         loadConversionTable(c.table);
         c.summary = openSetFile(c, "DV01");
-        if (!c.summary) result = kCodeNotCreated;
+        if (!c.summary) result = kFileNotOpen;
     }
     if (result == 0) {
         buildHeadRecord(c.records.head, textOrEmpty(headText), c.table);
@@ -181,7 +178,7 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
         // On disk at once: while the set is open, a receiver finds the
         // provisional record with its "*" rather than an empty file.
         c.summary->flush();
-        if (sink.failed()) result = kCodeWriteFailed;
+        if (sink.failed()) result = kIOError;
     }
     if (result != 0) {
         if (c.summary) closeFailed(c.summary);
@@ -194,9 +191,9 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
 
 int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* text) {
     Handle h = liveObject(*variable, kTransferSignature);
-    if (!h || TbGetHandleSize(h) < static_cast<int32_t>(sizeof(TransferContext))) return kCodeBadState;
+    if (!h || TbGetHandleSize(h) < static_cast<int32_t>(sizeof(TransferContext))) return kBadParameter;
     TransferContext& c = *reinterpret_cast<TransferContext*>(*h);
-    if (!streamsAreLive(c) || !stateAllows(c, operation)) return kCodeBadState;
+    if (!streamsAreLive(c) || !stateAllows(c, operation)) return kBadParameter;
     TbLockHandle(h);
     text = textOrEmpty(text);
     int32_t result = 0;

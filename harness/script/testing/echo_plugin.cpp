@@ -6,11 +6,8 @@
 
 #include <cstring>
 
-#include "host_records.h"
+#include "lathe/command_params.h"
 #include "toolbox/memory.h"
-
-using harness::ArrayParam;
-using harness::TextParam;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lathe/command_params.h"
 #include "testing/plugin_fixture.h"
 
 namespace systemtest {
@@ -45,16 +46,16 @@ protected:
     void TearDown() override;
 
     // A text argument holding `bytes` in a Handle the test owns.
-    harness::TextParam text(const std::string& bytes);
+    TextParam text(const std::string& bytes);
     // A text argument without a Handle, for outputs.
-    static harness::TextParam noText() { return harness::TextParam{0, nullptr}; }
-    std::string textOf(const harness::TextParam& p) { return bytesOf(reinterpret_cast<Handle>(p.text)); }
+    static TextParam noText() { return TextParam{0, nullptr}; }
+    std::string textOf(const TextParam& p) { return bytesOf(reinterpret_cast<Handle>(p.text)); }
     // Owns a Handle that the plug-in stored in an output argument.
-    void adopt(const harness::TextParam& p);
+    void adopt(const TextParam& p);
 
     // RunCommand (88) with its six arguments.
-    int32_t runCommand(harness::TextParam* command, int32_t services, harness::TextParam* input,
-                       harness::TextParam* output, harness::TextParam* errors, int32_t noWait = 0);
+    int32_t runCommand(TextParam* command, int32_t services, TextParam* input,
+                       TextParam* output, TextParam* errors, int32_t noWait = 0);
 
     std::string folder;     // the test's own folder, with a trailing backslash
     std::string temporary;  // the temporary items folder the plug-in sees, with a trailing backslash
