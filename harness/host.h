@@ -125,6 +125,7 @@ private:
     HostOptions options_;
     HMODULE module_ = nullptr;
     EntryPoint entry_ = nullptr;
+    bool notesAnswers_ = false;  // the plug-in is the package's Lathe.4DX
     Declarations declarations_;
     uint32_t dataHandle_ = 0;
     // The start-up record as the host holds it: what the plug-in reads and
