@@ -46,9 +46,9 @@ int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataH
         releasePatterns(m);
         return 0;
     }
-    if (!result) return 0;
+    // The host hook (34) is not part of this build: it leaves its slot alone.
+    if (!result || operation == kHookHost) return 0;
     *result = kResultDone;
-    if (operation == kHookHost) return 0;
     m.commandsUsed = 1;
     if (!params) {
         *result = kBadParameter;
