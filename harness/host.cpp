@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "plugin_imports.h"
 #include "system_services.h"
 #include "server_services.h"
 #include "toolbox/memory.h"
@@ -44,6 +45,11 @@ bool Host::load(std::string* error) {
         const char* env = std::getenv("LATHE_PLUGIN");
         path = env && *env ? env : programDirectory() + "Lathe\\Lathe.4DX";
         options_.pluginPath = path;
+    }
+    std::string unresolved;
+    if (!checkPluginImports(path, &unresolved)) {
+        *error = path + ": cannot load the plug-in: " + unresolved;
+        return false;
     }
     module_ = LoadLibraryA(path.c_str());
     if (!module_) {
