@@ -153,6 +153,7 @@ void Host::installStandardServices() {
     installSystemServices(*this);
     installProcessServices(*this);
     installServerServices(*this);
+    installPrintingServices(*this);
 }
 
 }  // namespace harness

@@ -18,6 +18,7 @@
 #include "dialog_record.h"
 #include "desktop.h"
 #include "forms.h"
+#include "host_printing.h"
 #include "lathe/entry_point.h"
 #include "lathe/host_block.h"
 #include "lathe/init_block.h"
@@ -101,6 +102,7 @@ public:
     Processes processes;                         // 4D processes and their states (selectors 87, 88)
     ProjectMethods methods;                      // the application's methods (selectors 117, -118)
     Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
+    HostPrinting printing;                       // the printer and the current print record
 
     // The plug-in's entry point; null before load().
     using EntryPoint = EntryPointProc;
