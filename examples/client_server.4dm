@@ -51,3 +51,12 @@ HOST KILL SERVER
 ASSERT(GetHostID=-1)
 ASSERT(ServerPluginPresent=-1)
 ASSERT(GetUserCount=-1)
+
+// Connecting again without leaving first, to a new server after the old
+// one was killed and then to the same one: the newest link answers.
+$port:=HOST START SERVER(0x33333333)
+HOST CONNECT TO SERVER
+ASSERT(GetHostID=0x33333333;"the new server answers")
+HOST CONNECT TO SERVER
+ASSERT(GetUserCount=1;"connecting twice is still one user")
+ASSERT(HOST STOP SERVER=0)

@@ -67,6 +67,7 @@ int32_t Host::startUp() {
 }
 
 void Host::shutDown() {
+    forms.closeAll();  // 4D closes its forms, and their areas go, before the plug-in ends
     event(-2);
     closePluginResources();
 }
@@ -144,6 +145,7 @@ void Host::installStandardServices() {
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
     installDocumentServices(*this);
     installSystemServices(*this);
+    installProcessServices(*this);
     installServerServices(*this);
 }
 

@@ -17,9 +17,12 @@
 #include "dialog_answers.h"
 #include "dialog_record.h"
 #include "desktop.h"
+#include "forms.h"
 #include "lathe/entry_point.h"
 #include "lathe/host_block.h"
 #include "lathe/init_block.h"
+#include "process_services.h"
+#include "processes.h"
 
 namespace harness {
 
@@ -95,6 +98,9 @@ public:
     // ended first when the host goes.
     std::shared_ptr<ClientServerSession> clientServer;
     Desktop desktop;                             // screens and the host's own windows
+    Processes processes;                         // 4D processes and their states (selectors 87, 88)
+    ProjectMethods methods;                      // the application's methods (selectors 117, -118)
+    Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
 
     // The plug-in's entry point; null before load().
     using EntryPoint = EntryPointProc;

@@ -74,10 +74,15 @@ void Server::poll(int timeoutMs) {
     dropClosed();
     for (auto& c : connections_)
         if (c->ready) answer(*c);
-    // A message begun and not finished within the bound is refused.
+    // A message begun and not finished within the bound is refused; a
+    // connection that has never sent a byte is closed after the idle bound,
+    // so peers that connect and stay silent cannot fill every place.
     auto now = SteadyClock::now();
-    for (auto& c : connections_)
-        if (!c->closed && c->have > 0 && now - c->started > std::chrono::milliseconds(options_.boundMs)) refuse(*c);
+    for (auto& c : connections_) {
+        if (c->closed) continue;
+        if (c->have > 0 && now - c->started > std::chrono::milliseconds(options_.boundMs)) refuse(*c);
+        else if (!c->spoken && now - c->connected > std::chrono::milliseconds(options_.idleMs)) c->closed = true;
+    }
     dropClosed();
 }
 
@@ -93,6 +98,7 @@ void Server::acceptClients() {
         setsockopt(s.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&noDelay), sizeof noDelay);
         auto c = std::make_unique<Connection>();
         c->socket = std::move(s);
+        c->connected = SteadyClock::now();
         connections_.push_back(std::move(c));
         host_.event(-201);
     }
@@ -110,6 +116,7 @@ void Server::readFrom(Connection& c) {
         }
         if (n < 0) return;  // nothing more for now
         if (c.have == 0) c.started = SteadyClock::now();
+        c.spoken = true;
         c.have += n;
         if (c.have == kLengthSize) {
             uint8_t length[kLengthSize];

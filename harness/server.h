@@ -21,6 +21,7 @@ struct ServerOptions {
     uint16_t port = 0;      // 0: the system chooses one
     int boundMs = 3000;     // a request must arrive whole within this time
     int maxClients = 60;    // further connections are closed at once
+    int idleMs = 10000;     // a connection that has sent nothing for this long is closed
 };
 
 class Server {
@@ -46,6 +47,8 @@ private:
         uint8_t message[kRequestMessageSize];
         int have = 0;            // bytes of the current message read so far
         Deadline started;        // when its first byte came
+        Deadline connected;      // when it was accepted
+        bool spoken = false;     // it has sent at least one byte
         bool closed = false;
         bool ready = false;      // a whole request waits in `message`
     };

@@ -5,17 +5,34 @@
 #include "server_link.h"
 
 #include <cstring>
+#include <map>
 
 #include "toolbox/memory.h"
 
 namespace harness {
+namespace {
+
+// The link that serves selector 102 of each host. A link made while an older
+// one still lives takes the selector over; the older one's end must then
+// leave it alone instead of putting the "no server" service back.
+std::map<const Host*, const ServerLink*>& servingLinks() {
+    static std::map<const Host*, const ServerLink*> links;
+    return links;
+}
+
+}  // namespace
 
 ServerLink::ServerLink(Host& host, uint16_t port, int boundMs) : host_(host), port_(port), boundMs_(boundMs) {
     host_.serve(102, [this](HostBlock& b) { serveRequest(b); });
+    servingLinks()[&host_] = this;
 }
 
 ServerLink::~ServerLink() {
-    installServerServices(host_);
+    auto serving = servingLinks().find(&host_);
+    if (serving != servingLinks().end() && serving->second == this) {
+        servingLinks().erase(serving);
+        installServerServices(host_);
+    }
     releaseReply();
 }
 
@@ -52,6 +69,10 @@ void ServerLink::serveRequest(HostBlock& block) {
 
 int16_t ServerLink::exchange(const Request& request, Reply* reply) {
     Deadline deadline = deadlineIn(boundMs_);
+    // A connection the server has ended while it was idle (it drops
+    // connections that never sent anything) is replaced before the request
+    // goes out, so the request is not lost on it.
+    if (socket_.valid() && !idleAndOpen(socket_.get())) socket_.close();
     if (!socket_.valid()) socket_ = connectLoopback(port_, deadline);
     if (!socket_.valid()) return kServerUnreachable;
 

@@ -130,4 +130,22 @@ TEST_F(Client, ManyRequestsKeepOneReplyHandle) {
     EXPECT_LE(TbTestLiveBlocks(), before + 1) << "each reply Handle goes at the next request";
 }
 
+TEST_F(Client, ConnectingAgainKeepsAnsweringFromTheServer) {
+    startServer();
+    // A new link made while the old one is still there: the old one's end
+    // must not take selector 102 from the new one.
+    link = std::make_unique<ServerLink>(*host, server.port());
+    ASSERT_TRUE(link->connect());
+    EXPECT_EQ(call(72), 1) << "reconnected to the same server: the old link has left";
+    EXPECT_EQ(link->lastStatus(), kServerReplied);
+
+    server.kill();
+    std::string error;
+    ASSERT_TRUE(server.start({"--identifier", std::to_string(kServerIdentifier)}, &error)) << error;
+    link = std::make_unique<ServerLink>(*host, server.port());
+    ASSERT_TRUE(link->connect());
+    EXPECT_EQ(call(70), kServerIdentifier) << "connected to a new server after the first was killed";
+    EXPECT_EQ(call(72), 1);
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 // until its standard input ends (when that is a pipe) or Ctrl-C.
 //
 //   lathe-server [--port N] [--identifier N] [--identifier-fails]
-//                [--bound-ms N] [--check] [--plugin PATH]
+//                [--bound-ms N] [--idle-ms N] [--check] [--plugin PATH]
 //
 // Prints "listening on 127.0.0.1:PORT" once it accepts connections. With
 // --check (used by tests) the memory manager scrambles unlocked blocks at
@@ -55,7 +55,7 @@ bool parseNumber(const char* text, long long low, long long high, long long* val
 
 int usage(const char* message) {
     std::fprintf(stderr, "lathe-server: %s\nusage: lathe-server [--port N] [--identifier N] [--identifier-fails] "
-                         "[--bound-ms N] [--check] [--plugin PATH]\n", message);
+                         "[--bound-ms N] [--idle-ms N] [--check] [--plugin PATH]\n", message);
     return 2;
 }
 
@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--bound-ms" && hasValue && parseNumber(argv[i + 1], 1, 600000, &v)) {
             serverOptions.boundMs = static_cast<int>(v);
+            ++i;
+        } else if (a == "--idle-ms" && hasValue && parseNumber(argv[i + 1], 1, 3600000, &v)) {
+            serverOptions.idleMs = static_cast<int>(v);
             ++i;
         } else if (a == "--plugin" && hasValue) {
             hostOptions.pluginPath = argv[++i];

@@ -5,6 +5,7 @@
 // (no leaked block, intact guards) closes every test.
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "testing/client_fixture.h"
 
@@ -127,6 +128,25 @@ TEST_F(RawClients, RepliesCarryTheBlockBytesAndCountEveryConnection) {
     EXPECT_EQ(receive(a).value, "\x00\x00\x00\x03"s);
     b.close();
     EXPECT_EQ(ask(a, request(0x53525652, 0x5553)).value, "\x00\x00\x00\x02"s) << "a connection that ends is a user leaving";
+}
+
+TEST_F(RawClients, SilentConnectionsAreClosedAfterTheIdleBound) {
+    startServer({"--idle-ms", "400"});
+    Sleep(1000);
+    EXPECT_EQ(call(72), 1) << "a client dropped while it had not asked anything connects again on its first request";
+
+    // This test's client has spoken and stays; 59 silent peers fill the other places.
+    std::vector<Socket> silent;
+    for (int i = 0; i < 59; ++i) silent.push_back(open());
+    Socket refused = connectLoopback(server.port(), deadlineIn(3000));
+    if (refused.valid()) EXPECT_TRUE(closedByServer(refused)) << "a 61st connection while every place is taken";
+    for (Socket& s : silent) ASSERT_TRUE(closedByServer(s)) << "a peer that never sent a byte is closed after the bound";
+
+    Socket late = open();
+    RawReply users = ask(late, request(0x53525652, 0x5553));
+    EXPECT_EQ(users.status, kServerReplied) << "a real client gets in once the silent peers are gone";
+    EXPECT_EQ(users.value, "\x00\x00\x00\x02"s) << "this test's client and the late one";
+    EXPECT_EQ(call(72), 2) << "a client that has asked is never dropped for being idle";
 }
 
 }  // namespace

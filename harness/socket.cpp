@@ -111,4 +111,10 @@ Io receiveExactly(SOCKET s, char* data, int size, Deadline deadline) {
     return transferAll(s, data, size, false, deadline);
 }
 
+bool idleAndOpen(SOCKET s) {
+    char c;
+    int n = recv(s, &c, 1, MSG_PEEK);  // the socket is non-blocking: answers at once
+    return n < 0 && WSAGetLastError() == WSAEWOULDBLOCK;
+}
+
 }  // namespace harness

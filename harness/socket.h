@@ -44,5 +44,8 @@ enum class Io { Done, Closed, TimedOut, Failed };
 Io sendAll(SOCKET s, const char* data, int size, Deadline deadline);
 // Reads exactly `size` bytes, never more.
 Io receiveExactly(SOCKET s, char* data, int size, Deadline deadline);
+// Whether a connection with no reply pending is still open and has nothing
+// unread: false once the peer has closed it, reset it or sent stray bytes.
+bool idleAndOpen(SOCKET s);
 
 }  // namespace harness

@@ -14,6 +14,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerFileBuiltins)
     FEATURE(registerHostDirectives)
     FEATURE(registerWindowDirectives)
+    FEATURE(registerFormDirectives)
     FEATURE(registerClientServerDirectives)
     FEATURE(registerResourceDirectives)
 }

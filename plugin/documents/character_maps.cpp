@@ -4,21 +4,20 @@
 
 #include <cstring>
 
+#include "documents/character_map_cache.h"
+
 #include "host/records.h"
 #include "host/toolbox.h"
 
 namespace {
 
 constexpr FourCC kCharMapType = fourCC("MapC");
-constexpr int32_t kMapSize = 128;
+constexpr int32_t kMapSize = kCharMapSize;
 
 struct MapSource {
     int16_t first, next;  // resource IDs, tried in this order
 };
 constexpr MapSource kSources[2] = {{128, 1128}, {129, 1129}};
-
-uint8_t tables[2][kMapSize];
-uint16_t loadedFlags = 0;  // bit 0: reading map, bit 1: writing map
 
 enum class MapCopy { copied, none, unavailable };
 
@@ -46,16 +45,19 @@ void convert(const uint8_t* table, uint8_t* bytes, int32_t count) {
 
 }  // namespace
 
+CharMapCache charMapCache;
+
 const uint8_t* GetCharMap(uint32_t direction) {
     int which = direction != 0 ? 1 : 0;
     uint16_t bit = static_cast<uint16_t>(1u << which);
-    if (loadedFlags & bit) return tables[which];
+    uint8_t* table = charMapCache.tables[which];
+    if (charMapCache.loadedFlags & bit) return table;
     const MapSource& source = kSources[which];
-    MapCopy copy = copyMap(source.first, tables[which]);
-    if (copy == MapCopy::none) copy = copyMap(source.next, tables[which]);
+    MapCopy copy = copyMap(source.first, table);
+    if (copy == MapCopy::none) copy = copyMap(source.next, table);
     if (copy != MapCopy::copied) return nullptr;
-    loadedFlags |= bit;
-    return tables[which];
+    charMapCache.loadedFlags |= bit;
+    return table;
 }
 
 void MapPascalString(uint8_t* string, uint8_t flag) {
@@ -69,5 +71,3 @@ const uint8_t* MapBytes(void* buffer, int32_t count, uint8_t flag) {
     if (table) convert(table, static_cast<uint8_t*>(buffer), count);
     return table;
 }
-
-void ForgetCharMaps() { loadedFlags = 0; }

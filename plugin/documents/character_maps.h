@@ -17,6 +17,3 @@ void MapPascalString(uint8_t* string, uint8_t flag);
 // Converts count bytes in place; answers the table used, or null when nothing
 // was converted (no buffer, no bytes, or no map).
 const uint8_t* MapBytes(void* buffer, int32_t count, uint8_t flag);
-
-// For tests: forgets the loaded maps, as a fresh load of the library would.
-void ForgetCharMaps();

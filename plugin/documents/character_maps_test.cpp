@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/records.h"
+#include "documents/testing/forget_char_maps.h"
 #include "host/toolbox.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"

@@ -105,6 +105,15 @@ public:
         return out;
     }
     int32_t dataSize() const { return TbGetHandleSize(param.data); }
+    // A number array of `count` elements of the value 7, sized in one resize.
+    void fillNumbers(int32_t count) {
+        param.count = count;
+        TbSetHandleSize(param.data, elementSize() * (count + 1));
+        for (int32_t j = 1; j <= count; ++j) {
+            int16_t seven = 7;
+            std::memcpy(element(j), &seven, 2);
+        }
+    }
 
     ArrayParam param{};
 
@@ -444,6 +453,23 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
             TbDisposeHandle(handle(firstText));  // the load emptied an element it did not own
         }
     }
+}
+
+TEST_F(StringLists, AListHoldsAtMost32767Items) {
+    // The list's count is a signed 16-bit integer: one item more would save
+    // a list whose count reads as negative.
+    TestArray& largest = array(kInteger);
+    largest.fillNumbers(32767);
+    EXPECT_EQ(save(largest, 295), 0);
+    TestArray& back = array(kInteger);
+    EXPECT_EQ(load(295, back), 0);
+    EXPECT_EQ(back.param.count, 32767);
+    EXPECT_EQ(back.number(32767), 7);
+
+    TestArray& tooMany = array(kInteger);
+    tooMany.fillNumbers(32768);
+    EXPECT_EQ(save(tooMany, 296), -50);
+    EXPECT_EQ(listBytes(296), "<none>") << "nothing is saved";
 }
 
 TEST_F(StringLists, AllocationFailuresLoseNothing) {

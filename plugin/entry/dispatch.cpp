@@ -14,12 +14,15 @@ void startUp(const Call& c) {
     InitBlock& init = *static_cast<InitBlock*>(c.block);
     setCallHost(reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(init.callHost)));
     Handle h = TbNewHandle(kPluginGlobalsSize);
+    if (h && !protectHandle(h)) {
+        TbDisposeHandle(h);
+        h = nullptr;
+    }
     if (!h) {
         *c.result = kNoGlobals;
         return;
     }
     TbLockHandle(h);
-    setPrivateHandle(h);
     setCurrentGlobals(h);
     *c.dataHandle = handleValue(h);
     *c.result = StartUp(init);

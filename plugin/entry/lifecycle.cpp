@@ -40,8 +40,8 @@ void ShutDown(uint32_t* dataHandle) {
     LogClose();
     Handle h = currentGlobalsHandle();
     TbUnlockHandle(h);
+    releaseHandle(h);
     TbDisposeHandle(h);
-    setPrivateHandle(nullptr);
     setCurrentGlobals(nullptr);
     *dataHandle = 0;
 }

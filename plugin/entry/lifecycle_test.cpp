@@ -93,4 +93,25 @@ TEST_F(Lifecycle, ShutDownClearsTheDataHandleAndRestartReseeds) {
     EXPECT_EQ(view(*host).random, firstRandom) << "the generator is seeded with 0 and 0 again";
 }
 
+TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
+    // A second instance on another data handle, started and shut down while
+    // the first lives: the first instance's block must stay out of reach of
+    // commands that resize a caller's BLOB.
+    uint32_t second = 0;
+    int32_t slot = 0;
+    host->entryPoint()(-1, &host->initBlock(), &second, &slot);
+    ASSERT_EQ(slot, 1022);
+    host->entryPoint()(-2, nullptr, &second, &slot);
+    ASSERT_EQ(second, 0u);
+
+    uint32_t first = host->dataHandle();
+    Handle firstBlock = reinterpret_cast<Handle>(static_cast<uintptr_t>(first));
+    int32_t size = TbGetHandleSize(firstBlock);
+    uint32_t variable = first;  // a 4D variable that happens to hold the first globals
+    EXPECT_EQ(host->call(44, {&variable}), 0) << "RandomSaveState";
+    EXPECT_NE(variable, first) << "the state went into a new BLOB, not into the globals";
+    EXPECT_EQ(TbGetHandleSize(firstBlock), size) << "the first instance's globals were resized";
+    TbDisposeHandle(reinterpret_cast<Handle>(static_cast<uintptr_t>(variable)));
+}
+
 }  // namespace

@@ -4,14 +4,35 @@
 #include <cstring>
 
 namespace {
-Handle privateHandle = nullptr;
+
+Handle privateHandles[kMaxPrivateHandles];
+int privateCount = 0;
+
+bool isPrivate(uint32_t value) {
+    for (int i = 0; i < privateCount; ++i)
+        if (handleValue(privateHandles[i]) == value) return true;
+    return false;
 }
 
-void setPrivateHandle(Handle h) { privateHandle = h; }
+}  // namespace
 
-bool callerHandle(uint32_t value) {
-    return value != 0 && value != handleValue(privateHandle) && TbIsLiveHandle(value);
+bool protectHandle(Handle h) {
+    if (!h || isPrivate(handleValue(h))) return h != nullptr;
+    if (privateCount == kMaxPrivateHandles) return false;
+    privateHandles[privateCount++] = h;
+    return true;
 }
+
+void releaseHandle(Handle h) {
+    for (int i = 0; i < privateCount; ++i) {
+        if (privateHandles[i] != h) continue;
+        privateHandles[i] = privateHandles[--privateCount];
+        privateHandles[privateCount] = nullptr;
+        return;
+    }
+}
+
+bool callerHandle(uint32_t value) { return value != 0 && !isPrivate(value) && TbIsLiveHandle(value); }
 
 Handle liveHandle(uint32_t value) {
     if ((value & 1) || !callerHandle(value)) return nullptr;

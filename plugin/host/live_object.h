@@ -11,10 +11,15 @@
 // globals block. Anything else is never resized, disposed of or read.
 bool callerHandle(uint32_t value);
 
-// The plug-in's own block, set at start-up and cleared at shut-down. A 4D
-// variable that happens to hold its value is treated as holding no Handle:
-// resized or disposed of through a command, it would wreck the plug-in's state.
-void setPrivateHandle(Handle h);
+// The plug-in's own blocks: the globals of every started instance (each data
+// handle the host starts is one), protected at start-up and released at
+// shut-down. A 4D variable that happens to hold one's value is treated as
+// holding no Handle: resized or disposed of through a command, it would wreck
+// that instance's state. protectHandle answers false when kMaxPrivateHandles
+// instances are already live; start-up then fails.
+constexpr int kMaxPrivateHandles = 32;
+bool protectHandle(Handle h);
+void releaseHandle(Handle h);
 
 // The Handle when `value` is a caller's Handle (as above) with a non-null,
 // even master pointer; otherwise null.

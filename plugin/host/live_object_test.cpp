@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "toolbox/testing.h"
 
@@ -63,16 +64,42 @@ TEST(LiveObject, RandomValuesNeverCrash) {
 
 namespace {
 
-TEST(LiveObject, ThePluginsOwnBlockIsNoCallersHandle) {
-    Handle own = object(kSignature, 16);
-    setPrivateHandle(own);
-    EXPECT_FALSE(callerHandle(handleValue(own)));
-    EXPECT_EQ(liveHandle(handleValue(own)), nullptr);
-    EXPECT_EQ(liveObject(handleValue(own), kSignature), nullptr);
-    setPrivateHandle(nullptr);
-    EXPECT_TRUE(callerHandle(handleValue(own)));
-    TbDisposeHandle(own);
-    EXPECT_FALSE(callerHandle(handleValue(own)));
+TEST(LiveObject, ThePluginsOwnBlocksAreNoCallersHandles) {
+    Handle first = object(kSignature, 16), second = object(kSignature, 16);
+    ASSERT_TRUE(protectHandle(first));
+    ASSERT_TRUE(protectHandle(second));
+    for (Handle own : {first, second}) {
+        EXPECT_FALSE(callerHandle(handleValue(own)));
+        EXPECT_EQ(liveHandle(handleValue(own)), nullptr);
+        EXPECT_EQ(liveObject(handleValue(own), kSignature), nullptr);
+    }
+    releaseHandle(second);
+    EXPECT_FALSE(callerHandle(handleValue(first))) << "releasing one instance's block keeps the other protected";
+    EXPECT_TRUE(callerHandle(handleValue(second)));
+    releaseHandle(first);
+    EXPECT_TRUE(callerHandle(handleValue(first)));
+    TbDisposeHandle(first);
+    TbDisposeHandle(second);
+    EXPECT_FALSE(callerHandle(handleValue(first)));
+}
+
+TEST(LiveObject, ProtectionIsRefusedOnceTheTableIsFull) {
+    std::vector<Handle> blocks;
+    for (int i = 0; i < kMaxPrivateHandles; ++i) {
+        blocks.push_back(object(kSignature, 16));
+        ASSERT_TRUE(protectHandle(blocks.back())) << i;
+    }
+    Handle extra = object(kSignature, 16);
+    EXPECT_FALSE(protectHandle(extra));
+    EXPECT_TRUE(callerHandle(handleValue(extra)));
+    releaseHandle(blocks.front());
+    EXPECT_TRUE(protectHandle(extra)) << "a released place is used again";
+    releaseHandle(extra);
+    TbDisposeHandle(extra);
+    for (Handle h : blocks) {
+        releaseHandle(h);
+        TbDisposeHandle(h);
+    }
 }
 
 }  // namespace

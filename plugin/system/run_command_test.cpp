@@ -254,4 +254,26 @@ TEST_F(RunCommand, ReentersFromInsideItsWait) {
     expectNoTemporaryFiles();
 }
 
+TEST_F(RunCommand, AChildStartedDuringTheWaitDoesNotInheritTheTemporaryFiles) {
+    // The host may start a process from inside the wait (or call the plug-in,
+    // which starts one); that process inherits every inheritable handle of
+    // this process, so the plug-in must hold none of the capture files then.
+    PROCESS_INFORMATION sleeper{};
+    host->idleHook = [&] {
+        if (sleeper.hProcess) return;
+        std::string line = childProgram() + " sleep 1500";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                                   &sleeper));
+    };
+    EXPECT_EQ(run(childProgram() + " sleep 200 & echo done", 1 | 2 | 4, "fed"), 0);
+    ASSERT_NE(sleeper.hProcess, nullptr) << "the host ran during the wait";
+    EXPECT_EQ(textOf(out), "done\n");
+    expectNoTemporaryFiles();
+    WaitForSingleObject(sleeper.hProcess, 10000);
+    CloseHandle(sleeper.hThread);
+    CloseHandle(sleeper.hProcess);
+}
+
 }  // namespace
