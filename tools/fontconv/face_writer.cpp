@@ -24,11 +24,12 @@ void appendBits(const HostGlyph& g, std::vector<uint8_t>& bitmap) {
 
 }  // namespace
 
-bool writeFaceTable(const std::vector<HostFace>& faces, const std::string& sources, std::string* out,
+bool writeFaceTable(const std::vector<HostFace>& faces, const std::vector<std::string>& header, std::string* out,
                     std::string* error) {
     std::string& s = *out;
-    s = "// Made by lathe-fontconv at build time from " + sources +
-        ".\n// Do not edit: the build writes it anew.\n#include \"font_faces.h\"\n\nnamespace tb {\nnamespace {\n";
+    s.clear();
+    for (const std::string& line : header) s += "// " + line + "\n";
+    s += "// Do not edit: the build writes it anew.\n#include \"font_faces.h\"\n\nnamespace tb {\nnamespace {\n";
     char line[160];
     for (const HostFace& f : faces) {
         std::vector<uint8_t> bitmap;

@@ -8,9 +8,10 @@
 
 namespace fontconv {
 
-// `sources` names the fonts the faces came from, for the file's header.
-// False with a reason when a value does not fit its record field.
-bool writeFaceTable(const std::vector<HostFace>& faces, const std::string& sources, std::string* out,
+// `header` is the file's opening comment, a line each: the fonts the faces
+// came from and their copyright notices. False with a reason when a value
+// does not fit its record field.
+bool writeFaceTable(const std::vector<HostFace>& faces, const std::vector<std::string>& header, std::string* out,
                     std::string* error);
 
 }  // namespace fontconv

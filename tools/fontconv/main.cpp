@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,21 +50,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<fontconv::HostFace> faces;
-    std::string sources, error;
+    std::vector<std::string> header{"Made by lathe-fontconv at build time from:"};
+    std::set<std::string> notices;  // each font's COPYRIGHT and NOTICE, once, in a fixed order
+    std::string error;
     for (int i = 3; i + 1 < argc; i += 2) {
         fontconv::PcfFont text, symbols;
         if (!readFontFile(argv[i], &text, &error) || !readFontFile(argv[i + 1], &symbols, &error)) return fail(error);
         auto face = std::make_unique<fontconv::HostFace>();
         if (!fontconv::buildHostFace(text, symbols, face.get(), &error)) return fail(std::string(argv[i]) + ": " + error);
         faces.push_back(*face);
-        sources += (sources.empty() ? "" : ", ") + baseName(argv[i]) + " with " + baseName(argv[i + 1]);
+        header.push_back("  " + baseName(argv[i]) + " with " + baseName(argv[i + 1]));
+        for (const fontconv::PcfFont* f : {&text, &symbols})
+            for (const char* name : {"COPYRIGHT", "NOTICE"})
+                if (!f->property(name).empty()) notices.insert(f->property(name));
     }
+    header.insert(header.end(), notices.begin(), notices.end());
     std::sort(faces.begin(), faces.end(),
               [](const fontconv::HostFace& a, const fontconv::HostFace& b) { return a.pixelSize < b.pixelSize; });
     for (size_t i = 1; i < faces.size(); ++i)
         if (faces[i].pixelSize == faces[i - 1].pixelSize) return fail("two faces of the same pixel size");
     std::string table;
-    if (!fontconv::writeFaceTable(faces, sources, &table, &error)) return fail(error);
+    if (!fontconv::writeFaceTable(faces, header, &table, &error)) return fail(error);
     FILE* out = std::fopen(argv[2], "wb");
     if (!out) return fail(std::string(argv[2]) + ": cannot create the file");
     bool ok = std::fwrite(table.data(), 1, table.size(), out) == table.size();
