@@ -18,6 +18,7 @@
 #include "dialog_record.h"
 #include "desktop.h"
 #include "forms.h"
+#include "host_printing.h"
 #include "lathe/entry_point.h"
 #include "lathe/host_block.h"
 #include "lathe/init_block.h"
@@ -101,6 +102,7 @@ public:
     Processes processes;                         // 4D processes and their states (selectors 87, 88)
     ProjectMethods methods;                      // the application's methods (selectors 117, -118)
     Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
+    HostPrinting printing;                       // the printer and the current print record
 
     // The plug-in's entry point; null before load().
     using EntryPoint = EntryPointProc;
@@ -123,6 +125,7 @@ private:
     HostOptions options_;
     HMODULE module_ = nullptr;
     EntryPoint entry_ = nullptr;
+    bool notesAnswers_ = false;  // the plug-in is the package's Lathe.4DX
     Declarations declarations_;
     uint32_t dataHandle_ = 0;
     // The start-up record as the host holds it: what the plug-in reads and

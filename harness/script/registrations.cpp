@@ -17,6 +17,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerFormDirectives)
     FEATURE(registerClientServerDirectives)
     FEATURE(registerResourceDirectives)
+    FEATURE(registerPrintingDirectives)
 }
 
 }  // namespace harness::script
