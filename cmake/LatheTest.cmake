@@ -6,6 +6,7 @@ function(lathe_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  lathe_note_answers(${name})
 endfunction()
 
 # The fail sweeps of each script: the default run sweeps at most this many
@@ -22,9 +23,19 @@ function(lathe_add_script_test script)
   set(path ${CMAKE_CURRENT_SOURCE_DIR}/${script})
   add_test(NAME script_${dir}_${stem} COMMAND lathe-run --test ${path})
   set_tests_properties(script_${dir}_${stem} PROPERTIES TIMEOUT 120)
+  lathe_note_answers(script_${dir}_${stem})
+  # The sweeps' failing commands answer errors on purpose: they note no answers.
   add_test(NAME sweep_${dir}_${stem}
            COMMAND lathe-run --fail-sweep --io-sweep --max-runs ${LATHE_SWEEP_SAMPLE} ${path})
   set_tests_properties(sweep_${dir}_${stem} PROPERTIES TIMEOUT 600 LABELS sweep)
   add_test(NAME sweep_full_${dir}_${stem} COMMAND lathe-run --fail-sweep --io-sweep ${path})
   set_tests_properties(sweep_full_${dir}_${stem} PROPERTIES TIMEOUT 3600 LABELS long)
+endfunction()
+
+# lathe_note_answers(TEST): the test's hosts note the answers the plug-in gives
+# in LATHE_ANSWER_FOLDER, which the command reference's check reads after the
+# last test (tools/command_reference).
+function(lathe_note_answers test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "LATHE_ANSWER_LOG=${LATHE_ANSWER_FOLDER}")
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED command_answers)
 endfunction()

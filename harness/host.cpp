@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "answer_log.h"
 #include "io_faults.h"
 #include "system_services.h"
 #include "server_services.h"
@@ -48,6 +49,8 @@ bool Host::load(std::string* error) {
         options_.pluginPath = path;
     }
     module_ = LoadLibraryA(path.c_str());
+    // Only Lathe's own answers count for its reference, not a test plug-in's.
+    notesAnswers_ = _stricmp(path.c_str(), (programDirectory() + "Lathe\\Lathe.4DX").c_str()) == 0;
     if (!module_) {
         *error = path + ": cannot load the plug-in (Windows error " + std::to_string(GetLastError()) + ")";
         return false;
@@ -70,6 +73,7 @@ int32_t Host::startUp() {
 }
 
 void Host::shutDown() {
+    forms.closeAll();  // 4D closes its forms, and their areas go, before the plug-in ends
     event(-2);
     closePluginResources();
 }
@@ -95,6 +99,9 @@ int32_t Host::call(int32_t selector, const std::vector<void*>& arguments, int32_
     params.resize(arguments.size() + 8, nullptr);  // room for arguments a handler reads past the declared ones
     int32_t result = slot;
     enter(selector, params.data(), &result);
+    // A slot left as the host preset it is no answer (commands that answer
+    // nothing, and those whose answer goes to R*).
+    if (notesAnswers_ && result != slot) noteAnswer(selector, result);
     return result;
 }
 
@@ -157,7 +164,9 @@ void Host::installStandardServices() {
     serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
     installDocumentServices(*this);
     installSystemServices(*this);
+    installProcessServices(*this);
     installServerServices(*this);
+    installPrintingServices(*this);
 }
 
 }  // namespace harness

@@ -17,9 +17,13 @@
 #include "dialog_answers.h"
 #include "dialog_record.h"
 #include "desktop.h"
+#include "forms.h"
+#include "host_printing.h"
 #include "lathe/entry_point.h"
 #include "lathe/host_block.h"
 #include "lathe/init_block.h"
+#include "process_services.h"
+#include "processes.h"
 
 namespace harness {
 
@@ -95,6 +99,10 @@ public:
     // ended first when the host goes.
     std::shared_ptr<ClientServerSession> clientServer;
     Desktop desktop;                             // screens and the host's own windows
+    Processes processes;                         // 4D processes and their states (selectors 87, 88)
+    ProjectMethods methods;                      // the application's methods (selectors 117, -118)
+    Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
+    HostPrinting printing;                       // the printer and the current print record
 
     // The plug-in's entry point; null before load().
     using EntryPoint = EntryPointProc;
@@ -118,6 +126,7 @@ private:
     HostOptions options_;
     HMODULE module_ = nullptr;
     EntryPoint entry_ = nullptr;
+    bool notesAnswers_ = false;  // the plug-in is the package's Lathe.4DX
     Declarations declarations_;
     uint32_t dataHandle_ = 0;
     // The start-up record as the host holds it: what the plug-in reads and

@@ -357,4 +357,34 @@ TEST_F(Drawing, InvalidationKeepsTheUpdateRegion) {
     TbDisposeRgn(update);
 }
 
+// The host's update bracket: drawing reaches only what was invalidated, the
+// region is emptied at its start, and invalidations made inside it wait for
+// the next update.
+TEST_F(Drawing, UpdatesDrawOnlyTheInvalidatedPart) {
+    WindowPtr w = window(6, 3);
+    TbValidateWindow(w);
+    Rect dirty{0, 1, 2, 3};  // top, left, bottom, right
+    TbInvalRect(&dirty);
+    TbBeginUpdate(w);
+    RgnHandle update = TbNewRgn();
+    TbGetWindowUpdateRgn(w, update);
+    EXPECT_TRUE(TbEmptyRgn(update)) << "the update starts with an empty update region";
+    paint(0x000000, Rect{0, 0, 3, 6});
+    Rect later{2, 4, 3, 6};
+    TbInvalRect(&later);
+    Rect all{0, 0, 3, 6};
+    ASSERT_EQ(TbBeginBufferedDrawing(&all), 0);
+    paint(0xFF0000, Rect{0, 2, 3, 3});
+    TbEndBufferedDrawing();
+    TbEndUpdate(w);
+    EXPECT_EQ(picture(w), rows({".#r...", ".#r...", "......"})) << "drawing, buffered or not, stays in the update";
+    TbGetWindowUpdateRgn(w, update);
+    Rect bounds;
+    TbGetRegionBounds(update, &bounds);
+    EXPECT_EQ(bounds.left, 4) << "an invalidation inside the update is kept for the next one";
+    paint(0x000000, Rect{2, 0, 3, 1});
+    EXPECT_EQ(picture(w), rows({".#r...", ".#r...", "#....."})) << "after the update drawing reaches the whole window";
+    TbDisposeRgn(update);
+}
+
 }  // namespace

@@ -24,6 +24,10 @@ struct PortState {
     int16_t font = 0, size = 0, face = 0, mode = kSrcOr;
     int32_t penH = 0, penV = 0;
     RectList update;               // pixel coordinates (origin-independent)
+    // Between TbBeginUpdate and TbEndUpdate drawing reaches only the region
+    // that was to be updated (pixel coordinates), whatever the clip says.
+    bool updating = false;
+    RectList updatingRgn;
     int32_t globalH = 0, globalV = 0;  // global position of the top-left pixel
 };
 
@@ -64,7 +68,9 @@ void plot(PortState& s, int32_t h, int32_t v, uint32_t colour, int16_t mode);
 template <typename F>
 void forEachPixel(PortState& s, const Box& local, F f) {
     Box port{s.originV, s.originH, s.originV + s.height, s.originH + s.width};
-    for (const Box& c : s.clip) {
+    RectList limited;
+    if (s.updating) limited = combine(s.clip, offset(s.updatingRgn, s.originH, s.originV), SetOp::Intersect);
+    for (const Box& c : s.updating ? limited : s.clip) {
         int32_t top = std::max({local.top, port.top, c.top}), bottom = std::min({local.bottom, port.bottom, c.bottom});
         int32_t left = std::max({local.left, port.left, c.left}), right = std::min({local.right, port.right, c.right});
         for (int32_t v = top; v < bottom; ++v)

@@ -234,6 +234,21 @@ TB_API void TbValidateWindow(WindowPtr w) {
     if (PortState* s = windowOf(w) ? portOf(w) : nullptr) s->update.clear();
 }
 
+TB_API void TbBeginUpdate(WindowPtr w) {
+    PortState* s = windowOf(w) ? portOf(w) : nullptr;
+    if (!s || s->updating) return;
+    s->updating = true;
+    s->updatingRgn = std::move(s->update);
+    s->update.clear();
+}
+
+TB_API void TbEndUpdate(WindowPtr w) {
+    PortState* s = windowOf(w) ? portOf(w) : nullptr;
+    if (!s) return;
+    s->updating = false;
+    s->updatingRgn.clear();
+}
+
 TB_API int32_t TbTestWindowFrame(GrafPtr window, uint8_t* hilited, uint8_t* closeBox) {
     WindowState* st = windowOf(window);
     if (!st) return 0;

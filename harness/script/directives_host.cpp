@@ -1,5 +1,6 @@
 // HOST directives that drive the stand-in host's life: version and flags,
 // start-up and shut-down, the clock, file dialog answers and users.
+#include "host.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "toolbox/clock.h"
@@ -48,6 +49,8 @@ void registerHostDirectives(Registry& r) {
             c.host().manualClock = true;
         }
         TbTestAdvanceTicks(static_cast<uint32_t>(ticks));
+        // Time passing is a turn of the host's event loop for the open forms.
+        if (!c.host().forms.all().empty()) c.host().forms.idle();
         return Value::none();
     });
     // The n-th allocation the next plug-in command makes fails (1 = its first),

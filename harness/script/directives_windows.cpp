@@ -90,6 +90,7 @@ void registerWindowDirectives(Registry& r) {
     r.directive("HOST SNAPSHOT", [](Context& c, Arguments& a) {
         a.expectCount(2);
         std::string error;
+        c.host().forms.updates();  // a form shows what its areas drew for the updates owed
         if (!c.host().desktop.snapshot(windowOf(a, 0), windowsPath(a.text(1)), &error)) fail("HOST SNAPSHOT: " + error);
         return Value::none();
     });

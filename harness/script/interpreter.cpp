@@ -8,16 +8,41 @@ namespace harness::script {
 
 Interpreter::Interpreter(Host& host, const Registry& registry, InterpreterOptions options)
     : host_(host), registry_(registry), options_(std::move(options)) {
-    // One 4D process for now; process variables belong to it.
+    // Process 1 runs the script; process variables belong to the running process.
     processes_.push_back(std::make_unique<Process>(1));
-    current_ = processes_.back().get();
+    host_.processes.current = 1;
 }
 
 Interpreter::~Interpreter() { clearVariables(); }
 
 Process& Interpreter::newProcess() {
-    processes_.push_back(std::make_unique<Process>(processes_.back()->number() + 1));
+    processes_.push_back(std::make_unique<Process>(host_.processes.add()));
     return *processes_.back();
+}
+
+Process& Interpreter::process() {
+    if (Process* p = findProcess(host_.processes.current)) return *p;
+    return *processes_.front();
+}
+
+void Interpreter::runMethod(const std::string& name, const Program& method, const std::vector<Value>& parameters) {
+    if (pendingError_) return;  // the run is failing already
+    Scope caller = std::move(locals_);
+    locals_ = Scope();
+    int callerLine = line_;
+    try {
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            std::string key = "$" + std::to_string(i + 1);
+            locals_.put(key, std::make_unique<Variable>(key, kindFor(parameters[i].type))).set(parameters[i]);
+        }
+        execute(method.statements);
+    } catch (ScriptError& e) {
+        pendingError_ = std::make_unique<ScriptError>("in method " + name + ", line " + std::to_string(line_) + ": " + e.what());
+    } catch (const std::exception& e) {
+        pendingError_ = std::make_unique<ScriptError>("in method " + name + ": " + e.what());
+    }
+    locals_ = std::move(caller);
+    line_ = callerLine;
 }
 
 Process* Interpreter::findProcess(int number) {
@@ -116,7 +141,7 @@ void Interpreter::executeFor(const Stmt& s) {
 }
 
 Scope& Interpreter::scopeOf(const Expr& variable) {
-    return variable.kind == Expr::Local ? locals_ : current_->variables();
+    return variable.kind == Expr::Local ? locals_ : process().variables();
 }
 
 Variable* Interpreter::lookup(const Expr& variable) {
@@ -200,16 +225,24 @@ Value Interpreter::evaluate(const Expr& e) {
 }
 
 Value Interpreter::call(const Expr& c) {
+    Value answer;
     if (c.callee == Callee::Command) {
         const Declaration* d = host_.declarations().byName(c.key);
         if (!d) fail("unknown command '" + c.name + "'");
-        return callCommand(c, *d);
+        answer = callCommand(c, *d);
+    } else {
+        const Function* f = c.callee == Callee::Directive ? registry_.findDirective(c.key) : registry_.findBuiltin(c.key);
+        if (!f) fail("unknown command '" + c.name + "'");
+        Arguments args(*this, c.name, c.args);
+        Context context(*this);
+        answer = (*f)(context, args);
     }
-    const Function* f = c.callee == Callee::Directive ? registry_.findDirective(c.key) : registry_.findBuiltin(c.key);
-    if (!f) fail("unknown command '" + c.name + "'");
-    Arguments args(*this, c.name, c.args);
-    Context context(*this);
-    return (*f)(context, args);
+    if (pendingError_) {
+        ScriptError e = *pendingError_;
+        pendingError_.reset();
+        throw e;
+    }
+    return answer;
 }
 
 }  // namespace harness::script

@@ -8,6 +8,7 @@
 
 #include "host.h"
 #include "script/ast.h"
+#include "script/error.h"
 #include "script/process.h"
 #include "script/registry.h"
 
@@ -38,12 +39,23 @@ public:
 
     // What built-ins and directives use through their Context.
     Host& host() { return host_; }
-    Process& process() { return *current_; }
+    // The process the host runs now (an area event runs in its form's process).
+    Process& process();
     // Further 4D processes, numbered from 2 on, and which one runs; each has
     // its own process variables.
     Process& newProcess();
     Process* findProcess(int number);
-    void switchTo(Process& p) { current_ = &p; }
+    void switchTo(Process& p) { host_.processes.current = p.number(); }
+
+    // Runs a project method with its parameters as $1, $2, ... in a frame of
+    // its own. The host calls it from inside a plug-in command, so a failure
+    // is not thrown through the plug-in: it is kept and raised once the
+    // command or directive that led to it returns.
+    void runMethod(const std::string& name, const Program& method, const std::vector<Value>& parameters);
+    // Keeps a failure found inside a plug-in command, raised as above.
+    void raiseLater(const ScriptError& e) {
+        if (!pendingError_) pendingError_ = std::make_unique<ScriptError>(e);
+    }
     bool testRun() const { return options_.testRun; }
     int line() const { return line_; }
     // The values every longint variable and longint array element holds now:
@@ -82,8 +94,8 @@ private:
     const Registry& registry_;
     InterpreterOptions options_;
     std::vector<std::unique_ptr<Process>> processes_;
-    Process* current_ = nullptr;
     Scope locals_;  // the running method's local variables
+    std::unique_ptr<ScriptError> pendingError_;  // from a method the host ran
     int line_ = 0;
     bool startedUp_ = false;
     int32_t failAllocationIn_ = 0;

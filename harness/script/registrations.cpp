@@ -14,8 +14,10 @@ void registerAll(Registry& registry) {
     FEATURE(registerFileBuiltins)
     FEATURE(registerHostDirectives)
     FEATURE(registerWindowDirectives)
+    FEATURE(registerFormDirectives)
     FEATURE(registerClientServerDirectives)
     FEATURE(registerResourceDirectives)
+    FEATURE(registerPrintingDirectives)
 }
 
 }  // namespace harness::script

@@ -8,6 +8,7 @@
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "script/parser.h"
+#include "script/method_files.h"
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
@@ -96,9 +97,12 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         host.dialogs.notice = [&](const std::string& message) {
             if (options.print) options.print(at(file, interpreter.line(), message));
         };
+        ScriptNames names(registry, host.declarations());
+        MethodFiles methods(file.substr(0, file.find_last_of("\\/") + 1), names);
+        methods.install(host, interpreter);
         try {
             registerAll(registry);
-            Program program = parse(text, file, ScriptNames(registry, host.declarations()));
+            Program program = parse(text, file, names);
             lastLine = program.lastLine > 0 ? program.lastLine : 1;
             runningFile = &file;
             runningInterpreter = &interpreter;
@@ -112,8 +116,10 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         }
         runningFile = nullptr;
         runningInterpreter = nullptr;
+        host.forms.closeAll();  // as 4D closes its forms when it quits, started or not
         if (options.beforeShutDown && host.dataHandle()) options.beforeShutDown(host, interpreter.longintValues());
         if (host.dataHandle()) host.shutDown();
+        host.methods = {};
         held = interpreter.longintValues();
         interpreter.clearVariables();
         if (result.ok && !host.unservedSelectors().empty()) {

@@ -19,7 +19,8 @@ void PluginTest::TearDown() {
     TbTestFailAllocation(0);
     if (host && host->loaded()) {
         if (host->dataHandle()) host->shutDown();
-        host->desktop.closeAll();  // the host's own windows are not the plug-in's leaks
+        host->desktop.closeAll();  // the host's own windows and print record are not the plug-in's leaks
+        host->printing.release();
         EXPECT_TRUE(host->unservedSelectors().empty())
             << "the plug-in called host selector " << host->unservedSelectors().front() << ", which the host does not serve";
     }

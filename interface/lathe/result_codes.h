@@ -25,9 +25,12 @@ constexpr int32_t kResourceNotFound = -192;
 
 // The plug-in's own.
 constexpr int32_t kFailed = -1;  // a step failed without a code of its own
+constexpr int32_t kNoPrintData = -2;  // the Windows print data or its device-mode block is missing or unusable
+constexpr int32_t kOtherDeviceMode = -3;  // print settings saved for a device-mode block of another size
 constexpr int32_t kRefused = -4;  // a command or option the plug-in refuses
 constexpr int32_t kNoGlobals = -9940;  // the globals could not be allocated at start-up
 constexpr int32_t kArrayKindNotSupported = -9966;
+constexpr int32_t kPrintRecordChanged = 1;  // done; validation had to change the print record for the printer
 constexpr int32_t kVersionAnswer = 100001;  // what the version commands answer
 constexpr int32_t kDoneButCut = 100002;  // done, but something was cut to fit
 constexpr int32_t kDialogCancelled = 100003;  // the user cancelled the file dialog

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host/blob_variable.h"
 #include "host/live_object.h"
 
 namespace {
@@ -12,18 +13,9 @@ GeneratorBlob& blobOf(Handle h) { return *reinterpret_cast<GeneratorBlob*>(*h); 
 }  // namespace
 
 int32_t StoreGeneratorBlob(uint32_t* variable, const GeneratorState& state) {
-    // A value that is not a Handle the variable may own (garbage, or the
-    // plug-in's own globals) is taken for an empty variable: it is replaced,
-    // never resized or freed.
-    Handle h = callerHandle(*variable) ? asHandle(*variable) : nullptr;
-    if (h) {
-        TbSetHandleSize(h, kGeneratorBlobSize);
-    } else {
-        h = TbNewHandle(kGeneratorBlobSize);
-        *variable = handleValue(h);
-    }
-    OSErr err = TbMemError();
-    if (err != kNoErr) return err;
+    OSErr err;
+    Handle h = SizeBlobVariable(variable, kGeneratorBlobSize, &err);
+    if (!h) return err;
 
     // The block may have moved while it was resized: it is reached afresh.
     GeneratorBlob& blob = blobOf(h);

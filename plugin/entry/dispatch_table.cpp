@@ -159,9 +159,9 @@ const Entry kRows[] = {
     {61, S::Long, [](const Call& c) { return PutHostHandle(c.S(1), static_cast<uint32_t>(c.L(2))); }},
 
     // Print settings.
-    {62, S::Long, nullptr},
-    {63, S::Long, nullptr},
-    {64, S::Long, nullptr},
+    {62, S::Long, [](const Call& c) { return PrintSettingsToBlob(c.U(1)); }},
+    {63, S::Long, [](const Call& c) { return PrintSetMargins(c.S(1), c.S(2), c.S(3), c.S(4)); }},
+    {64, S::Long, [](const Call& c) { return PrintSettingsFromBlob(c.UL(1)); }},
 
     // File header value.
     {65, S::Long, [](const Call& c) { return WriteFileHeaderLong(c.Str(1), c.L(2)); }},

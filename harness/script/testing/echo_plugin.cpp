@@ -6,7 +6,11 @@
 
 #include <cstring>
 
+#include "lathe/area_event.h"
 #include "lathe/command_params.h"
+#include "lathe/host_block.h"
+#include "lathe/init_block.h"
+#include "toolbox/drawing.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -61,12 +65,82 @@ int32_t echoArray(ArrayParam* a) {
     return answer;
 }
 
+CallHostProc callHost = nullptr;
+
+// Command 11, an area procedure (areas are not declared): shows the form
+// tests what the host sends. Creation answers the time field and keeps an
+// event count in the area's Handle; an update paints the area rectangle it
+// was given in red; other events answer in their message field (the count of
+// events so far, the point of a mouse-down as h * 1000 + v, the area's right
+// edge for unknown codes); event 21 runs the method "EchoMethod" with the
+// message as $1, events 87 and 88 pause and resume the process in the message.
+void echoArea(void** p, int32_t* result) {
+    AreaEvent& e = *static_cast<AreaEvent*>(p[0]);
+    const Rect& area = *static_cast<const Rect*>(p[1]);
+    uint32_t& variable = *static_cast<uint32_t*>(p[3]);
+    *result = 0;
+    if (e.what == 16) {
+        Handle h = TbNewHandleClear(4);
+        variable = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
+        *result = static_cast<int32_t>(e.when);
+        return;
+    }
+    Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(variable));
+    if (!h) return;
+    if (e.what == 17) {
+        TbDisposeHandle(h);
+        variable = 0;
+        return;
+    }
+    int32_t& count = *reinterpret_cast<int32_t*>(*h);
+    ++count;
+    HostBlock b{};
+    switch (e.what) {
+        case 0: e.message = count; break;
+        case 1: e.message = (e.where >> 16) * 1000 + static_cast<int16_t>(e.where & 0xFFFF); break;
+        case 6: {
+            RGBColor red{0xFFFF, 0, 0};
+            TbRGBForeColor(&red);
+            TbPaintRect(&area);
+            break;
+        }
+        case 21: {
+            b.name[0] = 10;
+            std::memcpy(b.name + 1, "EchoMethod", 10);
+            callHost(117, &b);
+            if (b.result != 0) {
+                e.message = b.result;
+                break;
+            }
+            Handle list = TbNewHandleClear(2 * sizeof(ValueRecord));
+            auto* records = reinterpret_cast<ValueRecord*>(*list);
+            records[0].kind = 5;
+            records[1].kind = 9;
+            records[1].longValue = e.message;
+            b.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list));
+            b.value276 = 1;
+            callHost(-118, &b);  // the host frees the list
+            break;
+        }
+        case 87:
+        case 88:
+            b.value272 = e.message;
+            callHost(e.what, &b);
+            e.message = b.result;
+            break;
+        default: e.message = area.right; break;
+    }
+}
+
 }  // namespace
 
 extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
     void** p = static_cast<void**>(block);
     switch (selector) {
-        case -1: *result = 1022; return;
+        case -1:
+            callHost = reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(static_cast<InitBlock*>(block)->callHost));
+            *result = 1022;
+            return;
         case 1: {  // EchoNumbers(longint; integer; real): doubles each, answers longint + integer
             int32_t& l = *static_cast<int32_t*>(p[0]);
             int16_t& s = *static_cast<int16_t*>(p[1]);
@@ -112,7 +186,8 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         case 8: *static_cast<int32_t*>(p[0]) = 7; return;  // EchoNothing(longint)
         case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak(text) : longint, leaves a block behind
         case 10: *static_cast<volatile int32_t*>(p[0]) = 1; return;  // EchoCrash(longint), given a null address
-        case 11: {  // EchoCareless : longint, leaks its first block when the second cannot be had, and answers 0
+        case 11: echoArea(p, result); return;
+        case 21: {  // EchoCareless : longint, leaks its first block when the second cannot be had, and answers 0
             Handle first = TbNewHandle(16);
             if (!first) {
                 *result = -108;
@@ -126,14 +201,14 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
             *result = 0;
             return;
         }
-        case 12: {  // EchoMakeBlob(blob) : longint, a new 8-byte BLOB; answers 0 even when none could be made
+        case 22: {  // EchoMakeBlob(blob) : longint, a new 8-byte BLOB; answers 0 even when none could be made
             Handle fresh = TbNewHandle(8);
             if (Handle old = handleAt(p[0])) TbDisposeHandle(old);
             *static_cast<uint32_t*>(p[0]) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fresh));
             *result = 0;
             return;
         }
-        case 13: {  // EchoWriteFile(string) : longint, writes "x" into the file at the path and answers 0 whatever happens
+        case 23: {  // EchoWriteFile(string) : longint, writes "x" into the file at the path and answers 0 whatever happens
             const uint8_t* s = static_cast<uint8_t*>(p[0]);
             char path[256];
             std::memcpy(path, s + 1, s[0]);

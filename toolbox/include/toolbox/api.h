@@ -3,8 +3,10 @@
 #pragma once
 #include <stdint.h>
 
+// The stand-in's exports are decided by its generated export list alone
+// (toolbox/binding.table): the plug-in's operations by ordinal, no name.
 #ifdef TOOLBOX_BUILD
-#define TB_API extern "C" __declspec(dllexport)
+#define TB_API extern "C"
 #else
 #define TB_API extern "C" __declspec(dllimport)
 #endif

@@ -75,3 +75,8 @@ TB_API WindowPtr TbActiveWindow(void);
 // and clearing it once the window has been redrawn.
 TB_API void TbGetWindowUpdateRgn(WindowPtr w, RgnHandle dest);
 TB_API void TbValidateWindow(WindowPtr w);
+// An update, as the host brackets it: TbBeginUpdate empties the update region
+// and limits all drawing into the window to what it held, until TbEndUpdate.
+// Invalidations in between collect for the next update.
+TB_API void TbBeginUpdate(WindowPtr w);
+TB_API void TbEndUpdate(WindowPtr w);

@@ -1,0 +1,76 @@
+// Forms with a plug-in area, the events the host sends them, processes and
+// project methods, through the echo plug-in's area (command 11), which
+// answers in its event records what it was sent.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "script/script_run.h"
+#include "script/testing/run_script.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using harness::script::testing::echoPlugin;
+using harness::script::testing::expectFailures;
+using harness::script::testing::expectOutputs;
+
+TEST(FormDirectives, SendAreaEventsAsTheHostDoes) {
+    expectOutputs({
+        {"creation gets the time field -1, and the area keeps its object in the variable",
+         "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\nALERT(String(HOST AREA ANSWER($w)))\nASSERT(area#0)\n"
+         "HOST CLOSE FORM($w)\nASSERT(area=0;\"event 17 disposes of it\")",
+         "-1"},
+        {"another time field on request", "$w:=HOST OPEN FORM(\"f\";320;200;11;area;0)\nALERT(String(HOST AREA ANSWER($w)))", "0"},
+        {"the area rectangle reaches every event",
+         "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\nALERT(String(HOST AREA EVENT($w;5)))\n"
+         "$v:=HOST OPEN FORM(\"g\";320;200;11;other;10;20;110;120)\nALERT(String(HOST AREA EVENT($v;19)))",
+         "320\n110"},
+        {"idle events come on request and as ticks pass; the update at opening is one event too",
+         "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\nHOST IDLE\nHOST ADVANCE TICKS(1)\nALERT(String(HOST AREA EVENT($w;0)))", "4"},
+        {"a mouse-down inside the area, not outside it",
+         "$w:=HOST OPEN FORM(\"f\";300;200;11;area;10;20;110;120)\nASSERT(HOST CLICK($w;50;60))\nASSERT(Not(HOST CLICK($w;5;60)))"},
+        {"processes are paused and resumed by number",
+         "$p:=HOST NEW PROCESS\n$w:=HOST OPEN FORM(\"f\";320;200;11;area)\nALERT(String($p))\n"
+         "ALERT(String(HOST AREA EVENT($w;87;$p)))\nALERT(HOST PROCESS STATE($p))\nALERT(HOST PROCESS STATE(1))\n"
+         "ALERT(String(HOST AREA EVENT($w;88;$p)))\nALERT(HOST PROCESS STATE($p))\nALERT(String(HOST AREA EVENT($w;87;9)))",
+         "2\n0\nsuspended\nrunning\n0\nrunning\n-1"},
+        {"each process has its own variables; a form's variable is its process's",
+         "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\n$p:=HOST NEW PROCESS\nHOST SET PROCESS($p)\nALERT(String(Current process))\n"
+         "area:=5\nHOST SET PROCESS(1)\nASSERT(area#5)\nHOST CLOSE FORM($w)\nASSERT(area=0)\nHOST SET PROCESS($p)\nASSERT(area=5)",
+         "2"},
+        {"a method that does not exist is answered -1", "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\nALERT(String(HOST AREA EVENT($w;21;7)))",
+         "-1"},
+    }, echoPlugin());
+}
+
+TEST(FormDirectives, RefuseWhatTheHostCannotDo) {
+    expectFailures({
+        {"$w:=HOST OPEN FORM(\"f\";320;200;11;$area)", "t.4dm:1: HOST OPEN FORM: the area's variable must be a process variable"},
+        {"$w:=HOST OPEN FORM(\"f\";0;200;11;area)", "t.4dm:1: HOST OPEN FORM needs a width and a height of at least 1"},
+        {"HOST CLOSE FORM(12)", "t.4dm:1: HOST CLOSE FORM: 12 is not a form window"},
+        {"HOST SET PROCESS(3)", "t.4dm:1: HOST SET PROCESS: there is no process 3"},
+        {"ALERT(HOST PROCESS STATE(0))", "t.4dm:1: HOST PROCESS STATE: there is no process 0"},
+    }, echoPlugin());
+}
+
+// A file NAME.4dm beside the script is the project method NAME: it runs with
+// its parameters, in the form's process, and its failure fails the script.
+TEST(FormDirectives, RunProjectMethodsFromTheFilesBesideTheScript) {
+    toolbox_testing::TempFolder folder;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder.file(name), std::ios::binary) << text;
+    };
+    write("EchoMethod.4dm", "seen:=$1\nASSERT($1#13;\"thirteen\")\n");
+    write("main.4dm",
+          "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\n$p:=HOST NEW PROCESS\nHOST SET PROCESS($p)\n"
+          "$n:=HOST AREA EVENT($w;21;42)\nASSERT(Current process=$p)\nHOST SET PROCESS(1)\nASSERT(seen=42)\n"
+          "$n:=HOST AREA EVENT($w;21;13)\n");
+    harness::script::RunOptions options;
+    options.pluginPath = echoPlugin();
+    harness::script::RunResult r = harness::script::runScriptFile(folder.file("main.4dm"), options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, folder.file("main.4dm") + ":8: in method EchoMethod, line 2: ASSERT failed: thirteen");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Project methods read from the files beside a script.
+#include "script/method_files.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "host.h"
+#include "script/charset.h"
+#include "script/error.h"
+#include "script/interpreter.h"
+
+namespace harness::script {
+
+int32_t MethodFiles::find(const std::string& hostName, Interpreter& interpreter) {
+    for (size_t i = 0; i < methods_.size(); ++i)
+        if (methods_[i]->name == hostName) return static_cast<int32_t>(i + 1);
+    // A name that could leave the folder names no method.
+    if (hostName.empty() || hostName.find_first_of("/\\:") != std::string::npos || hostName[0] == '.') return 0;
+    std::string file = folder_ + hostToSource(hostName) + ".4dm";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return 0;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto method = std::make_unique<Method>();
+    method->name = hostName;
+    try {
+        method->program = parse(text.str(), file, names_);
+    } catch (ScriptError& e) {
+        interpreter.raiseLater(ScriptError(file + ":" + std::to_string(e.line) + ": " + e.what()));
+        return 0;
+    }
+    methods_.push_back(std::move(method));
+    return static_cast<int32_t>(methods_.size());
+}
+
+void MethodFiles::install(Host& host, Interpreter& interpreter) {
+    host.methods.find = [this, &interpreter](const std::string& name) { return find(name, interpreter); };
+    host.methods.run = [this, &interpreter](int32_t reference, const std::vector<ValueRecord>& records) {
+        if (reference < 1 || reference > static_cast<int32_t>(methods_.size())) return;
+        const Method& m = *methods_[static_cast<size_t>(reference - 1)];
+        std::vector<Value> parameters;
+        for (const ValueRecord& r : records) {
+            if (r.kind == 9) {
+                parameters.push_back(Value::ofLongint(r.longValue));
+            } else if (r.kind == 24) {
+                parameters.push_back(Value::ofText(std::string(reinterpret_cast<const char*>(r.string + 1), r.string[0])));
+            } else {
+                interpreter.raiseLater(ScriptError("method " + m.name + " was passed a parameter of kind " + std::to_string(r.kind) +
+                                                   ", which the host does not take"));
+                return;
+            }
+        }
+        interpreter.runMethod(m.name, m.program, parameters);
+    };
+}
+
+}  // namespace harness::script

@@ -1,0 +1,41 @@
+// The project methods of a method script's application: the file NAME.4dm
+// beside the script is the method NAME. The host finds and runs them for the
+// plug-in (selectors 117 and -118).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/ast.h"
+#include "script/parser.h"
+
+namespace harness {
+class Host;
+}
+
+namespace harness::script {
+
+class Interpreter;
+
+class MethodFiles {
+public:
+    MethodFiles(std::string folder, const Names& names) : folder_(std::move(folder)), names_(names) {}
+
+    // Serves the host's method look-ups and calls from these files, running
+    // them in the interpreter.
+    void install(Host& host, Interpreter& interpreter);
+
+private:
+    int32_t find(const std::string& hostName, Interpreter& interpreter);
+
+    struct Method {
+        std::string name;
+        Program program;
+    };
+    std::string folder_;  // with a trailing separator, or empty for the working folder
+    const Names& names_;
+    std::vector<std::unique_ptr<Method>> methods_;  // reference n is methods_[n - 1]
+};
+
+}  // namespace harness::script
