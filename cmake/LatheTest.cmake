@@ -30,6 +30,9 @@ function(lathe_add_script_test script)
   set_tests_properties(sweep_${dir}_${stem} PROPERTIES TIMEOUT 600 LABELS sweep)
   add_test(NAME sweep_full_${dir}_${stem} COMMAND lathe-run --fail-sweep --io-sweep ${path})
   set_tests_properties(sweep_full_${dir}_${stem} PROPERTIES TIMEOUT 3600 LABELS long)
+  # A script's runs use the same files and folders: one of its entries at a time.
+  set_tests_properties(script_${dir}_${stem} sweep_${dir}_${stem} sweep_full_${dir}_${stem}
+                       PROPERTIES RESOURCE_LOCK script_${dir}_${stem})
 endfunction()
 
 # lathe_note_answers(TEST): the test's hosts note the answers the plug-in gives
