@@ -7,8 +7,10 @@
 
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "script/leak_report.h"
 #include "script/parser.h"
 #include "script/method_files.h"
+#include "script/name_suggestion.h"
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
@@ -32,6 +34,7 @@ public:
         else return false;
         return true;
     }
+    std::string nearest(const std::string& name) const override { return nearestCommand(name, registry_, declarations_); }
 
 private:
     const Registry& registry_;
@@ -73,6 +76,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     uint32_t allocationsBefore = TbTestAllocationCount();
     int lastLine = 1;
     std::vector<int32_t> held;
+    std::vector<CommandRun> commandRuns;  // kept past the interpreter, for the leak report
     {
         HostOptions hostOptions;
         hostOptions.pluginPath = options.pluginPath;
@@ -122,6 +126,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         host.methods = {};
         held = interpreter.longintValues();
         interpreter.clearVariables();
+        commandRuns = interpreter.commandRuns();
         if (result.ok && !host.unservedSelectors().empty()) {
             result.ok = false;
             result.message = at(file, lastLine, "the plug-in called host selector " + std::to_string(host.unservedSelectors().front()) +
@@ -150,8 +155,9 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         result.message = at(file, lastLine, "at the end: the guard bytes of " + std::to_string(damaged) + " block(s) are damaged");
     }
     if (result.ok && live != liveBefore) {
+        LeakReport leak = describeLeaks(result.leaks, commandRuns);
         result.ok = false;
-        result.message = at(file, lastLine, "at the end: " + std::to_string(live - liveBefore) + " block(s) leaked\n" + result.leaks);
+        result.message = at(file, leak.line ? leak.line : lastLine, "at the end: " + leak.message);
     }
     return result;
 }
