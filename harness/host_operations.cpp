@@ -65,10 +65,6 @@ OperationOutcome runLongOperation(Host& host, const LongOperation& op) {
                 if (TbIsWindow(w)) TbEndUpdate(w);
             }
         }
-        if (s == op.snapshotStep && w && TbIsWindow(w)) {
-            std::string error;
-            host.desktop.snapshot(w, op.snapshotPath, &error);
-        }
         if (s == op.clickStep) {
             TbTestSetMouseRelease(op.releasedInside ? 1 : 0);
             int32_t where = static_cast<int32_t>(uint32_t(uint16_t(op.clickAt.h)) << 16 | uint16_t(op.clickAt.v));
@@ -79,6 +75,11 @@ OperationOutcome runLongOperation(Host& host, const LongOperation& op) {
         while (!outcome.stoppedAt && TbGetNextEvent(1 << kKeyDown, &posted))
             if (send(kKeyDown, posted.message) == 0) outcome.stoppedAt = s;
         host.forms.idle();  // the host's other processes run on meanwhile
+        WindowPtr shot = op.snapshotWindow ? op.snapshotWindow : windowPtr();
+        if (s == op.snapshotStep && TbIsWindow(shot)) {
+            std::string error;
+            host.desktop.snapshot(shot, op.snapshotPath, &error);
+        }
     }
     if (update) TbDisposeRgn(update);
     send(kOperationEnd);

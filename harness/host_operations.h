@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolbox/regions.h"
+#include "toolbox/windows.h"
 
 namespace harness {
 
@@ -29,8 +29,9 @@ struct LongOperation {
     int32_t clickStep = 0;       // a mouse-down after this step; 0: none
     Point clickAt{};             // screen coordinates
     bool releasedInside = true;
-    int32_t snapshotStep = 0;    // the operation's window written as a PNG after this step
+    int32_t snapshotStep = 0;    // a window written as a PNG at the end of this step
     std::string snapshotPath;
+    WindowPtr snapshotWindow = nullptr;  // null: the operation's own window
 };
 
 struct OperationOutcome {
@@ -42,6 +43,7 @@ struct OperationOutcome {
 struct OperationSettings {
     int32_t snapshotStep = 0;
     std::string snapshotPath;
+    WindowPtr snapshotWindow = nullptr;
     OperationOutcome last;
 };
 

@@ -38,16 +38,20 @@ void registerOperationDirectives(Registry& r) {
         OperationSettings& s = c.host().operations;
         op.snapshotStep = s.snapshotStep;
         op.snapshotPath = s.snapshotPath;
+        op.snapshotWindow = s.snapshotWindow;
         s.snapshotStep = 0;
         s.last = runLongOperation(c.host(), op);
         return Value::ofLongint(s.last.stoppedAt);
     });
-    // HOST OPERATION SNAPSHOT(step;path): the next operation's window is
-    // written as a PNG file after that step.
+    // HOST OPERATION SNAPSHOT(step;path{;window}): the next operation's
+    // window (or the window given) is written as a PNG file at the end of
+    // that step.
     r.directive("HOST OPERATION SNAPSHOT", [](Context& c, Arguments& a) {
-        a.expectCount(2);
+        a.expectCount(2, 3);
         c.host().operations.snapshotStep = a.longint(0);
         c.host().operations.snapshotPath = windowsPath(a.text(1));
+        c.host().operations.snapshotWindow =
+            a.size() > 2 ? reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(static_cast<uint32_t>(a.longint(2)))) : nullptr;
         return Value::none();
     });
     // Whether the last operation's window was visible at any step.
