@@ -3,6 +3,8 @@
 // command table.
 #include "entry/dispatch.h"
 
+#include <cassert>
+
 #include "entry/globals.h"
 #include "host/live_object.h"
 #include "entry/lifecycle.h"
@@ -57,5 +59,6 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
     if (index >= static_cast<uint32_t>(kTableSize)) return;
     const Entry& e = entryFor(selector);
     if (!e.run) return;
+    assert(globalsStayLocked());
     store(c, e.store, e.run(c));
 }
