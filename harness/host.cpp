@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "answer_log.h"
+#include "plugin_imports.h"
 #include "system_services.h"
 #include "server_services.h"
 #include "toolbox/memory.h"
@@ -45,6 +46,11 @@ bool Host::load(std::string* error) {
         const char* env = std::getenv("LATHE_PLUGIN");
         path = env && *env ? env : programDirectory() + "Lathe\\Lathe.4DX";
         options_.pluginPath = path;
+    }
+    std::string unresolved;
+    if (!checkPluginImports(path, &unresolved)) {
+        *error = path + ": cannot load the plug-in: " + unresolved;
+        return false;
     }
     module_ = LoadLibraryA(path.c_str());
     // Only Lathe's own answers count for its reference, not a test plug-in's.

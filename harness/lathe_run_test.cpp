@@ -8,6 +8,8 @@
 #include <string>
 
 #include "host.h"
+#include "pe_image.h"
+#include "toolbox_binding.h"
 #include "script/testing/run_script.h"
 
 namespace {
@@ -22,8 +24,10 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs lathe-run.exe with `arguments` on a script holding `text`.
-Outcome runLathe(const std::string& arguments, const std::string& text, std::string* scriptPath) {
+// Runs lathe-run.exe (the one in `folder`, beside the tests by default) with
+// `arguments` on a script holding `text`.
+Outcome runLathe(const std::string& arguments, const std::string& text, std::string* scriptPath,
+                 const std::string& folder = harness::programDirectory()) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     std::string base = std::string(temp) + "lathe_run_test";
@@ -39,7 +43,7 @@ Outcome runLathe(const std::string& arguments, const std::string& text, std::str
     si.hStdOutput = out;
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
-    std::string command = "\"" + harness::programDirectory() + "lathe-run.exe\" " + arguments + " \"" + *scriptPath + "\"";
+    std::string command = "\"" + folder + "lathe-run.exe\" " + arguments + " \"" + *scriptPath + "\"";
     Outcome o;
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
         WaitForSingleObject(pi.hProcess, 60000);
@@ -107,6 +111,33 @@ TEST(LatheRun, HelpPrintsTheUsageAndUnknownOptionsAreUsageErrors) {
     o = runLathe("--tset", "", &path);
     EXPECT_EQ(o.exitCode, 2u) << "a mistyped option is no script name";
     EXPECT_EQ(o.err.rfind("lathe-run: unknown option --tset\n", 0), 0u) << o.err;
+}
+
+// Beside a Toolbox library that lacks one ordinal the plug-in imports (the
+// stand-in built without it), the host refuses the load and names the
+// ordinal; Wine's loader alone would bind it to a stub that faults when called.
+TEST(LatheRun, RefusesAPlugInWhoseToolboxLacksAnOrdinal) {
+    std::string folder = harness::programDirectory() + "lacking-one\\";
+    std::string plugin = harness::programDirectory() + "Lathe\\Lathe.4DX";
+    auto importsLacking = [](const std::string& module) {
+        harness::PeTables tables;
+        std::string error;
+        EXPECT_TRUE(harness::readPeTables(module, &tables, &error)) << module << ": " << error;
+        for (const harness::PeImport& i : tables.imports)
+            if (i.byOrdinal && i.ordinal == TOOLBOX_BINDING_LACKING_ORDINAL) return true;
+        return false;
+    };
+    ASSERT_TRUE(importsLacking(plugin)) << "the plug-in must import " TOOLBOX_BINDING_LACKING " for this test";
+    ASSERT_FALSE(importsLacking(folder + "lathe-run.exe")) << "lathe-run itself must not import " TOOLBOX_BINDING_LACKING;
+
+    SetEnvironmentVariableA("LATHE_PLUGIN", plugin.c_str());
+    std::string path;
+    Outcome o = runLathe("--test", "ALERT(\"never\")\n", &path, folder);
+    SetEnvironmentVariableA("LATHE_PLUGIN", nullptr);
+    EXPECT_EQ(o.exitCode, 1u);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, path + ":1: " + plugin + ": cannot load the plug-in: it needs " TOOLBOX_BINDING_LIBRARY " ordinal " +
+                         std::to_string(TOOLBOX_BINDING_LACKING_ORDINAL) + ", which " TOOLBOX_BINDING_LIBRARY " does not export\n");
 }
 
 }  // namespace

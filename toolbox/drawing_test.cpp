@@ -1,7 +1,9 @@
 // Drawing primitives, pixel by pixel, against hand-drawn expectations.
 #include "toolbox/drawing.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "toolbox_fixture.h"
 
@@ -72,71 +74,109 @@ TEST_F(Drawing, PatternFillRepeatsFromTheLocalOrigin) {
     TbDisposeHandle(other);
 }
 
+// Or mode adds the glyph's ink and leaves the rest; copy mode gives the same
+// ink and fills the rest of the character's cell (its width, ascent above the
+// baseline, descent below) with the background.
 TEST_F(Drawing, TextInOrAndCopyModes) {
-    const struct {
-        int16_t mode;
-        std::string expected;
-    } cases[] = {
-        {kSrcOr, rows({"rrrrrrrr", "r###rrrr", "rr#rrrrr", "rr#rrrrr", "rr#rrrrr", "rr#rrrrr", "rr#rrrrr",
-                       "r###rrrr", "rrrrrrrr", "rrrrrrrr", "rrrrrrrr"})},
-        {kSrcCopy, rows({"......rr", ".###..rr", "..#...rr", "..#...rr", "..#...rr", "..#...rr", "..#...rr",
-                         ".###..rr", "......rr", "......rr", "rrrrrrrr"})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        WindowPtr w = window(8, 11);
-        paint(0xFF0000, Rect{0, 0, 11, 8});
+    const int16_t width = 12, height = 16, h = 1, baseline = 11;
+    auto drawI = [&](int16_t mode) {
+        WindowPtr w = window(width, height);
+        paint(0xFF0000, Rect{0, 0, height, width});
         TbTextFont(1);
         TbTextSize(9);
-        TbTextMode(c.mode);
-        TbMoveTo(0, 8);
+        TbTextMode(mode);
+        TbMoveTo(h, baseline);
         TbDrawChar('I');
-        EXPECT_EQ(picture(w), c.expected);
         Point pen;
         TbGetPen(&pen);
-        EXPECT_EQ(pen.h, 6) << "the pen moves by the character's width";
-        TbDisposeWindow(w);
-        forget(w);
-    }
+        EXPECT_EQ(pen.h, h + TbCharWidth('I')) << "the pen moves by the character's width";
+        return w;
+    };
+    WindowPtr orWindow = drawI(kSrcOr);
+    FontInfo info;
+    TbGetFontInfo(&info);
+    const int16_t advance = TbCharWidth('I');
+    std::string inked = picture(orWindow);
+    ASSERT_NE(inked.find('#'), std::string::npos) << "I has ink";
+    EXPECT_EQ(inked.find_first_not_of("r#\n"), std::string::npos) << "or mode draws ink only:\n" << inked;
+    std::string expected = inked;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            char& p = expected[y * (width + 1) + x];
+            bool inCell = y >= baseline - info.ascent && y < baseline + info.descent && x >= h && x < h + advance;
+            if (p != '#' && inCell) p = '.';
+        }
+    EXPECT_EQ(picture(drawI(kSrcCopy)), expected);
 }
 
+// Widths add up character by character, the font is proportional, widMax is
+// the widest character, and bold adds a pixel to each. Sizes pick the nearest
+// face (9 and 10 the same, 8 its own), and twice the largest face's size draws
+// that face at twice its scale.
 TEST_F(Drawing, FontMetricsAndWidthsAgree) {
     window(10, 10);
     TbTextFont(1);
     TbTextSize(9);
     FontInfo info;
     TbGetFontInfo(&info);
-    EXPECT_EQ(info.ascent, 8);
+    EXPECT_EQ(info.ascent, 10) << "the application font at 9 points is the 10-pixel face";
     EXPECT_EQ(info.descent, 2);
-    EXPECT_EQ(info.leading, 1);
-    EXPECT_EQ(info.widMax, 6);
-    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x05Hello")), 30);
-    EXPECT_EQ(TbTextWidth("Hello", 1, 3), 18);
-    EXPECT_EQ(TbCharWidth('W'), 6);
-    TbTextSize(18);
-    TbGetFontInfo(&info);
-    EXPECT_EQ(info.ascent, 16) << "other sizes scale the one font";
-    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x02" "ab")), 24);
+    EXPECT_GE(info.leading, 0);
+    int16_t widest = 0;
+    for (int c = 0; c < 256; ++c) widest = std::max(widest, TbCharWidth(static_cast<uint8_t>(c)));
+    EXPECT_EQ(info.widMax, widest);
+    int16_t hello = 0;
+    for (char c : std::string("Hello")) hello += TbCharWidth(static_cast<uint8_t>(c));
+    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x05Hello")), hello);
+    EXPECT_EQ(TbTextWidth("Hello", 1, 3), TbCharWidth('e') + 2 * TbCharWidth('l'));
+    EXPECT_GT(TbCharWidth('W'), TbCharWidth('i')) << "a proportional font";
+    EXPECT_GT(TbCharWidth(0x01), 0) << "a code without a character draws the box, which has a width";
+
+    auto metricsAt = [](int16_t size) {
+        TbTextSize(size);
+        FontInfo i;
+        TbGetFontInfo(&i);
+        return std::vector<int16_t>{i.ascent, i.descent, i.leading, i.widMax, TbCharWidth('W')};
+    };
+    EXPECT_EQ(metricsAt(9), metricsAt(10));
+    EXPECT_NE(metricsAt(8), metricsAt(10));
+    EXPECT_EQ(metricsAt(0), metricsAt(12)) << "size 0 is 12";
+    std::vector<int16_t> at24 = metricsAt(24), at48 = metricsAt(48);
+    for (size_t i = 0; i < at24.size(); ++i) EXPECT_EQ(at48[i], 2 * at24[i]) << "value " << i;
+    EXPECT_GT(metricsAt(18)[0], metricsAt(9)[0]);
+
     TbTextSize(9);
+    const int16_t plain = TbCharWidth('a'), plainMax = info.widMax;
     TbTextFace(kBoldStyle);
-    EXPECT_EQ(TbCharWidth('a'), 7);
+    EXPECT_EQ(TbCharWidth('a'), plain + 1);
+    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x02" "aa")), 2 * (plain + 1));
+    TbGetFontInfo(&info);
+    EXPECT_EQ(info.widMax, plainMax + 1);
 }
 
 TEST_F(Drawing, WidthsPastSixteenBitsStopAtTheLimit) {
     window(10, 10);
     TbTextFont(1);
     // 255 characters at the largest sizes are wider than 32767 pixels: both
-    // width calls answer the limit, neither a wrapped negative width.
+    // width calls answer the limit, neither a wrapped negative width; so do
+    // the character width and the font's metrics.
     const std::string text(255, 'W');
     uint8_t str[256];
     str[0] = 255;
     std::memcpy(str + 1, text.data(), 255);
-    const struct { int16_t size; int16_t width; } cases[] = {{9, 255 * 6}, {300, 32767}, {32767, 32767}};
+    TbTextSize(9);
+    const int16_t at9 = static_cast<int16_t>(255 * TbCharWidth('W'));
+    const struct { int16_t size; int16_t width; } cases[] = {{9, at9}, {300, 32767}, {32767, 32767}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         TbTextSize(c.size);
         EXPECT_EQ(TbStringWidth(str), c.width);
         EXPECT_EQ(TbTextWidth(text.data(), 0, 255), c.width);
+        FontInfo info;
+        TbGetFontInfo(&info);
+        EXPECT_GT(info.ascent, 0);
+        EXPECT_GT(info.widMax, 0);
+        EXPECT_GT(TbCharWidth('W'), 0);
     }
 }
 
@@ -154,42 +194,62 @@ std::pair<int32_t, int32_t> inkColumns(GrafPtr port, int32_t rowsToScan) {
 }
 
 TEST_F(Drawing, TextBoxJustification) {
+    // The ink of "AB" drawn at the box's left edge, then shifted by what each
+    // justification leaves over.
+    const int16_t boxWidth = 40;
+    WindowPtr plain = window(boxWidth, 14);
+    TbTextFont(1);
+    TbTextSize(9);
+    FontInfo info;
+    TbGetFontInfo(&info);
+    TbMoveTo(0, info.ascent);
+    TbDrawString(reinterpret_cast<const uint8_t*>("\x02" "AB"));
+    const std::pair<int32_t, int32_t> atLeft = inkColumns(plain, 14);
+    const int32_t spare = boxWidth - TbTextWidth("AB", 0, 2);
+    ASSERT_GT(spare, 1);
     const struct {
         int16_t justification;
-        int32_t first, last;
+        int32_t shift;
     } cases[] = {
-        {kJustLeft, 0, 10}, {kJustSystem, 0, 10}, {kJustCenter, 9, 19}, {kJustRight, 18, 28},
+        {kJustLeft, 0}, {kJustSystem, 0}, {kJustCenter, spare / 2}, {kJustRight, spare},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.justification);
-        WindowPtr w = window(30, 12);
+        WindowPtr w = window(boxWidth, 14);
         TbTextFont(1);
         TbTextSize(9);
-        Rect box{0, 0, 12, 30};
-        TbTextBox("AB", 2, &box, c.justification);  // 12 pixels wide
-        EXPECT_EQ(inkColumns(w, 12), std::make_pair(c.first, c.last));
+        Rect box{0, 0, 14, boxWidth};
+        TbTextBox("AB", 2, &box, c.justification);
+        EXPECT_EQ(inkColumns(w, 14), std::make_pair(atLeft.first + c.shift, atLeft.second + c.shift));
         TbDisposeWindow(w);
         forget(w);
     }
 }
 
 TEST_F(Drawing, TextBoxWrapsAtSpacesAndClips) {
-    // Four characters fit a line of 24 pixels: "AB CD EFGHIJ" wraps as AB /
-    // CD / EFGH / IJ, one line every 11 pixels, the last one cut by the box.
-    WindowPtr boxed = window(30, 45);
+    // A box as wide as "EFGH": "AB CD EFGHIJ" wraps as AB / CD / EFGH / IJ,
+    // one line every ascent + descent + leading, the last one cut by the box.
+    WindowPtr boxed = window(60, 70);
     TbTextFont(1);
     TbTextSize(9);
-    Rect box{2, 3, 40, 27};
+    FontInfo info;
+    TbGetFontInfo(&info);
+    const int16_t lineWidth = TbTextWidth("EFGH", 0, 4), pitch = info.ascent + info.descent + info.leading;
+    ASSERT_GT(TbTextWidth("AB CD", 0, 5), lineWidth) << "AB and CD need a line each";
+    ASSERT_GT(TbTextWidth("EFGHI", 0, 5), lineWidth) << "EFGHIJ breaks after H";
+    ASSERT_LT(lineWidth, 54);
+    ASSERT_LT(3 * pitch + info.ascent / 2 + 2, 70);
+    Rect box{2, 3, static_cast<int16_t>(2 + 3 * pitch + info.ascent / 2), static_cast<int16_t>(3 + lineWidth)};
     TbTextBox("AB CD EFGHIJ", 12, &box, kJustLeft);
 
-    WindowPtr lines = window(30, 45);
+    WindowPtr lines = window(60, 70);
     TbTextFont(1);
     TbTextSize(9);
     Rect clip = box;
     TbClipRect(&clip);
     const char* expected[] = {"\x02" "AB", "\x02" "CD", "\x04" "EFGH", "\x02" "IJ"};
     for (int i = 0; i < 4; ++i) {
-        TbMoveTo(3, static_cast<int16_t>(2 + 8 + 11 * i));
+        TbMoveTo(3, static_cast<int16_t>(2 + info.ascent + pitch * i));
         TbDrawString(reinterpret_cast<const uint8_t*>(expected[i]));
     }
     EXPECT_EQ(picture(boxed), picture(lines));

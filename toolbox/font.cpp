@@ -1,4 +1,5 @@
-// The bitmap font and the text operations built on it.
+// The application font's metrics and drawing, and the text operations built
+// on them.
 #include <algorithm>
 
 #include "font_metrics.h"
@@ -7,82 +8,69 @@
 namespace tb {
 namespace {
 
-// Columns of each glyph, left to right; bit 0 is the top row.
-const uint8_t kGlyphs[95][5] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
-    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
-    {0x36, 0x49, 0x55, 0x22, 0x50}, {0x00, 0x05, 0x03, 0x00, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
-    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x08, 0x2A, 0x1C, 0x2A, 0x08}, {0x08, 0x08, 0x3E, 0x08, 0x08},
-    {0x00, 0x50, 0x30, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x60, 0x60, 0x00, 0x00},
-    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
-    {0x42, 0x61, 0x51, 0x49, 0x46}, {0x21, 0x41, 0x45, 0x4B, 0x31}, {0x18, 0x14, 0x12, 0x7F, 0x10},
-    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x30}, {0x01, 0x71, 0x09, 0x05, 0x03},
-    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x06, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x36, 0x36, 0x00, 0x00},
-    {0x00, 0x56, 0x36, 0x00, 0x00}, {0x08, 0x14, 0x22, 0x41, 0x00}, {0x14, 0x14, 0x14, 0x14, 0x14},
-    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x51, 0x09, 0x06}, {0x32, 0x49, 0x79, 0x41, 0x3E},
-    {0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
-    {0x7F, 0x41, 0x41, 0x22, 0x1C}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x09, 0x01},
-    {0x3E, 0x41, 0x49, 0x49, 0x7A}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
-    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
-    {0x7F, 0x02, 0x0C, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
-    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
-    {0x46, 0x49, 0x49, 0x49, 0x31}, {0x01, 0x01, 0x7F, 0x01, 0x01}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
-    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x3F, 0x40, 0x38, 0x40, 0x3F}, {0x63, 0x14, 0x08, 0x14, 0x63},
-    {0x07, 0x08, 0x70, 0x08, 0x07}, {0x61, 0x51, 0x49, 0x45, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x00},
-    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x7F, 0x00}, {0x04, 0x02, 0x01, 0x02, 0x04},
-    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x01, 0x02, 0x04, 0x00}, {0x20, 0x54, 0x54, 0x54, 0x78},
-    {0x7F, 0x48, 0x44, 0x44, 0x38}, {0x38, 0x44, 0x44, 0x44, 0x20}, {0x38, 0x44, 0x44, 0x48, 0x7F},
-    {0x38, 0x54, 0x54, 0x54, 0x18}, {0x08, 0x7E, 0x09, 0x01, 0x02}, {0x0C, 0x52, 0x52, 0x52, 0x3E},
-    {0x7F, 0x08, 0x04, 0x04, 0x78}, {0x00, 0x44, 0x7D, 0x40, 0x00}, {0x20, 0x40, 0x44, 0x3D, 0x00},
-    {0x7F, 0x10, 0x28, 0x44, 0x00}, {0x00, 0x41, 0x7F, 0x40, 0x00}, {0x7C, 0x04, 0x18, 0x04, 0x78},
-    {0x7C, 0x08, 0x04, 0x04, 0x78}, {0x38, 0x44, 0x44, 0x44, 0x38}, {0x7C, 0x14, 0x14, 0x14, 0x08},
-    {0x08, 0x14, 0x14, 0x18, 0x7C}, {0x7C, 0x08, 0x04, 0x04, 0x08}, {0x48, 0x54, 0x54, 0x54, 0x20},
-    {0x04, 0x3F, 0x44, 0x40, 0x20}, {0x3C, 0x40, 0x40, 0x20, 0x7C}, {0x1C, 0x20, 0x40, 0x20, 0x1C},
-    {0x3C, 0x40, 0x30, 0x40, 0x3C}, {0x44, 0x28, 0x10, 0x28, 0x44}, {0x0C, 0x50, 0x50, 0x50, 0x3C},
-    {0x44, 0x64, 0x54, 0x4C, 0x44}, {0x00, 0x08, 0x36, 0x41, 0x00}, {0x00, 0x00, 0x7F, 0x00, 0x00},
-    {0x00, 0x41, 0x36, 0x08, 0x00}, {0x08, 0x04, 0x08, 0x10, 0x08},
-};
-const uint8_t kBoxGlyph[5] = {0x7F, 0x41, 0x41, 0x41, 0x7F};
+constexpr int32_t kDefaultSize = 12;
 
-const uint8_t* glyphOf(uint8_t c) { return c >= 32 && c <= 126 ? kGlyphs[c - 32] : kBoxGlyph; }
+bool bold(const PortState& s) { return (s.face & kBoldStyle) != 0; }
+
+// The face and scale for a text size: the scale is size / largest face
+// rounded (at least 1), the face the one nearest to size / scale.
+const Face& faceFor(int32_t size, int32_t* scale) {
+    if (size <= 0) size = kDefaultSize;
+    const int32_t largest = kFaces[kFaceCount - 1].pixelSize;
+    *scale = std::max<int32_t>(1, (size + largest / 2) / largest);
+    const int32_t wanted = size / *scale;
+    const Face* best = &kFaces[0];
+    for (int32_t i = 1; i < kFaceCount; ++i) {
+        int32_t d = std::abs(kFaces[i].pixelSize - wanted), bestD = std::abs(best->pixelSize - wanted);
+        if (d <= bestD) best = &kFaces[i];  // faces run smallest first: ties go to the larger
+    }
+    return *best;
+}
+
+bool pixelAt(const Face& f, const Glyph& g, int32_t x, int32_t y) {
+    return (f.bitmap[g.bits + static_cast<uint32_t>(y * ((g.width + 7) / 8) + x / 8)] >> (7 - x % 8) & 1) != 0;
+}
 
 }  // namespace
 
 FontMetrics metricsFor(const PortState& s) {
-    int32_t size = s.size > 0 ? s.size : 12;
-    int32_t scale = std::max<int32_t>(1, (size + 4) / 9);
-    return FontMetrics{scale, 8 * scale, 2 * scale, 1 * scale, 6 * scale};
+    int32_t scale;
+    const Face& f = faceFor(s.size, &scale);
+    return FontMetrics{&f, scale, f.ascent * scale, f.descent * scale, f.leading * scale,
+                       f.widMax * scale + (bold(s) ? 1 : 0)};
 }
 
 int32_t charWidth(const PortState& s, uint8_t c) {
     FontMetrics m = metricsFor(s);
-    return m.advance + ((s.face & kBoldStyle) ? 1 : 0);
+    return m.face->glyphs[c].advance * m.scale + (bold(s) ? 1 : 0);
 }
 
 int32_t textWidth(const PortState& s, const uint8_t* text, int32_t count) {
-    int32_t w = 0;
-    for (int32_t i = 0; i < count; ++i) w += charWidth(s, text[i]);
+    FontMetrics m = metricsFor(s);
+    int32_t w = 0, extra = bold(s) ? 1 : 0;
+    for (int32_t i = 0; i < count; ++i) w += m.face->glyphs[text[i]].advance * m.scale + extra;
     return w;
 }
 
-// A glyph's pixels lie in the 7 × scale rows above the baseline. Copy mode
-// first fills the character's whole cell (ascent above the baseline, descent
-// below) with the background colour.
+// Copy mode first fills the character's whole cell (ascent above the
+// baseline, descent below, its width across) with the background colour; ink
+// that reaches beyond the cell (accents on capitals) is drawn all the same.
 void drawText(PortState& s, const uint8_t* text, int32_t count) {
     FontMetrics m = metricsFor(s);
+    const Face& f = *m.face;
+    const int32_t extra = bold(s) ? 1 : 0;
     uint32_t fg = pixelOf(s.fg), bg = pixelOf(s.bg);
     int32_t startH = s.penH;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t w = charWidth(s, text[i]);
+        const Glyph& g = f.glyphs[text[i]];
+        int32_t w = g.advance * m.scale + extra;
         if (s.mode == kSrcCopy) fillBox(s, Box{s.penV - m.ascent, s.penH, s.penV + m.descent, s.penH + w}, bg);
-        const uint8_t* g = glyphOf(text[i]);
-        int32_t top = s.penV - 7 * m.scale;
-        for (int32_t col = 0; col < 5; ++col)
-            for (int32_t row = 0; row < 7; ++row) {
-                if (!(g[col] >> row & 1)) continue;
-                Box dot{top + row * m.scale, s.penH + col * m.scale, top + (row + 1) * m.scale,
-                        s.penH + (col + 1) * m.scale + ((s.face & kBoldStyle) ? 1 : 0)};
-                fillBox(s, dot, fg);
+        const int32_t top = s.penV - g.ascent * m.scale, left = s.penH + g.left * m.scale;
+        for (int32_t y = 0; y < g.height; ++y)
+            for (int32_t x = 0; x < g.width; ++x) {
+                if (!pixelAt(f, g, x, y)) continue;
+                fillBox(s, Box{top + y * m.scale, left + x * m.scale, top + (y + 1) * m.scale, left + (x + 1) * m.scale + extra},
+                        fg);
             }
         s.penH += w;
     }
@@ -107,15 +95,14 @@ TB_API void TbDrawChar(uint8_t c) {
 }
 
 namespace {
-// A width as the 16-bit answer: texts wider than 32767 pixels answer 32767.
-int16_t clampedWidth(const PortState& s, const uint8_t* text, int32_t count) {
-    return static_cast<int16_t>(std::min<int32_t>(32767, textWidth(s, text, count)));
-}
+// Widths and metrics as 16-bit answers: at the largest sizes a value can pass
+// 16 bits, and answers 32767 rather than a wrapped negative number.
+int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::min<int32_t>(32767, v)); }
 }  // namespace
 
 TB_API int16_t TbStringWidth(const uint8_t* text) {
     int16_t w = 0;
-    withCurrent([&](PortState& s) { w = clampedWidth(s, text + 1, text[0]); });
+    withCurrent([&](PortState& s) { w = clamp16(textWidth(s, text + 1, text[0])); });
     return w;
 }
 
@@ -123,14 +110,14 @@ TB_API int16_t TbTextWidth(const void* text, int16_t first, int16_t count) {
     int16_t w = 0;
     if (first < 0 || count <= 0) return 0;
     withCurrent([&](PortState& s) {
-        w = clampedWidth(s, static_cast<const uint8_t*>(text) + first, count);
+        w = clamp16(textWidth(s, static_cast<const uint8_t*>(text) + first, count));
     });
     return w;
 }
 
 TB_API int16_t TbCharWidth(uint8_t c) {
     int16_t w = 0;
-    withCurrent([&](PortState& s) { w = static_cast<int16_t>(charWidth(s, c)); });
+    withCurrent([&](PortState& s) { w = clamp16(charWidth(s, c)); });
     return w;
 }
 
@@ -138,8 +125,6 @@ TB_API void TbGetFontInfo(FontInfo* info) {
     *info = FontInfo{0, 0, 0, 0};
     withCurrent([info](PortState& s) {
         FontMetrics m = metricsFor(s);
-        int16_t bold = (s.face & kBoldStyle) ? 1 : 0;
-        *info = FontInfo{static_cast<int16_t>(m.ascent), static_cast<int16_t>(m.descent),
-                         static_cast<int16_t>(m.advance + bold), static_cast<int16_t>(m.leading)};
+        *info = FontInfo{clamp16(m.ascent), clamp16(m.descent), clamp16(m.widMax), clamp16(m.leading)};
     });
 }

@@ -1,18 +1,21 @@
-// The one bitmap font: 5 × 7 glyphs for the printable ASCII codes in a cell
-// 6 pixels wide, drawn at a whole-number scale that follows the text size
-// (1 up to size 13, 2 up to 22, ...). Font 1 at size 9 is its natural form;
-// every other font and size uses the same glyphs. Codes outside 32–126 draw
-// as a hollow box.
+// The application font: proportional bitmap faces converted at build time
+// from packaged fonts (font_faces.h), used for every font number. A text size
+// picks the face of the nearest pixel size (ties go to the larger); sizes far
+// beyond the largest face draw a face at a whole-number scale. Size 0 or less
+// means 12. Bold adds one pixel to each character's width and smears its ink
+// one pixel to the right. Codes without a character draw as a hollow box.
 #pragma once
 #include <cstdint>
 
+#include "font_faces.h"
 #include "port_state.h"
 
 namespace tb {
 
 struct FontMetrics {
+    const Face* face;
     int32_t scale;
-    int32_t ascent, descent, leading, advance;
+    int32_t ascent, descent, leading, widMax;  // scaled; widMax includes bold's extra pixel
 };
 
 FontMetrics metricsFor(const PortState& s);

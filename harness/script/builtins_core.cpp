@@ -47,12 +47,20 @@ Value alertBuiltin(Context& c, Arguments& a) {
     Value v = a.value(0);
     std::string text = v.type == Type::Text ? v.bytes : v.isNumber() ? formatNumber(v) : "";
     if (v.type == Type::Boolean) text = v.boolean ? "True" : "False";
-    // One line per alert: line breaks are shown as their escapes.
+    // A text of several lines prints as those lines, whether they end with a
+    // carriage return (4D's line end), a line feed (what captured output
+    // holds) or both; a break at the very end adds no empty line.
     std::string line;
-    for (char ch : text) {
-        if (ch == '\r') line += "\\r";
-        else if (ch == '\n') line += "\\n";
-        else line += ch;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch != '\r' && ch != '\n') {
+            line += ch;
+            continue;
+        }
+        if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        c.print(line);
+        line.clear();
+        if (i + 1 == text.size()) return {};
     }
     c.print(line);
     return {};

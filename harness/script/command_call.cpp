@@ -82,7 +82,10 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     if (d.result == Kind::Real) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&realAnswer));
     if (d.result == Kind::String) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(stringAnswer));
     if (failAllocationIn_ > 0) TbTestFailAllocation(failAllocationIn_);
+    const uint32_t allocationsBefore = TbTestAllocationCount();
     int32_t answer = host_.call(d.number, addresses, slot);
+    if (TbTestAllocationCount() != allocationsBefore && commandRuns_.size() < kCommandRunsKept)
+        commandRuns_.push_back(CommandRun{allocationsBefore, line_, d.name});
     if (failAllocationIn_ > 0) TbTestFailAllocation(0);
     failAllocationIn_ = 0;
 

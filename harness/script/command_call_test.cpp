@@ -59,7 +59,8 @@ TEST(CommandCalls, RefuseWrongArguments) {
         {"$n:=EchoNumbers(\"a\";1;1)", "t.4dm:1: wrong argument kind: argument 1 of EchoNumbers is declared longint, got a text ('\"a\"')"},
         {"$n:=EchoNumbers(1;2)", "t.4dm:1: EchoNumbers takes 3 argument(s), got 2"},
         {"$x:=EchoNothing($y)", "t.4dm:1: '$x' cannot take a value from something that answers nothing"},
-        {"$n:=EchoLeak(\"\")", "t.4dm:1: at the end: 1 block(s) leaked"},
+        {"ALERT(\"x\")\n$n:=EchoLeak(\"\")\nALERT(\"y\")",
+         "t.4dm:2: at the end: a block of 16 bytes made by EchoLeak at line 2 was never released (A7 A7 A7 A7 A7 A7 A7 A7 A7 A7 A7 A7 A7 A7 A7 A7)"},
     }, echoPlugin());
 }
 

@@ -3,6 +3,7 @@
 
 #include "script/charset.h"
 #include "script/error.h"
+#include "script/name_suggestion.h"
 
 namespace harness::script {
 
@@ -188,7 +189,12 @@ Value Interpreter::evaluate(const Expr& e) {
         case Expr::Local:
         case Expr::Process: {
             Variable* v = lookup(e);
-            if (!v) fail("variable " + e.name + " is not defined");
+            if (!v) {
+                // A process variable read before it was set is most often a
+                // mistyped command name.
+                std::string nearest = e.kind == Expr::Process ? nearestCommand(e.name, registry_, host_.declarations()) : "";
+                fail("variable " + e.name + " is not defined" + (nearest.empty() ? "" : "; did you mean the command '" + nearest + "'?"));
+            }
             return v->get();
         }
         case Expr::Document: return Value::ofText(host_.document);

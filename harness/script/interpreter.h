@@ -19,6 +19,15 @@ struct InterpreterOptions {
     std::function<void(const std::string&)> print;  // one line of output (UTF-8)
 };
 
+// A plug-in command the script ran: the allocation count before it, its line
+// and name. A block left at the end of the run was made by the last command
+// that began before the block's allocation.
+struct CommandRun {
+    uint32_t allocationsBefore = 0;
+    int line = 0;
+    std::string name;
+};
+
 class Interpreter {
 public:
     Interpreter(Host& host, const Registry& registry, InterpreterOptions options);
@@ -67,6 +76,10 @@ public:
 
     // Disposes of every variable's Handles (the end of the run).
     void clearVariables();
+    // The plug-in commands run so far that allocated something (the first
+    // kCommandRunsKept of them).
+    const std::vector<CommandRun>& commandRuns() const { return commandRuns_; }
+    static constexpr size_t kCommandRunsKept = 100000;
 
 private:
     void execute(const std::vector<Stmt>& statements);
@@ -86,6 +99,7 @@ private:
     int line_ = 0;
     bool startedUp_ = false;
     int32_t failAllocationIn_ = 0;
+    std::vector<CommandRun> commandRuns_;
 };
 
 // Binary and unary operators on values (32-bit longint arithmetic).

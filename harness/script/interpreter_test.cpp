@@ -102,7 +102,7 @@ TEST(Statements, RunAsWritten) {
         {"process variables", "counter:=5\ncounter:=counter+1\nALERT(String(counter))\n", "6"},
         {"the script runs in process 1", "ALERT(String(Current process))\n", "1"},
         {"Document is the host's variable", "Document:=\"C:\\\\x.txt\"\nALERT(Document)\n", "C:\\x.txt"},
-        {"ALERT keeps to one line", "ALERT(\"a\\rb\\nc\")\n", "a\\rb\\nc"},
+        {"ALERT prints a text's lines as lines", "ALERT(\"a\\rb\\nc\\r\\nd\\r\")\nALERT(\"\")\nALERT(\"\\n\\ne\")\n", "a\nb\nc\nd\n\n\n\ne"},
     });
 }
 
@@ -139,7 +139,18 @@ TEST(Errors, NameTheirFileAndLine) {
     expectFailures({
         {"$a:=1\n$b:=$c\n", "t.4dm:2: variable $c is not defined"},
         {"\n\nFoo(1)\n", "t.4dm:3: unknown command 'Foo'"},
-        {"$a:=1\nIf ($a=1)\n  $a:=2\n", "t.4dm:2: 'If' is not closed by 'end if'"},
+        {"$a:=1\nIf ($a=1)\n  $a:=2\n", "t.4dm:2: 'If' is not closed by 'End if'"},
+        {"For ($i;1;2)\n  If ($i=1)\n    $a:=2\nEnd for\n", "t.4dm:2: 'If' is not closed by 'End if' before the 'End for' of line 4"},
+        {"If (True)\n  While (False)\nElse\nEnd if\n", "t.4dm:2: 'While' is not closed by 'End while' before the 'Else' of line 3"},
+        {"HOST ANSWER DIALOGUE(\"C:\\\\a.txt\")\n", "t.4dm:1: unknown command 'HOST ANSWER DIALOGUE'; did you mean 'HOST ANSWER DIALOG'?"},
+        {"$v:=Get Version\n", "t.4dm:1: unknown command 'Get Version'; did you mean 'GetVersion'?"},
+        {"$v:=Size of arrays($a)\n", "t.4dm:1: unknown command 'Size of arrays'; did you mean 'Size of array'?"},
+        {"DocumentCreat($d;\"\";0;\"\")\n", "t.4dm:1: unknown command 'DocumentCreat'; did you mean 'DocumentCreate'?"},
+        {"$v:=GetVersoin\n", "t.4dm:1: variable GetVersoin is not defined; did you mean the command 'GetVersion'?"},
+        {"C_LONGINT($d)\n$p:=Temporary folder+\"lathe leak.txt\"\nASSERT(DocumentCreate($d;\"\";256;$p)=0)\n$a:=1\n",
+         "t.4dm:3: at the end: a document made by DocumentCreate at line 3 was never closed (DocumentClose)"},
+        {"C_LONGINT($s)\nASSERT(TransferOpen($s;\"ACM\";Temporary folder)=0)\n",
+         "t.4dm:2: at the end: a transfer set made by TransferOpen at line 2 was never closed (TransferClose)"},
         {"For ($i;1;2)\nEnd if\n", "t.4dm:2: 'End if' without its opening statement"},
         {"End while\n", "t.4dm:1: 'End while' without its opening statement"},
         {"$a:=\"x\"+1\n", "t.4dm:1: '+' cannot combine a text and a longint"},

@@ -60,7 +60,20 @@ public:
         ++pos_;
     }
     void expectEnd() {
-        if (!at(Tok::End)) fail("unexpected '" + peek().text + "' after the statement");
+        if (at(Tok::End)) return;
+        // Words after a name that names nothing: a mistyped name of several
+        // words ("HOST ANSWER DIALOGUE", "Get Version").
+        Callee callee;
+        if (at(Tok::Name) && pos_ > 0 && tokens_[pos_ - 1].kind == Tok::Name && !names_.resolve(tokens_[pos_ - 1].key, &callee)) {
+            std::string name = tokens_[pos_ - 1].text;
+            for (size_t i = pos_; i < tokens_.size() && tokens_[i].kind == Tok::Name; ++i) name += " " + tokens_[i].text;
+            unknownCommand(name);
+        }
+        fail("unexpected '" + peek().text + "' after the statement");
+    }
+    [[noreturn]] void unknownCommand(const std::string& name) const {
+        std::string nearest = names_.nearest(name);
+        fail("unknown command '" + name + "'" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?"));
     }
     std::string describeHere() const {
         return at(Tok::End) ? " at the end of the line" : ", found '" + peek().text + "'";
@@ -179,7 +192,7 @@ private:
                     e->callee = callee;
                     if (at(Tok::LParen)) arguments(*e);
                 } else if (at(Tok::LParen)) {
-                    fail("unknown command '" + t.text + "'");
+                    unknownCommand(t.text);
                 } else {
                     e = make(Expr::Process);
                     e->name = t.text;
@@ -252,6 +265,7 @@ private:
         std::vector<Stmt> out;
         if (!closers.empty() && ++depth_ > kMaxNesting)
             throw ScriptError("blocks nested more than " + std::to_string(kMaxNesting) + " deep", opener);
+        OpenBlock openBlock(open_, closers);
         while (current_ < lines_.size()) {
             int number = static_cast<int>(++current_);
             try {
@@ -267,8 +281,17 @@ private:
                         --depth_;
                         return out;
                     }
-                if (key == "else" || key == "end if" || key == "end for" || key == "end while")
+                if (key == "else" || key == "end if" || key == "end for" || key == "end while") {
+                    // The closer of a block around this one: this block was
+                    // left open, and its opening line is the one to mend.
+                    for (const auto& outer : open_)
+                        for (const char* c : outer)
+                            if (key == c)
+                                throw ScriptError(std::string("'") + openerName + "' is not closed by '" + spelled(closers.back()) +
+                                                      "' before the '" + spelled(c) + "' of line " + std::to_string(number),
+                                                  opener);
                     fail("'" + lp.peek().text + "' without its opening statement");
+                }
                 out.push_back(statement(lp, key, number));
             } catch (ScriptError& e) {
                 if (e.line == 0) e.line = number;
@@ -276,8 +299,15 @@ private:
             }
         }
         if (!closers.empty())
-            throw ScriptError(std::string("'") + openerName + "' is not closed by '" + closers.back() + "'", opener);
+            throw ScriptError(std::string("'") + openerName + "' is not closed by '" + spelled(closers.back()) + "'", opener);
         return out;
+    }
+
+    // A block keyword as scripts spell it.
+    static std::string spelled(const std::string& key) {
+        std::string s = key;
+        if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+        return s;
     }
 
     Stmt statement(LineParser& lp, const std::string& key, int number) {
@@ -335,8 +365,22 @@ private:
         return s;
     }
 
+    // The closers the enclosing blocks wait for, outermost first, while a
+    // block is read.
+    class OpenBlock {
+    public:
+        OpenBlock(std::vector<std::vector<const char*>>& open, const std::vector<const char*>& closers) : open_(open) {
+            open_.push_back(closers);
+        }
+        ~OpenBlock() { open_.pop_back(); }
+
+    private:
+        std::vector<std::vector<const char*>>& open_;
+    };
+
     const Names& names_;
     std::vector<std::string> lines_;
+    std::vector<std::vector<const char*>> open_;
     size_t current_ = 0;
     int lastCloserLine_ = 0;
     int depth_ = 0;

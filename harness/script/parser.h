@@ -12,6 +12,9 @@ class Names : public NameSet {
 public:
     // What a lower-case name calls; false when it is not a command or built-in.
     virtual bool resolve(const std::string& lowerName, Callee* callee) const = 0;
+    // The known name nearest to an unknown one, as it is spelled; empty when
+    // none is near enough to suggest.
+    virtual std::string nearest(const std::string& name) const { return {}; }
 };
 
 // Throws ScriptError with the line of the first error.

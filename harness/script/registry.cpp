@@ -27,6 +27,7 @@ void Registry::builtin(const std::string& name, Function f) {
     std::string key = lower(name);
     if (builtins_.count(key)) fail("internal: the built-in '" + name + "' is registered twice");
     note(key);
+    names_.push_back(name);
     builtins_[key] = std::move(f);
 }
 
@@ -35,6 +36,7 @@ void Registry::directive(const std::string& name, Function f) {
     if (key.rfind("host ", 0) != 0) fail("internal: directive '" + name + "' must start with HOST");
     if (directives_.count(key)) fail("internal: the directive '" + name + "' is registered twice");
     note(key);
+    names_.push_back(name);
     directives_[key] = std::move(f);
 }
 

@@ -94,10 +94,13 @@ public:
     const Function* findDirective(const std::string& lowerName) const;
     bool hasSpacedName(const std::string& lowerName) const;
     size_t longestSpacedName() const { return longest_; }
+    // Every built-in and directive, as registered (for suggestions).
+    const std::vector<std::string>& names() const { return names_; }
 
 private:
     void note(const std::string& lowerName);
     std::map<std::string, Function> builtins_, directives_;
+    std::vector<std::string> names_;
     size_t longest_ = 1;
 };
 

@@ -6,8 +6,10 @@
 
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "script/leak_report.h"
 #include "script/parser.h"
 #include "script/method_files.h"
+#include "script/name_suggestion.h"
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
@@ -31,6 +33,7 @@ public:
         else return false;
         return true;
     }
+    std::string nearest(const std::string& name) const override { return nearestCommand(name, registry_, declarations_); }
 
 private:
     const Registry& registry_;
@@ -71,6 +74,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     int32_t liveBefore = TbTestLiveBlocks();
     uint32_t allocationsBefore = TbTestAllocationCount();
     int lastLine = 1;
+    std::vector<CommandRun> commandRuns;  // kept past the interpreter, for the leak report
     {
         HostOptions hostOptions;
         hostOptions.pluginPath = options.pluginPath;
@@ -117,6 +121,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         if (host.dataHandle()) host.shutDown();
         host.methods = {};
         interpreter.clearVariables();
+        commandRuns = interpreter.commandRuns();
         if (result.ok && !host.unservedSelectors().empty()) {
             result.ok = false;
             result.message = at(file, lastLine, "the plug-in called host selector " + std::to_string(host.unservedSelectors().front()) +
@@ -136,8 +141,9 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     if (result.ok && live != liveBefore) {
         char blocks[2000];
         TbTestDescribeBlocks(allocationsBefore, blocks, sizeof blocks);
+        LeakReport leak = describeLeaks(blocks, commandRuns);
         result.ok = false;
-        result.message = at(file, lastLine, "at the end: " + std::to_string(live - liveBefore) + " block(s) leaked\n" + blocks);
+        result.message = at(file, leak.line ? leak.line : lastLine, "at the end: " + leak.message);
     }
     return result;
 }

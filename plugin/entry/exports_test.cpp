@@ -1,43 +1,21 @@
 // The plug-in's export table and calling convention, read from the DLL itself.
 #include <windows.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <vector>
 
+#include "pe_image.h"
 #include "testing/plugin_fixture.h"
 
 namespace {
 
 // Export names and their function addresses (RVAs), parsed from the file.
 std::map<std::string, uint32_t> exportsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    harness::PeTables tables;
+    std::string error;
+    EXPECT_TRUE(harness::readPeTables(path, &tables, &error)) << path << ": " << error;
     std::map<std::string, uint32_t> names;
-    auto at = [&](size_t offset) -> const char* { return offset < file.size() ? file.data() + offset : nullptr; };
-    if (file.size() < 0x40) return names;
-    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
-    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(at(dos->e_lfanew));
-    if (!nt) return names;
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    auto sections = IMAGE_FIRST_SECTION(nt);
-    auto toOffset = [&](uint32_t rva) -> size_t {
-        for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-            const auto& s = sections[i];
-            if (rva >= s.VirtualAddress && rva < s.VirtualAddress + s.SizeOfRawData)
-                return rva - s.VirtualAddress + s.PointerToRawData;
-        }
-        return file.size();
-    };
-    auto exp = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(at(toOffset(dir.VirtualAddress)));
-    if (!exp) return names;
-    auto nameRvas = reinterpret_cast<const uint32_t*>(at(toOffset(exp->AddressOfNames)));
-    auto ordinals = reinterpret_cast<const uint16_t*>(at(toOffset(exp->AddressOfNameOrdinals)));
-    auto functions = reinterpret_cast<const uint32_t*>(at(toOffset(exp->AddressOfFunctions)));
-    for (uint32_t i = 0; i < exp->NumberOfNames; ++i)
-        names[at(toOffset(nameRvas[i]))] = functions[ordinals[i]];
+    for (const harness::PeExport& e : tables.exports)
+        if (!e.name.empty()) names[e.name] = e.address;
     return names;
 }
 

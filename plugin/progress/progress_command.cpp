@@ -1,8 +1,60 @@
-// The progress subsystem's entry. The progress area, its patterns and the host
-// hook are not part of this build yet: start-up and shut-down have nothing to
-// prepare or release, and commands 33-43 leave their result slot alone.
+// The progress subsystem's entry: start-up and shut-down of its module
+// state, and the operations of commands 33-43.
 #include "progress/progress_command.h"
 
+#include "lathe/result_codes.h"
+#include "progress/progress_handlers.h"
+#include "progress/progress_module.h"
+
+namespace {
+
+enum : int32_t { kAreaProc = 1, kHookHost = 2 };
+
+void releasePatterns(ProgressModule& m) {
+    if (m.donePattern) TbDisposePixPat(m.donePattern);
+    if (m.remainingPattern) TbDisposePixPat(m.remainingPattern);
+    m.donePattern = m.remainingPattern = nullptr;
+}
+
+// A missing pattern leaves its part of the bars unfilled.
+PixPatHandle keptPattern(int16_t id) {
+    PixPatHandle p = TbGetPixPat(id);
+    if (p) TbMarkNotPurgeable(p);
+    return p;
+}
+
+}  // namespace
+
+ProgressModule& progressModule() {
+    static ProgressModule module;
+    return module;
+}
+
 int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataHandle, int32_t* result) {
+    ProgressModule& m = progressModule();
+    if (operation == kProgressStartUp) {
+        releasePatterns(m);  // a start-up without shut-down keeps no second pair
+        m.donePattern = keptPattern(kProgressResourceID);
+        m.remainingPattern = keptPattern(kRemainingPatternID);
+        m.commandsUsed = 0;
+        m.callbackInstalled = 0;
+        return 0;
+    }
+    if (operation == kProgressShutDown) {
+        // The host hook goes first, as command 34 with 0 removes it; it is
+        // not installed by this build.
+        releasePatterns(m);
+        return 0;
+    }
+    // The host hook (34) is not part of this build: it leaves its slot alone.
+    if (!result || operation == kHookHost) return 0;
+    *result = kResultDone;
+    m.commandsUsed = 1;
+    if (!params) {
+        *result = kBadParameter;
+        return 0;
+    }
+    if (operation == kAreaProc) ProgressAreaProc(params, result);
+    else ProgressAreaCommand(operation, params, result);
     return 0;
 }

@@ -1,0 +1,100 @@
+// Leaked blocks named by the signatures the plug-in's objects carry, and by
+// the command that made them.
+#include "script/leak_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace harness::script {
+namespace {
+
+struct Block {
+    std::string kind;  // "Handle" or "Ptr"
+    unsigned serial = 0;
+    long size = 0;
+    std::vector<int> bytes;  // the first ones
+};
+
+bool parseBlock(const std::string& line, Block* b) {
+    char kind[16] = {0};
+    int consumed = 0;
+    if (std::sscanf(line.c_str(), "%15s #%u, %ld bytes:%n", kind, &b->serial, &b->size, &consumed) < 3) return false;
+    b->kind = kind;
+    std::istringstream hex(line.substr(static_cast<size_t>(consumed)));
+    std::string byte;
+    while (hex >> byte) b->bytes.push_back(static_cast<int>(std::strtol(byte.c_str(), nullptr, 16)));
+    return true;
+}
+
+// Whether the block holds the four characters `signature` (stored as a 32-bit
+// integer in the machine's byte order, so reversed in memory) at `offset`.
+bool hasSignature(const Block& b, size_t offset, const char* signature) {
+    if (b.bytes.size() < offset + 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (b.bytes[offset + i] != static_cast<unsigned char>(signature[3 - i])) return false;
+    return true;
+}
+
+// What the block is, and what should have ended it.
+struct Meaning {
+    const char* what;
+    const char* ending;
+};
+
+Meaning meaningOf(const Block& b) {
+    if (hasSignature(b, 0, "FILE")) return {"a document", "was never closed (DocumentClose)"};
+    if (hasSignature(b, 0, "DATV")) return {"a transfer set", "was never closed (TransferClose)"};
+    if (hasSignature(b, 10, "ZQrg")) return {"a cipher context or saved random state", "was never disposed of (CipherDispose)"};
+    if (hasSignature(b, 0, "ZQpb")) return {"a progress area", "was never disposed of (its form was not closed)"};
+    if (hasSignature(b, 0, "ZQab")) return {"a picture area", "was never disposed of (its form was not closed)"};
+    return {nullptr, nullptr};
+}
+
+const CommandRun* maker(unsigned serial, const std::vector<CommandRun>& runs) {
+    const CommandRun* found = nullptr;
+    for (const auto& r : runs)
+        if (r.allocationsBefore < serial) found = &r;
+    return found;
+}
+
+std::string describe(const Block& b, const CommandRun* run) {
+    Meaning m = meaningOf(b);
+    std::string made = run ? " made by " + run->name + " at line " + std::to_string(run->line) : "";
+    if (m.what) return std::string(m.what) + made + " " + m.ending;
+    std::string s = "a block of " + std::to_string(b.size) + " bytes" + made + " was never released (";
+    for (size_t i = 0; i < b.bytes.size(); ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", b.bytes[i]);
+        s += (i ? " " : "") + std::string(hex);
+    }
+    return s + (b.bytes.size() < static_cast<size_t>(b.size) ? " ...)" : ")");
+}
+
+}  // namespace
+
+LeakReport describeLeaks(const std::string& blocks, const std::vector<CommandRun>& runs) {
+    LeakReport report;
+    std::istringstream lines(blocks);
+    std::string line;
+    std::vector<std::string> told;
+    while (std::getline(lines, line)) {
+        Block b;
+        if (!parseBlock(line, &b)) continue;
+        const CommandRun* run = maker(b.serial, runs);
+        if (report.line == 0 && run) report.line = run->line;
+        told.push_back(describe(b, run));
+    }
+    if (told.empty()) {
+        report.message = "a memory block was left at the end";
+        return report;
+    }
+    report.message = told.front();
+    if (told.size() > 1) {
+        report.message += "; and " + std::to_string(told.size() - 1) + " more left at the end:";
+        for (size_t i = 1; i < told.size(); ++i) report.message += "\n  " + told[i];
+    }
+    return report;
+}
+
+}  // namespace harness::script

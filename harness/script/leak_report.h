@@ -1,0 +1,22 @@
+// What a method left behind at its end, told in a 4D developer's terms: "the
+// document that DocumentOpen opened at line 3 was never closed" rather than
+// a memory block and its bytes.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "script/interpreter.h"
+
+namespace harness::script {
+
+struct LeakReport {
+    int line = 0;         // the line that made the first block, or 0 when unknown
+    std::string message;  // without the "FILE:LINE: " in front
+};
+
+// `blocks` is the Toolbox's description of the blocks left (one
+// "Handle #SERIAL, SIZE bytes: XX XX ..." line each); `runs` are the plug-in
+// commands the script ran.
+LeakReport describeLeaks(const std::string& blocks, const std::vector<CommandRun>& runs);
+
+}  // namespace harness::script

@@ -1,0 +1,163 @@
+// Commands 35-43: the process, buttons, value, texts, note and stop request
+// of a progress area. They only invalidate what changed (command 36 excepted,
+// which redraws the whole area); the next update event draws it.
+#include <algorithm>
+#include <cstring>
+
+#include "host/call_host.h"
+#include "lathe/result_codes.h"
+#include "progress/progress_drawing.h"
+#include "progress/progress_handlers.h"
+
+using namespace progress_layout;
+
+namespace {
+
+enum : int32_t {
+    kSetProcess = 3,
+    kSetButtons = 4,
+    kSetValue = 5,
+    kSetTitle = 6,
+    kSetMessage = 7,
+    kSetDetails = 8,
+    kStop = 9,
+    kStopRequested = 10,
+    kGetWindow = 11,
+};
+
+// Makes the area's window the current port for the scope.
+class InAreaWindow {
+public:
+    explicit InAreaWindow(const ProgressArea& area) {
+        TbGetPort(&saved_);
+        TbSetPort(area.window);
+    }
+    ~InAreaWindow() { TbSetPort(saved_); }
+    InAreaWindow(const InAreaWindow&) = delete;
+    InAreaWindow& operator=(const InAreaWindow&) = delete;
+
+private:
+    GrafPtr saved_;
+};
+
+uint8_t stateOf(int16_t flags, int bit) { return flags & (1 << bit) ? kControlActive : kControlDimmed; }
+
+void setButtons(ProgressArea& area, int16_t flags) {
+    if ((flags & 1) && (flags & 4)) flags = static_cast<int16_t>(flags & ~4);
+    area.stopEnabled = flags & 2 ? 1 : 0;
+    InAreaWindow in(area);
+    SetButtons(area, stateOf(flags, 0), stateOf(flags, 1), stateOf(flags, 2));
+    uint32_t now = TbTickCount();
+    if ((flags & 1) && area.pauseTick) {
+        area.startTick += now - area.pauseTick;
+        area.pauseTick = 0;
+    } else if ((flags & 4) && !area.pauseTick) {
+        area.pauseTick = now;
+    }
+    TimeRefresh(area);
+    DrawProgressArea(area);
+}
+
+void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
+    area.current = current;
+    area.total = total;
+    InAreaWindow in(area);
+    int32_t length = BarLength(total ? 1 : kNoBar, current, total);
+    if (length != area.barLength) {
+        area.barLength = length;
+        TbInvalRect(&kBarRow);
+        TbInvalRect(&kTimeRow);
+        uint32_t now = TbTickCount();
+        if (current == 0 || total == 0) {
+            area.startTick = area.timeRefreshTick = now;
+            area.pauseTick = 0;
+            area.remainingTicks = kUnknownTime;
+        } else if (length < 4) {
+            area.remainingTicks = kUnknownTime;
+        } else {
+            uint32_t until = area.pauseTick ? area.pauseTick : now;
+            uint64_t estimate = uint64_t(kBarInside - length) * (until - area.startTick) / uint64_t(length);
+            area.remainingTicks = static_cast<int32_t>(std::min<uint64_t>(estimate, INT32_MAX));
+        }
+    }
+    TimeRefresh(area);
+}
+
+void setText(ProgressArea& area, uint8_t (&field)[82], const uint8_t* text, const Rect& row) {
+    CopyLimited(field, text);
+    InAreaWindow in(area);
+    TbInvalRect(&row);
+    TimeRefresh(area);
+}
+
+// The note is the area's own copy; a copy that cannot be made is dropped.
+void setDetails(ProgressArea& area, const uint8_t* detail, const TextParam* note) {
+    CopyLimited(area.detail, detail);
+    if (area.note) TbDisposeHandle(area.note);
+    area.note = nullptr;
+    area.noteLength = 0;
+    Handle text = note ? note->text : nullptr;
+    if (text && callerHandle(handleValue(text)) && *text) {
+        int32_t size = TbGetHandleSize(text);
+        Handle copy = nullptr;
+        if (size > 0 && TbCopyHandle(text, &copy) == kNoErr && copy) {
+            area.note = copy;
+            area.noteLength = static_cast<uint16_t>(std::min<int32_t>(size, INT16_MAX));  // more never fits the box
+        }
+    }
+    InAreaWindow in(area);
+    TbInvalRect(&kDetailRow);
+    TbInvalRect(&kNoteBox);
+    TimeRefresh(area);
+}
+
+void stop(ProgressArea& area) {
+    InAreaWindow in(area);
+    area.stopRequest = 1;
+    HostBlock b{};
+    b.value272 = area.processNumber;
+    callHost(kHostResumeProcess, b);  // the process must run to see the request
+    TbHiliteControl(area.pauseButton, kControlDimmed);
+    TbHiliteControl(area.continueButton, kControlDimmed);
+}
+
+template <typename T>
+T argument(CommandParams params, int i) {
+    T value{};
+    if (params[i]) std::memcpy(&value, params[i], sizeof value);
+    return value;
+}
+
+const uint8_t kEmpty[1] = {0};
+const uint8_t* text(CommandParams params, int i) { return params[i] ? static_cast<const uint8_t*>(params[i]) : kEmpty; }
+
+}  // namespace
+
+void SetButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume) {
+    TbHiliteControl(area.pauseButton, pause);
+    TbHiliteControl(area.stopButton, stop);
+    TbHiliteControl(area.continueButton, resume);
+}
+
+void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* result) {
+    Handle h = params && params[0] ? ProgressAreaOf(*static_cast<const uint32_t*>(params[0])) : nullptr;
+    if (!h || operation < kSetProcess || operation > kGetWindow) {
+        *result = kBadParameter;
+        return;
+    }
+    int8_t state = TbGetHandleState(h);
+    TbLockHandle(h);
+    ProgressArea& area = areaAt(h);
+    switch (operation) {
+        case kSetProcess: area.processNumber = argument<int32_t>(params, 1); break;
+        case kSetButtons: setButtons(area, argument<int16_t>(params, 1)); break;
+        case kSetValue: setValue(area, argument<uint32_t>(params, 1), argument<uint32_t>(params, 2)); break;
+        case kSetTitle: setText(area, area.title, text(params, 1), kTitleRow); break;
+        case kSetMessage: setText(area, area.message, text(params, 1), kMessageRow); break;
+        case kSetDetails: setDetails(area, text(params, 1), static_cast<const TextParam*>(params[2])); break;
+        case kStop: stop(area); break;
+        case kStopRequested: *result = area.stopRequest; break;
+        case kGetWindow: *result = static_cast<int32_t>(reinterpret_cast<uintptr_t>(area.window)); break;
+    }
+    TbSetHandleState(h, state);
+}

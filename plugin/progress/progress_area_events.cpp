@@ -1,0 +1,199 @@
+// The progress area procedure: creation and disposal of the object, and the
+// idle, update, mouse-down and other events of the area.
+#include <cstring>
+#include <initializer_list>
+
+#include "documents/resource_file_choice.h"
+#include "documents/string_list_lookup.h"
+#include "host/call_host.h"
+#include "lathe/result_codes.h"
+#include "host/memory_failure.h"
+#include "progress/progress_drawing.h"
+#include "progress/progress_handlers.h"
+#include "progress/progress_module.h"
+
+using namespace progress_layout;
+
+namespace {
+
+constexpr uint32_t kDisposedProgressSignature = ~kProgressSignature;
+constexpr int32_t kCreationTimeField = -1;
+constexpr int32_t kOtherPluginsMessage = 101;  // event 20's answer
+
+// Items 1-3 of the string list, from the plug-in's resource file, or all
+// from the current one when the list is not in it.
+void buttonLabels(uint8_t (&labels)[3][256]) {
+    int16_t file = ChooseResourceFile(0);
+    bool found = GetIndexedString(labels[0], kProgressResourceID, 1, file);
+    if (!found) file = -1;
+    for (int16_t i = found ? 2 : 1; i <= 3; ++i) GetIndexedString(labels[i - 1], kProgressResourceID, i, file);
+}
+
+// Disposes of the object in its Handle and sets the variable to null.
+void dispose(Handle h, uint32_t* variable) {
+    int8_t state = TbGetHandleState(h);
+    TbLockHandle(h);
+    ProgressArea& area = areaAt(h);
+    area.signature = kDisposedProgressSignature;
+    for (ControlHandle c : {area.pauseButton, area.stopButton, area.continueButton})
+        if (c) TbDisposeControl(c);
+    if (area.note) TbDisposeHandle(area.note);
+    area.note = nullptr;
+    TbSetHandleState(h, state);
+    TbDisposeHandle(h);
+    *variable = 0;
+}
+
+int32_t create(const AreaEvent& event, uint32_t* variable) {
+    *variable = 0;
+    if (event.when != kCreationTimeField) return kNoGlobals;  // the refusal 4D knows from plug-ins
+    Handle h = TbNewHandleClear(sizeof(ProgressArea));
+    if (!h) return kResultDone;  // no area, and the form goes on without it
+    *variable = handleValue(h);
+    int8_t state = TbGetHandleState(h);
+    TbLockHandle(h);
+    ProgressArea& area = areaAt(h);
+    GrafPtr window;
+    TbGetPort(&window);
+    uint8_t labels[3][256];
+    buttonLabels(labels);
+    const Rect* places[3] = {&kPauseButton, &kStopButton, &kContinueButton};
+    ControlHandle* buttons[3] = {&area.pauseButton, &area.stopButton, &area.continueButton};
+    for (int i = 0; i < 3; ++i) {
+        *buttons[i] = TbNewControl(window, places[i], labels[i], 0, 0, 0, 1, kPushButtonProc, 0);
+        if (!*buttons[i]) {
+            OSErr err = memoryFailure();
+            TbSetHandleState(h, state);
+            dispose(h, variable);
+            return err;
+        }
+    }
+    for (ControlHandle* c : buttons) {
+        TbHiliteControl(*c, kControlDimmed);
+        TbShowControl(*c);
+    }
+    area.window = window;
+    area.textFont = 1;
+    area.textSize = 9;
+    area.stopRequest = 0;
+    area.stopEnabled = 1;
+    area.hostMode = kNoHostOperation;
+    area.hostBarLength = kNoBar;
+    area.pendingRows = 0;
+    area.startTick = area.timeRefreshTick = TbTickCount();
+    area.pauseTick = 0;
+    area.barLength = kNoBar;
+    area.remainingTicks = kUnknownTime;
+    area.signature = kProgressSignature;
+    // The window is the area's own: its frame loses the close box, redrawn
+    // by turning the highlight over and back.
+    if (TbIsWindow(window)) {
+        WindowRecord* record = reinterpret_cast<WindowRecord*>(window);
+        record->goAwayFlag = 0;
+        uint8_t hilited = record->hilited;
+        TbHiliteWindow(window, !hilited);
+        TbHiliteWindow(window, hilited);
+    }
+    TbSetHandleState(h, state);
+    return kResultDone;
+}
+
+void click(ProgressArea& area, const AreaEvent& event) {
+    Point where{static_cast<int16_t>(event.where & 0xFFFF), static_cast<int16_t>(static_cast<uint32_t>(event.where) >> 16)};
+    ControlHandle hit = nullptr;
+    TbFindControl(where, area.window, &hit);
+    if (!hit || (hit != area.pauseButton && hit != area.stopButton && hit != area.continueButton)) return;
+    if (TbTrackControl(hit, where, nullptr) != kButtonPart) return;
+    HostBlock b{};
+    b.value272 = area.processNumber;
+    uint32_t now = TbTickCount();
+    if (hit == area.pauseButton) {
+        if (!area.pauseTick) area.pauseTick = now;
+        callHost(kHostPauseProcess, b);
+        TbHiliteControl(area.pauseButton, kControlDimmed);
+        TbHiliteControl(area.continueButton, kControlActive);
+        if (area.stopEnabled == 1) TbHiliteControl(area.stopButton, kControlDimmed);
+    } else if (hit == area.stopButton) {
+        area.stopRequest = 1;
+        callHost(kHostResumeProcess, b);  // the process must run to see the request
+        TbHiliteControl(area.pauseButton, kControlDimmed);
+        TbHiliteControl(area.continueButton, kControlDimmed);
+    } else {
+        callHost(kHostResumeProcess, b);
+        TbHiliteControl(area.pauseButton, kControlActive);
+        TbHiliteControl(area.continueButton, kControlDimmed);
+        if (area.stopEnabled == 1) TbHiliteControl(area.stopButton, kControlActive);
+        if (area.pauseTick) {
+            area.startTick += now - area.pauseTick;
+            area.pauseTick = 0;
+        }
+    }
+}
+
+void idle(ProgressArea& area) {
+    if (!area.pendingRows) return;
+    if (area.pendingRows & kPendingMessageRow) TbInvalRect(&kMessageRow);
+    if (area.pendingRows & kPendingTimeRow) TbInvalRect(&kTimeRow);
+    if (area.pendingRows & kPendingBarRow) TbInvalRect(&kBarRow);
+    area.pendingRows = 0;
+}
+
+}  // namespace
+
+void CallPbActivated(int32_t processNumber) {
+    HostBlock find{};
+    setPascalName(find.name, "PB_Activated");
+    callHost(kHostMethodReference, find);
+    if (find.result != 0) return;
+    Handle list = TbNewHandleClear(2 * sizeof(ValueRecord));
+    if (!list) return;
+    ValueRecord* records = reinterpret_cast<ValueRecord*>(*list);
+    records[0].kind = kValueFirstOfTwo;
+    records[1].kind = kValueLongint;
+    records[1].longValue = processNumber;
+    HostBlock run{};
+    run.handle = handleValue(list);
+    run.value272 = find.value272;
+    run.value276 = 1;
+    callHost(kHostCallMethod, run);  // the list is the host's from here on
+}
+
+void ProgressAreaProc(CommandParams params, int32_t* result) {
+    AreaEvent* event = static_cast<AreaEvent*>(params[0]);
+    uint32_t* variable = static_cast<uint32_t*>(params[3]);
+    if (!event || !variable) return;
+    if (event->what == 16) {
+        *result = create(*event, variable);
+        return;
+    }
+    // An area the form's variable no longer names (a method wrote over it,
+    // or it was never made) gets no events.
+    Handle h = ProgressAreaOf(*variable);
+    if (!h) return;
+    if (event->what == 17) {
+        dispose(h, variable);
+        return;
+    }
+    int8_t state = TbGetHandleState(h);
+    TbLockHandle(h);
+    ProgressArea& area = areaAt(h);
+    GrafPtr saved;
+    TbGetPort(&saved);
+    TbSetPort(area.window);
+    switch (event->what) {
+        case kNullEvent: idle(area); break;
+        case kMouseDown: click(area, *event); break;
+        case kUpdateEvent: DrawProgressArea(area); break;
+        case 20: event->message = kOtherPluginsMessage; break;
+        case 21: CallPbActivated(area.processNumber); break;
+        default: event->message = kUnhandledAreaEvent; break;
+    }
+    // The host ran on during the calls above and may have closed the form.
+    if (ProgressAreaOf(handleValue(h)) != h) {
+        TbSetPort(saved);
+        return;
+    }
+    TimeRefresh(area);
+    TbSetPort(saved);
+    TbSetHandleState(h, state);
+}
