@@ -36,14 +36,21 @@ function(_tb_cell out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# lathe_toolbox_binding(TABLE file HEADERS dir LACKING operation PAGE file)
+# lathe_toolbox_binding(TABLE file HEADERS dir LACKING operation PAGE file [OUT dir])
+# OUT defaults to build/binding. Also runs in script mode, for its own tests
+# (cmake/ToolboxBindingTest.cmake).
 function(lathe_toolbox_binding)
-  cmake_parse_arguments(B "" "TABLE;HEADERS;LACKING;PAGE" "" ${ARGN})
+  cmake_parse_arguments(B "" "TABLE;HEADERS;LACKING;PAGE;OUT" "" ${ARGN})
   set(dir ${CMAKE_BINARY_DIR}/binding)
+  if(B_OUT)
+    set(dir ${B_OUT})
+  endif()
   file(MAKE_DIRECTORY ${dir})
   file(GLOB headers ${B_HEADERS}/*.h)
   list(SORT headers)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${B_TABLE} ${headers})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${B_TABLE} ${headers})
+  endif()
 
   # Every declaration of the library, and which of them are test controls.
   set(declarations "")
@@ -262,7 +269,10 @@ ordinal. Check each operation's conventions below against the real one.
   operation at its ordinal, under no name, and that the ordinal reaches the
   declared function; `harness/lathe_run_test.cpp` starts `lathe-run` beside
   `build/bin/lacking-one/${library}`, the stand-in built without
-  `${B_LACKING}`, and expects the refusal above.
+  `${B_LACKING}`, and expects the refusal above; `cmake/ToolboxBindingTest.cmake`
+  feeds the table's reader a good table and one of each mistake it refuses
+  (an ordinal outside its family or given twice, a test control, an
+  operation no header declares, ...).
 - Check it yourself: `i686-w64-mingw32-objdump -p build/bin/Lathe/Lathe.4DX`
   lists under `DLL Name: ${library}` only ordinals (`<none>` in the name
   column).
