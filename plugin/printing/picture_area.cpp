@@ -197,6 +197,8 @@ int32_t copyPicture(uint32_t value, Handle* copy) {
         if (!*picture) return kMissingHandle;
     }
     if (TbGetHandleSize(picture) == 0) return 0;
+    // Locked, a purgeable picture cannot be purged by the copy's allocation.
+    HandleLock source(picture);
     if (TbCopyHandle(picture, copy) != kNoErr || !*copy) {
         *copy = nullptr;
         return memoryFailure();
