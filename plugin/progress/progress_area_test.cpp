@@ -2,6 +2,7 @@
 // its events and buttons, and its drawing checked on the window's pixels
 // against expectations computed from the layout and the font's metrics.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "progress/progress_area.h"
@@ -380,6 +381,43 @@ TEST_F(ProgressAreaTest, CreationSurvivesEveryAllocationFailure) {
             if (!reached) break;
         }
     }
+}
+
+// Every command and event on a live area, each with every allocation it
+// makes failing in turn (the fixture moves unlocked blocks at every one):
+// the answers stay those of success and the area stays whole.
+TEST_F(ProgressAreaTest, CommandsAndEventsSurviveEveryAllocationFailure) {
+    host->methods.find = [](const std::string& name) { return name == "PB_Activated" ? 7 : 0; };
+    host->methods.run = [](int32_t, const std::vector<ValueRecord>&) {};
+    Handle note = makeHandle("a note\rof two lines");
+    const struct { const char* what; std::function<void()> run; } steps[] = {
+        {"35", [&] { EXPECT_EQ(setProcess(host->processes.add()), 0); }},
+        {"36 3", [&] { EXPECT_EQ(setButtons(3), 0); }},
+        {"37", [&] { EXPECT_EQ(setValue(10, 100), 0); }},
+        {"38", [&] { EXPECT_EQ(setString(38, "Title"), 0); }},
+        {"39", [&] { EXPECT_EQ(setString(39, "Message"), 0); }},
+        {"40", [&] { EXPECT_EQ(setDetails("detail", note), 0); }},
+        {"update", [&] { redraw(); }},
+        {"idle", [&] { area().pendingRows = 14; host->forms.idle(); }},
+        {"pause", [&] { setButtons(3); click(kPauseButton); }},
+        {"continue", [&] { click(kContinueButton); }},
+        {"stop click", [&] { click(kStopButton); }},
+        {"21", [&] { host->forms.send(*form, 21); }},
+        {"41", [&] { EXPECT_EQ(command(41), 0); }},
+        {"36 7", [&] { EXPECT_EQ(setButtons(7), 0); }},
+    };
+    for (const auto& s : steps) {
+        for (int32_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(s.what) + " failing allocation " + std::to_string(n));
+            TbTestFailAllocation(n);
+            s.run();
+            bool reached = TbTestPendingFailure() == 0;
+            TbTestFailAllocation(0);
+            ASSERT_EQ(area().signature, kProgressSignature);
+            if (!reached) break;
+        }
+    }
+    host->methods = {};
 }
 
 // Drawing, on the window's pixels.
