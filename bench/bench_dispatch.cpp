@@ -1,6 +1,14 @@
 // The cost of a command call through the whole entry point: GetVersion (66)
 // called as the host calls it, against a direct call of an empty function of
-// the same stdcall signature through a pointer. Goal: at most 3 times.
+// the same stdcall signature through a pointer. Goal: at most 2.5 times.
+//
+// Where the time goes: the entry point copies the data handle variable into
+// the current globals, checks the selector's range and that the plug-in is
+// started, and reads the table row; GetVersion, GetVersion2 and Reserved89
+// are answered from their rows (no handler call, no argument reader), and
+// commands are looked at before the event selectors. What remains is about
+// twenty instructions with no call, and the call into the library itself;
+// every check of the entry point is kept.
 #include <cstdio>
 
 #include "bench.h"
@@ -34,7 +42,7 @@ int main() {
         std::fprintf(stderr, "GetVersion answered %d, not 100001\n", result);
         return 1;
     }
-    bool met = bench::report("dispatch GetVersion", "empty stdcall", medians[0], medians[1], 3.0);
+    bool met = bench::report("dispatch GetVersion", "empty stdcall", medians[0], medians[1], 2.5);
     host.shutDown();
     return met ? 0 : 1;
 }

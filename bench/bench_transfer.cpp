@@ -1,7 +1,8 @@
 // The transfer writer's record rate: one plain data file of 1,000,000
 // records of 80 bytes written through the entry point (TransferAddRecord),
 // against fwrite of the same bytes, zero fills included, in the same run.
-// Goal: at least half the records per second of fwrite.
+// Goal: at least 0.8 times the records per second of fwrite, with the same
+// bytes in the file.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,6 +111,6 @@ int main() {
     }
     std::printf("transfer records per second: %.2f\xC3\x97 fwrite (%.0f vs %.0f)\n", medians[1] / medians[0],
                 1e9 / medians[0], 1e9 / medians[1]);
-    // The goal in time per record: at most twice fwrite's.
-    return bench::report("transfer AddRecord 80 bytes", "fwrite", medians[0], medians[1], 2.0) ? 0 : 1;
+    // The goal in time per record: at most 1.25 times fwrite's (0.8 times its rate).
+    return bench::report("transfer AddRecord 80 bytes", "fwrite", medians[0], medians[1], 1.25) ? 0 : 1;
 }

@@ -9,14 +9,30 @@ function(lathe_add_gtest name)
   lathe_note_answers(${name})
 endfunction()
 
-# lathe_add_script_test(FILE.4dm): runs a method script in lathe-run.
+# The fail sweeps of each script: the default run sweeps at most this many
+# allocation points and as many input/output points (every point of a script
+# that has fewer, a seeded sample of a longer one); the entries labelled
+# "long" (scripts/test --long) sweep every point.
+set(LATHE_SWEEP_SAMPLE 150 CACHE STRING "points each default fail sweep covers at most")
+
+# lathe_add_script_test(FILE.4dm): runs a method script in lathe-run, and its
+# allocation and input/output fail sweeps.
 function(lathe_add_script_test script)
   get_filename_component(stem ${script} NAME_WE)
   get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  add_test(NAME script_${dir}_${stem}
-           COMMAND lathe-run --test ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+  set(path ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+  add_test(NAME script_${dir}_${stem} COMMAND lathe-run --test ${path})
   set_tests_properties(script_${dir}_${stem} PROPERTIES TIMEOUT 120)
   lathe_note_answers(script_${dir}_${stem})
+  # The sweeps' failing commands answer errors on purpose: they note no answers.
+  add_test(NAME sweep_${dir}_${stem}
+           COMMAND lathe-run --fail-sweep --io-sweep --max-runs ${LATHE_SWEEP_SAMPLE} ${path})
+  set_tests_properties(sweep_${dir}_${stem} PROPERTIES TIMEOUT 600 LABELS sweep)
+  add_test(NAME sweep_full_${dir}_${stem} COMMAND lathe-run --fail-sweep --io-sweep ${path})
+  set_tests_properties(sweep_full_${dir}_${stem} PROPERTIES TIMEOUT 3600 LABELS long)
+  # A script's runs use the same files and folders: one of its entries at a time.
+  set_tests_properties(script_${dir}_${stem} sweep_${dir}_${stem} sweep_full_${dir}_${stem}
+                       PROPERTIES RESOURCE_LOCK script_${dir}_${stem})
 endfunction()
 
 # lathe_note_answers(TEST): the test's hosts note the answers the plug-in gives

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "answer_log.h"
+#include "io_faults.h"
 #include "plugin_imports.h"
 #include "system_services.h"
 #include "server_services.h"
 #include "toolbox/memory.h"
+#include "toolbox/testing.h"
 
 namespace harness {
 namespace {
@@ -59,6 +61,7 @@ bool Host::load(std::string* error) {
         *error = path + ": cannot load the plug-in (Windows error " + std::to_string(GetLastError()) + ")";
         return false;
     }
+    io_faults::install(module_);
     entry_ = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module_, "DaziDIzod")));
     if (!entry_) {
         *error = path + ": no entry point DaziDIzod";
@@ -84,8 +87,16 @@ void Host::shutDown() {
 int32_t Host::event(int32_t selector, int32_t slot, void* block) {
     liveHost = this;
     int32_t result = slot;
-    entry_(selector, block, &dataHandle_, &result);
+    enter(selector, block, &result);
     return result;
+}
+
+// The plug-in runs from here until it returns, apart from the host services
+// it calls back: the fail sweeps count only its own allocations and file calls.
+void Host::enter(int32_t selector, void* block, int32_t* result) {
+    int was = TbTestSetPluginRunning(1);
+    entry_(selector, block, &dataHandle_, result);
+    TbTestSetPluginRunning(was);
 }
 
 int32_t Host::call(int32_t selector, const std::vector<void*>& arguments, int32_t slot) {
@@ -93,7 +104,7 @@ int32_t Host::call(int32_t selector, const std::vector<void*>& arguments, int32_
     std::vector<void*> params(arguments);
     params.resize(arguments.size() + 8, nullptr);  // room for arguments a handler reads past the declared ones
     int32_t result = slot;
-    entry_(selector, params.data(), &dataHandle_, &result);
+    enter(selector, params.data(), &result);
     // A slot left as the host preset it is no answer (commands that answer
     // nothing, and those whose answer goes to R*).
     if (notesAnswers_ && result != slot) noteAnswer(selector, result);
@@ -108,7 +119,9 @@ int Host::callCount(int32_t selector) const {
 }
 
 void __stdcall Host::callHostEntry(int32_t selector, HostBlock* block) {
+    int was = TbTestSetPluginRunning(0);
     if (liveHost) liveHost->dispatch(selector, *block);
+    TbTestSetPluginRunning(was);
 }
 
 void Host::dispatch(int32_t selector, HostBlock& block) {

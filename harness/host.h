@@ -115,6 +115,7 @@ public:
 
 private:
     static void __stdcall callHostEntry(int32_t selector, HostBlock* block);
+    void enter(int32_t selector, void* block, int32_t* result);
     void dispatch(int32_t selector, HostBlock& block);
     void installStandardServices();
     void installResourceServices();

@@ -1,5 +1,6 @@
 // lathe-run: runs a method script in the stand-in 4D host.
 //   lathe-run [--test] FILE.4dm
+//   lathe-run [--fail-sweep] [--io-sweep] [--max-runs K] [--seed S] FILE.4dm
 //   lathe-run --help
 // --test is a test run: scramble mode on, a frozen clock that only
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
@@ -10,9 +11,12 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "script/fail_sweep.h"
 #include "script/script_run.h"
 
 namespace {
@@ -21,14 +25,17 @@ namespace {
 // was running, so the failing command is found at once.
 LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
     std::string where = harness::script::runningLocation();
-    std::fprintf(stderr, "%s: the plug-in crashed (exception 0x%08lX at %p)\n", where.empty() ? "lathe-run" : where.c_str(),
-                 static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode), e->ExceptionRecord->ExceptionAddress);
+    std::string point = harness::script::sweepLocation();
+    std::fprintf(stderr, "%s%s%s: the plug-in crashed (exception 0x%08lX at %p)\n", point.c_str(), point.empty() ? "" : ", ",
+                 where.empty() ? "lathe-run" : where.c_str(), static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode),
+                 e->ExceptionRecord->ExceptionAddress);
     std::fflush(stderr);
     ExitProcess(1);
 }
 
 const char kUsage[] =
     "usage: lathe-run [--test] FILE.4dm\n"
+    "       lathe-run [--fail-sweep] [--io-sweep] [--max-runs K] [--seed S] FILE.4dm\n"
     "       lathe-run --help\n"
     "Runs the 4D method in FILE.4dm with Lathe loaded in a stand-in 4D host.\n"
     "Each ALERT prints its text (a line of output for each of its lines); at\n"
@@ -37,8 +44,18 @@ const char kUsage[] =
     "  --test  a test run: scramble mode on, a frozen clock that only\n"
     "          HOST ADVANCE TICKS moves, and file dialogs with no answer\n"
     "          queued are cancelled (without it they are the Windows ones).\n"
-    "Exit status: 0 when the method ran to its end, 1 with FILE:LINE: message\n"
-    "on the first failed ASSERT or script error, 2 on a usage error.\n";
+    "  --fail-sweep  test runs again and again, the N-th allocation of the\n"
+    "          plug-in failing in run N, for every N the script reaches;\n"
+    "          prints each failing N (a crash, damaged guard bytes, a leak,\n"
+    "          or a command that answered 0 after the failure when the\n"
+    "          script then went wrong) and N runs, M points, K failures.\n"
+    "  --io-sweep  the same with the plug-in's file writes, seeks, flushes\n"
+    "          and closes, failing as on a full disk (both: one after the\n"
+    "          other).\n"
+    "  --max-runs K  sweep at most K points, drawn with --seed S (default 1).\n"
+    "Exit status: 0 when the method ran to its end (a sweep: no failures), 1\n"
+    "with FILE:LINE: message on the first failed ASSERT or script error, 2 on\n"
+    "a usage error.\n";
 
 }  // namespace
 
@@ -49,7 +66,16 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
     harness::script::RunOptions options;
     options.testRun = false;
+    harness::script::SweepOptions sweep;
+    std::vector<harness::script::SweepKind> sweeps;
     const char* file = nullptr;
+    auto count = [&](int& i, uint32_t* value) {
+        char* end = nullptr;
+        if (i + 1 >= argc) return false;
+        unsigned long v = std::strtoul(argv[++i], &end, 10);
+        *value = static_cast<uint32_t>(v);
+        return end && *end == 0 && v <= 0xFFFFFFFFul;
+    };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -57,6 +83,14 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--test") == 0) {
             options.testRun = true;
+        } else if (std::strcmp(argv[i], "--fail-sweep") == 0 || std::strcmp(argv[i], "--io-sweep") == 0) {
+            sweeps.push_back(argv[i][2] == 'f' ? harness::script::SweepKind::Allocation : harness::script::SweepKind::InputOutput);
+        } else if (std::strcmp(argv[i], "--max-runs") == 0 || std::strcmp(argv[i], "--seed") == 0) {
+            const char* option = argv[i];
+            if (!count(i, std::strcmp(option, "--seed") == 0 ? &sweep.seed : &sweep.maxRuns)) {
+                std::fprintf(stderr, "lathe-run: %s needs a number\n%s", option, kUsage);
+                return 2;
+            }
         } else if (argv[i][0] == '-') {
             std::fprintf(stderr, "lathe-run: unknown option %s\n%s", argv[i], kUsage);
             return 2;
@@ -76,6 +110,19 @@ int main(int argc, char** argv) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
     };
+    if (!sweeps.empty()) {
+        // Sweep runs are test runs whose lines stay quiet: only the sweep reports.
+        sweep.run = options;
+        sweep.run.testRun = true;
+        sweep.run.print = nullptr;
+        sweep.report = options.print;
+        uint32_t failures = 0;
+        for (harness::script::SweepKind kind : sweeps) {
+            sweep.kind = kind;
+            failures += harness::script::runFailSweep(file, sweep).failures;
+        }
+        return failures == 0 ? 0 : 1;
+    }
     harness::script::RunResult r = harness::script::runScriptFile(file, options);
     if (r.ok) return 0;
     std::fflush(stdout);

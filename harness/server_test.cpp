@@ -139,7 +139,9 @@ TEST_F(RawClients, SilentConnectionsAreClosedAfterTheIdleBound) {
     std::vector<Socket> silent;
     for (int i = 0; i < 59; ++i) silent.push_back(open());
     Socket refused = connectLoopback(server.port(), deadlineIn(3000));
-    if (refused.valid()) EXPECT_TRUE(closedByServer(refused)) << "a 61st connection while every place is taken";
+    if (refused.valid()) {
+        EXPECT_TRUE(closedByServer(refused)) << "a 61st connection while every place is taken";
+    }
     for (Socket& s : silent) ASSERT_TRUE(closedByServer(s)) << "a peer that never sent a byte is closed after the bound";
 
     Socket late = open();

@@ -154,6 +154,42 @@ TEST_F(Drawing, FontMetricsAndWidthsAgree) {
     EXPECT_EQ(info.widMax, plainMax + 1);
 }
 
+// Every host code draws in the font's face: the printable ones with ink of
+// their own, the codes without a character as the one hollow box, the fi and
+// fl ligatures as their two letters.
+TEST_F(Drawing, EveryHostCodeDrawsItsGlyph) {
+    const int16_t width = 60, height = 30, baseline = 20;
+    WindowPtr w = window(width, height);
+    TbTextFont(1);
+    TbTextSize(9);
+    Rect all{0, 0, height, width};
+    auto drawn = [&](const std::string& text) {
+        TbEraseRect(&all);
+        TbMoveTo(10, baseline);
+        TbDrawText(text.data(), 0, static_cast<int16_t>(text.size()));
+        return picture(w);
+    };
+    const std::string box = drawn("\x01");
+    ASSERT_NE(box.find('#'), std::string::npos) << "the box has ink";
+    const std::string blank = drawn(" ");
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        std::string p = drawn(std::string(1, static_cast<char>(c)));
+        bool noCharacter = c < 32 || c == 127 || c == 0xF0;  // control codes, the maker's logo
+        if (noCharacter) {
+            EXPECT_EQ(p, box);
+        } else if (c == ' ' || c == 0xCA) {  // space, no-break space
+            EXPECT_EQ(p, blank);
+        } else {
+            EXPECT_NE(p, box) << "a character of its own";
+            EXPECT_NE(p, blank) << "with ink";
+        }
+    }
+    EXPECT_EQ(drawn("\xDE"), drawn("fi"));
+    EXPECT_EQ(drawn("\xDF"), drawn("fl"));
+    EXPECT_EQ(TbCharWidth(0xDE), TbCharWidth('f') + TbCharWidth('i'));
+}
+
 TEST_F(Drawing, WidthsPastSixteenBitsStopAtTheLimit) {
     window(10, 10);
     TbTextFont(1);

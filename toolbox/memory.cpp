@@ -53,6 +53,9 @@ struct Heap {
     OSErr lastError = kNoErr;
     int32_t failIn = 0;
     uint32_t allocations = 0;
+    bool pluginRunning = false;
+    uint32_t sweepFailAt = 0;   // the fail sweep's chosen allocation, 0 for none
+    uint32_t sweepCount = 0;    // allocations while the plug-in ran, since the sweep's start
     bool scramble = false;
     int32_t damaged = 0;  // guard damage found so far, also in blocks since freed
     int32_t liveHandles = 0;
@@ -119,7 +122,8 @@ Slot* slotOf(Heap& hp, Handle h) { return slotOf(hp, static_cast<uint32_t>(reint
 // injected failure, and in scramble mode moves every unlocked block.
 bool allocationAllowed(Heap& hp) {
     ++hp.allocations;
-    if (hp.failIn > 0 && --hp.failIn == 0) {
+    bool sweepFails = hp.pluginRunning && ++hp.sweepCount == hp.sweepFailAt;
+    if ((hp.failIn > 0 && --hp.failIn == 0) || sweepFails) {
         hp.lastError = kMemFullErr;
         return false;
     }
@@ -499,6 +503,29 @@ TB_API int32_t TbTestPendingFailure(void) {
 
 TB_API uint32_t TbTestAllocationCount(void) {
     return underLock([&](Heap& hp) { return hp.allocations; });
+}
+
+TB_API int TbTestSetPluginRunning(int running) {
+    return underLock([&](Heap& hp) {
+        bool was = hp.pluginRunning;
+        hp.pluginRunning = running != 0;
+        return was ? 1 : 0;
+    });
+}
+
+TB_API int TbTestPluginRunning(void) {
+    return underLock([&](Heap& hp) { return hp.pluginRunning ? 1 : 0; });
+}
+
+TB_API void TbTestSweepFailAllocation(uint32_t n) {
+    return underLock([&](Heap& hp) {
+        hp.sweepFailAt = n;
+        hp.sweepCount = 0;
+    });
+}
+
+TB_API uint32_t TbTestSweepAllocations(void) {
+    return underLock([&](Heap& hp) { return hp.sweepCount; });
 }
 
 TB_API void TbTestSetScramble(int on) {

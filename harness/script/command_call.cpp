@@ -88,6 +88,14 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
         commandRuns_.push_back(CommandRun{allocationsBefore, line_, d.name});
     if (failAllocationIn_ > 0) TbTestFailAllocation(0);
     failAllocationIn_ = 0;
+    if (options_.afterCommand) {
+        CommandCall record;
+        record.name = d.name;
+        record.line = line_;
+        record.answersCode = d.result == Kind::Longint || d.result == Kind::Integer;
+        record.answer = d.result == Kind::Integer ? static_cast<int16_t>(answer) : answer;
+        options_.afterCommand(record);
+    }
 
     // The command may write up to 255 characters into a string's 256 bytes; the
     // variable keeps no more than its declared width, as the host takes it back.

@@ -1,5 +1,7 @@
 // HOST directives that drive the stand-in host's life: version and flags,
 // start-up and shut-down, the clock, file dialog answers and users.
+#include <windows.h>
+
 #include "host.h"
 #include "script/error.h"
 #include "script/interpreter.h"
@@ -16,6 +18,21 @@ void beforeStartUp(Context& c, const char* what) {
 }  // namespace
 
 void registerHostDirectives(Registry& r) {
+    // The memory manager's live blocks (Handles and pointers, the host's and
+    // the plug-in's): a long-running method checks that each round gives back
+    // what it took.
+    r.directive("HOST LIVE BLOCKS", [](Context&, Arguments& a) {
+        a.expectCount(0);
+        return Value::ofLongint(TbTestLiveBlocks());
+    });
+    // An environment variable of the host process ("" when it is not set),
+    // so that a run can be told how long to go on.
+    r.directive("HOST ENVIRONMENT", [](Context&, Arguments& a) {
+        a.expectCount(1);
+        char value[1024];
+        DWORD n = GetEnvironmentVariableA(a.text(0).c_str(), value, sizeof value);
+        return Value::ofText(n > 0 && n < sizeof value ? std::string(value, n) : std::string());
+    });
     r.directive("HOST SET VERSION", [](Context& c, Arguments& a) {
         a.expectCount(1);
         beforeStartUp(c, "HOST SET VERSION");

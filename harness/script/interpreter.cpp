@@ -57,6 +57,22 @@ void Interpreter::clearVariables() {
     for (auto& p : processes_) p->variables().clear();
 }
 
+std::vector<int32_t> Interpreter::longintValues() const {
+    std::vector<int32_t> values;
+    auto collect = [&values](const Variable& v) {
+        if (v.kind() == VarKind::Longint) values.push_back(v.get().longint);
+        if (v.kind() != VarKind::Array || v.arrayKind() != ArrayKind::Longint) return;
+        try {
+            for (int32_t i = 0; i <= v.count(); ++i) values.push_back(v.element(i).longint);
+        } catch (ScriptError&) {
+            // An array whose data a failed command left short holds nothing more.
+        }
+    };
+    locals_.forEach(collect);
+    for (const auto& p : processes_) p->variables().forEach(collect);
+    return values;
+}
+
 void Interpreter::run(const Program& program) {
     try {
         execute(program.statements);

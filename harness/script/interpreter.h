@@ -14,9 +14,19 @@
 
 namespace harness::script {
 
+// One plug-in command call as the script made it, for observers such as the
+// fail sweeps.
+struct CommandCall {
+    std::string name;
+    int line = 0;
+    bool answersCode = false;  // declared with a longint or integer result
+    int32_t answer = 0;        // the result slot as the command left it
+};
+
 struct InterpreterOptions {
     bool testRun = false;                         // lathe-run --test
     std::function<void(const std::string&)> print;  // one line of output (UTF-8)
+    std::function<void(const CommandCall&)> afterCommand;  // after each plug-in command
 };
 
 // A plug-in command the script ran: the allocation count before it, its line
@@ -57,6 +67,9 @@ public:
     }
     bool testRun() const { return options_.testRun; }
     int line() const { return line_; }
+    // The values every longint variable and longint array element holds now:
+    // where a method keeps the objects the plug-in hands it.
+    std::vector<int32_t> longintValues() const;
     void print(const std::string& hostText);
     void ensureStarted();
     bool startedUp() const { return startedUp_; }

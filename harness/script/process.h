@@ -23,6 +23,10 @@ public:
         return *slot;
     }
     void clear() { variables_.clear(); }
+    template <class F>
+    void forEach(F f) const {
+        for (const auto& v : variables_) f(*v.second);
+    }
 
 private:
     std::map<std::string, std::unique_ptr<Variable>> variables_;

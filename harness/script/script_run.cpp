@@ -1,6 +1,7 @@
 // A method script's run from load to leak check.
 #include "script/script_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -74,6 +75,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     int32_t liveBefore = TbTestLiveBlocks();
     uint32_t allocationsBefore = TbTestAllocationCount();
     int lastLine = 1;
+    std::vector<int32_t> held;
     std::vector<CommandRun> commandRuns;  // kept past the interpreter, for the leak report
     {
         HostOptions hostOptions;
@@ -93,6 +95,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         InterpreterOptions io;
         io.testRun = options.testRun;
         io.print = options.print;
+        io.afterCommand = options.afterCommand;
         Interpreter interpreter(host, registry, io);
         host.dialogs.interactive = !options.testRun;
         host.dialogs.notice = [&](const std::string& message) {
@@ -118,8 +121,10 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         runningFile = nullptr;
         runningInterpreter = nullptr;
         host.forms.closeAll();  // as 4D closes its forms when it quits, started or not
+        if (options.beforeShutDown && host.dataHandle()) options.beforeShutDown(host, interpreter.longintValues());
         if (host.dataHandle()) host.shutDown();
         host.methods = {};
+        held = interpreter.longintValues();
         interpreter.clearVariables();
         commandRuns = interpreter.commandRuns();
         if (result.ok && !host.unservedSelectors().empty()) {
@@ -134,14 +139,23 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     }
     int32_t damaged = TbTestCheckHeap();
     int32_t live = TbTestLiveBlocks();
+    result.damagedBlocks = damaged;
+    result.leakedBlocks = live - liveBefore;
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    for (int32_t v : held)
+        if (v != 0 && TbIsLiveHandle(static_cast<uint32_t>(v))) ++result.heldBlocks;
+    if (live != liveBefore) {
+        char blocks[2000];
+        TbTestDescribeBlocks(allocationsBefore, blocks, sizeof blocks);
+        result.leaks = blocks;
+    }
     if (result.ok && damaged) {
         result.ok = false;
         result.message = at(file, lastLine, "at the end: the guard bytes of " + std::to_string(damaged) + " block(s) are damaged");
     }
     if (result.ok && live != liveBefore) {
-        char blocks[2000];
-        TbTestDescribeBlocks(allocationsBefore, blocks, sizeof blocks);
-        LeakReport leak = describeLeaks(blocks, commandRuns);
+        LeakReport leak = describeLeaks(result.leaks, commandRuns);
         result.ok = false;
         result.message = at(file, leak.line ? leak.line : lastLine, "at the end: " + leak.message);
     }

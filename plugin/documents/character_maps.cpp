@@ -47,17 +47,28 @@ void convert(const uint8_t* table, uint8_t* bytes, int32_t count) {
 
 CharMapCache charMapCache;
 
-const uint8_t* GetCharMap(uint32_t direction) {
+bool FindCharMap(uint32_t direction, const uint8_t** map) {
     int which = direction != 0 ? 1 : 0;
     uint16_t bit = static_cast<uint16_t>(1u << which);
     uint8_t* table = charMapCache.tables[which];
-    if (charMapCache.loadedFlags & bit) return table;
+    *map = nullptr;
+    if (charMapCache.loadedFlags & bit) {
+        *map = table;
+        return true;
+    }
     const MapSource& source = kSources[which];
     MapCopy copy = copyMap(source.first, table);
     if (copy == MapCopy::none) copy = copyMap(source.next, table);
-    if (copy != MapCopy::copied) return nullptr;
+    if (copy != MapCopy::copied) return copy == MapCopy::none;
     charMapCache.loadedFlags |= bit;
-    return table;
+    *map = table;
+    return true;
+}
+
+const uint8_t* GetCharMap(uint32_t direction) {
+    const uint8_t* map;
+    FindCharMap(direction, &map);
+    return map;
 }
 
 void MapPascalString(uint8_t* string, uint8_t flag) {

@@ -9,6 +9,10 @@
 // exists in the resource chain. Entry i replaces the code 128 + i. A map once
 // loaded is kept for the library's life; a missing one is looked for again.
 const uint8_t* GetCharMap(uint32_t direction);
+// As GetCharMap, telling a missing map (true, *map null) from one that exists
+// but cannot be loaded now for lack of memory (false): converting nothing
+// then would write or read wrong characters.
+bool FindCharMap(uint32_t direction, const uint8_t** map);
 
 // Converts the characters of a Pascal string in place (not its length byte);
 // a nonzero flag chooses the writing map.

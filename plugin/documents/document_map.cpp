@@ -4,7 +4,8 @@
 #include "documents/character_maps.h"
 #include "documents/document_ref.h"
 
-const uint8_t* documentMap(uint16_t mode) {
-    if (!(mode & kConvertCharacters)) return nullptr;
-    return GetCharMap(mode & kCreatedForWriting);
+bool documentMap(uint16_t mode, const uint8_t** map) {
+    *map = nullptr;
+    if (!(mode & kConvertCharacters)) return true;
+    return FindCharMap(mode & kCreatedForWriting, map);
 }

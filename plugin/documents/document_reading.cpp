@@ -132,7 +132,8 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
     uint16_t mode = documentBlock(doc).mode;
     StringArrayLayout layout;
     if (!layout.read(*array)) return kBadParameter;
-    const uint8_t* map = documentMap(mode);
+    const uint8_t* map;
+    if (!documentMap(mode, &map)) return kOutOfMemory;
 
     LineExtent line;
     if (int32_t err = findLine(s, map, line)) return err;

@@ -83,9 +83,11 @@ int32_t DocumentReadString(uint32_t value, uint8_t* string, int16_t count) {
     Stream* s = documentStream(value, code, &mode);
     if (!s) return code;
     if (!string) return kBadParameter;
+    const uint8_t* map;
+    if (!documentMap(mode, &map)) return kOutOfMemory;  // before anything is read
     int32_t length = static_cast<int32_t>(s->read(string + 1, static_cast<size_t>(count)));
     if (int32_t status = indicators(s)) return status;  // the length byte stays as it was
-    mapBuffer(documentMap(mode), string + 1, length);
+    mapBuffer(map, string + 1, length);
     uint8_t* chars = string + 1;
     if (mode & kStripLeadingSpaces) length = dropLeadingSpaces(chars, length);
     if (mode & kCollapseSpaces) length = collapseSpaces(chars, length);

@@ -25,7 +25,8 @@ int32_t DocumentWriteLine(uint32_t value, ArrayParam* array) {
     Stream* s = streamOf(h);
     if (!s) return kFileNotOpen;
     uint16_t mode = documentBlock(h).mode;
-    const uint8_t* map = documentMap(mode);
+    const uint8_t* map;
+    if (!documentMap(mode, &map)) return kOutOfMemory;
     int32_t n = array->count;
     int32_t result = 0;
     if (n > 0) {
@@ -62,7 +63,8 @@ int32_t DocumentWriteText(uint32_t value, TextParam* text) {
     Stream* s = streamOf(h);
     if (!s) return kFileNotOpen;
     uint16_t mode = documentBlock(h).mode;
-    const uint8_t* map = documentMap(mode);
+    const uint8_t* map;
+    if (!documentMap(mode, &map)) return kOutOfMemory;
     Handle chars = text ? text->text : nullptr;
     if (chars && liveHandle(handleValue(chars))) {
         HandleLock lock(chars);

@@ -160,4 +160,30 @@ TEST_F(DocumentMaps, ConvertsBothWaysOnlyWithBit7) {
     EXPECT_EQ(elements(p), std::vector<std::string>{high});
 }
 
+TEST_F(DocumentMaps, AMapThatCannotBeLoadedIsAnErrorNotSkipped) {
+    // Written or read without the map, the characters from 128 up would be
+    // wrong bytes behind a success.
+    // The maps are on disk and not in memory, so they must be loaded.
+    TbUpdateResFile(file);
+    for (int16_t id : {128, 129}) TbEmptyHandle(TbGet1Resource(fourCC("MapC"), id));
+    StringArray& a = array(20, {"\x80"});
+    EXPECT_EQ(written(kConvert,
+                      [&](uint32_t d) {
+                          TbTestFailAllocation(1);
+                          EXPECT_EQ(writeLine(d, a), -108);
+                          TbTestFailAllocation(0);
+                          EXPECT_EQ(elements(a), std::vector<std::string>{"\x80"}) << "nothing was taken from the array";
+                          EXPECT_EQ(writeLine(d, a), 0);
+                      }),
+              "\xA0\r");
+
+    uint32_t in = openWith("\x80\r", kConvert);
+    StringArray& r = array(20);
+    TbTestFailAllocation(1);
+    EXPECT_EQ(readLine(in, r), -108);
+    TbTestFailAllocation(0);
+    EXPECT_EQ(readLine(in, r), 0) << "the line was not consumed";
+    EXPECT_EQ(elements(r), std::vector<std::string>{"\xC0"});
+}
+
 }  // namespace

@@ -28,23 +28,41 @@ void startUp(const Call& c) {
     *c.result = StartUp(init);
 }
 
-void store(const Call& c, Store how, int32_t answer) {
+void store(int32_t* result, Store how, int32_t answer) {
     switch (how) {
-        case Store::Long: *c.result = answer; break;
-        case Store::Short: *c.result = static_cast<int16_t>(answer); break;
-        case Store::Byte: *c.result = static_cast<uint8_t>(answer); break;
+        case Store::Long: *result = answer; break;
+        case Store::Short: *result = static_cast<int16_t>(answer); break;
+        case Store::Byte: *result = static_cast<uint8_t>(answer); break;
         case Store::None:
         case Store::ByHandler: break;
     }
 }
 
+// The row of a started plug-in's selector: its own answer, or its handler's
+// answer stored as the row says.
+inline void runRow(const Entry& e, int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
+    if (e.answered) {
+        *result = e.answer;
+        return;
+    }
+    if (e.run) store(result, e.store, e.run(Call{selector, block, dataHandle, result}));
+}
+
 }  // namespace
 
 extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
-    Call c{selector, block, dataHandle, result};
     setCurrentGlobals(asHandle(*dataHandle));
+    // Unsigned arithmetic: a selector near INT_MAX wraps instead of overflowing.
+    uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
+    // Commands (1 to 90) first: a host calls them far more often than it
+    // sends events, and none of them is start-up or shut-down.
+    if (selector > 0) {
+        if (index < static_cast<uint32_t>(kTableSize) && currentGlobalsHandle())
+            runRow(kCommandTable[index], selector, block, dataHandle, result);
+        return;
+    }
     if (selector == -1 || selector == -200) {
-        if (!currentGlobalsHandle()) startUp(c);
+        if (!currentGlobalsHandle()) startUp(Call{selector, block, dataHandle, result});
         return;
     }
     if (!currentGlobalsHandle()) return;
@@ -52,10 +70,5 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         ShutDown(dataHandle);
         return;
     }
-    // Unsigned arithmetic: a selector near INT_MAX wraps instead of overflowing.
-    uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
-    if (index >= static_cast<uint32_t>(kTableSize)) return;
-    const Entry& e = entryFor(selector);
-    if (!e.run) return;
-    store(c, e.store, e.run(c));
+    if (index < static_cast<uint32_t>(kTableSize)) runRow(kCommandTable[index], selector, block, dataHandle, result);
 }

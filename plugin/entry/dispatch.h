@@ -36,7 +36,9 @@ enum class Store : uint8_t {
 struct Entry {
     int16_t selector;
     Store store;
-    int32_t (*run)(const Call&);  // null: the selector does nothing
+    int32_t (*run)(const Call&);  // null: the selector does nothing, unless `answered`
+    bool answered = false;        // the dispatcher stores `answer` itself, with no handler
+    int32_t answer = 0;
 };
 
 constexpr int32_t kLowestSelector = -220;

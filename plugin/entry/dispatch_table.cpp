@@ -167,8 +167,8 @@ const Entry kRows[] = {
     {65, S::Long, [](const Call& c) { return WriteFileHeaderLong(c.Str(1), c.L(2)); }},
 
     // Answered here.
-    {66, S::Long, [](const Call&) { return kVersionAnswer; }},
-    {67, S::Long, [](const Call&) { return kVersionAnswer; }},
+    {66, S::Long, nullptr, true, kVersionAnswer},
+    {67, S::Long, nullptr, true, kVersionAnswer},
     {68, S::None,
      [](const Call& c) {
          ExchangeLongs(static_cast<int32_t*>(c.P(1)), static_cast<int32_t*>(c.P(2)));
@@ -229,7 +229,7 @@ const Entry kRows[] = {
      }},
 
     // Answered here.
-    {89, S::Long, [](const Call&) { return 0; }},
+    {89, S::Long, nullptr, true, 0},
     {90, S::Long, classifyReal},
 };
 

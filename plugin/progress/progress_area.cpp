@@ -4,8 +4,11 @@
 #include <cstring>
 
 Handle ProgressAreaOf(uint32_t value) {
-    Handle h = liveObject(value, kProgressSignature);
-    return h && TbGetHandleSize(h) >= static_cast<int32_t>(sizeof(ProgressArea)) ? h : nullptr;
+    Handle h = liveHandle(value);
+    if (!h || TbGetHandleSize(h) < static_cast<int32_t>(sizeof(ProgressArea))) return nullptr;
+    uint32_t signature;
+    std::memcpy(&signature, *h, 4);
+    return signature == kProgressSignature ? h : nullptr;
 }
 
 int32_t BarLength(int32_t mode, uint32_t current, uint32_t total) {

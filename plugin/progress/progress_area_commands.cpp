@@ -58,6 +58,16 @@ void setButtons(ProgressArea& area, int16_t flags) {
     DrawProgressArea(area);
 }
 
+// A process may call it at every step of a long loop: unless the bar's
+// length in pixels changes or the time row is due, it only stores the values.
+bool setValueQuickly(ProgressArea& area, uint32_t current, uint32_t total) {
+    if (BarLength(total ? 1 : kNoBar, current, total) != area.barLength) return false;
+    if (area.hostMode == kNoHostOperation && TbTickCount() - area.timeRefreshTick >= 60) return false;
+    area.current = current;
+    area.total = total;
+    return true;
+}
+
 void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
     area.current = current;
     area.total = total;
@@ -145,6 +155,8 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
         *result = kBadParameter;
         return;
     }
+    // Nothing in the quick path can move the block, so it needs no lock.
+    if (operation == kSetValue && setValueQuickly(areaAt(h), argument<uint32_t>(params, 1), argument<uint32_t>(params, 2))) return;
     int8_t state = TbGetHandleState(h);
     TbLockHandle(h);
     ProgressArea& area = areaAt(h);

@@ -21,7 +21,7 @@ int32_t removeLineEndReturns(char* bytes, int32_t length, bool fullRead) {
     return kept;
 }
 
-void collectCapture(const char* path, TextParam* target) {
+OSErr collectCapture(const char* path, TextParam* target) {
     char* bytes = workBuffer();
     int32_t length = 0;
     HANDLE file = openFinishedFile(path);
@@ -35,5 +35,5 @@ void collectCapture(const char* path, TextParam* target) {
     char* converted = commandLineBuffer();
     std::memcpy(converted, bytes, static_cast<size_t>(length));
     TbWindowsToHostText(converted, length);
-    storeText(target, converted, length);
+    return storeText(target, converted, length);
 }

@@ -101,16 +101,22 @@ int32_t runWithServices(TextParam* command, int32_t commandLength, int32_t servi
         if (!WriteFile(in.handle, converted, static_cast<DWORD>(inputLength), &written, nullptr) ||
             written != static_cast<DWORD>(inputLength))
             return kIOError;
+        // From anywhere but its start the command would read an empty input.
         LARGE_INTEGER start{};
-        SetFilePointerEx(in.handle, start, nullptr, FILE_BEGIN);
+        if (!SetFilePointerEx(in.handle, start, nullptr, FILE_BEGIN)) return kIOError;
     }
 
     char* converted = workBuffer();
     if (!copyTextToWindows(command, commandLength, converted)) return kBadParameter;
     int32_t answer = RunProcess(converted, (services & kFeedInput) ? in.handle : INVALID_HANDLE_VALUE,
                                 outputPath.path, errorPath.path, true);
-    if (outputPath.path) collectCapture(outputPath.path, output);
-    if (errorPath.path) collectCapture(errorPath.path, errors);
+    // Both files are collected (and deleted) whatever happens. A capture that
+    // could not be stored is answered as its memory error: behind the exit
+    // code the method would take the old text for the command's output.
+    OSErr outputError = outputPath.path ? collectCapture(outputPath.path, output) : static_cast<OSErr>(kNoErr);
+    OSErr errorsError = errorPath.path ? collectCapture(errorPath.path, errors) : static_cast<OSErr>(kNoErr);
+    if (outputError != kNoErr) return outputError;
+    if (errorsError != kNoErr) return errorsError;
     return answer;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "io_faults.h"
 #include "testing/system_fixture.h"
 #include "toolbox/testing.h"
 
@@ -223,10 +224,37 @@ TEST_F(RunCommand, EveryAllocationFailureIsCleanAndAnswered) {
             break;
         }
         EXPECT_TRUE(answer == -108 || answer == 0) << "answer " << answer;
-        if (answer == -108) {
-            EXPECT_EQ(out.text, nullptr) << "nothing run";
+        if (answer == 0) {
+            EXPECT_EQ(textOf(out), "hi\n") << "0 means both captures arrived";
+            EXPECT_NE(err.text, nullptr) << "0 means both captures arrived";
+        } else if (out.text) {
+            EXPECT_EQ(textOf(out), "hi\n") << "a capture that arrived is whole";
         }
         ASSERT_LT(n, 50) << "allocations since " << before;
+    }
+}
+
+TEST_F(RunCommand, EveryFileCallFailureIsAnswered) {
+    // Each write, seek, flush and close of the call failing in turn, as on a
+    // full disk: 0 is answered only when the input reached the command.
+    for (uint32_t n = 1;; ++n) {
+        SCOPED_TRACE("file call " + std::to_string(n));
+        harness::io_faults::failAt(n);
+        int32_t answer = run(childProgram() + " cat", 1 | 2, "fed");
+        bool failed = harness::io_faults::failed();
+        harness::io_faults::failAt(0);
+        expectNoTemporaryFiles();
+        if (!failed) {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(textOf(out), "fed");
+            break;
+        }
+        if (answer == 0) {
+            EXPECT_EQ(textOf(out), "fed") << "0 answered, so the command read its input";
+        } else {
+            EXPECT_EQ(answer, -36) << "an input/output error";
+        }
+        ASSERT_LT(n, 50u);
     }
 }
 

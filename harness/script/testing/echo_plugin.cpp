@@ -187,6 +187,39 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak(text) : longint, leaves a block behind
         case 10: *static_cast<volatile int32_t*>(p[0]) = 1; return;  // EchoCrash(longint), given a null address
         case 11: echoArea(p, result); return;
+        case 21: {  // EchoCareless : longint, leaks its first block when the second cannot be had, and answers 0
+            Handle first = TbNewHandle(16);
+            if (!first) {
+                *result = -108;
+                return;
+            }
+            Handle second = TbNewHandle(16);
+            if (second) {
+                TbDisposeHandle(second);
+                TbDisposeHandle(first);
+            }
+            *result = 0;
+            return;
+        }
+        case 22: {  // EchoMakeBlob(blob) : longint, a new 8-byte BLOB; answers 0 even when none could be made
+            Handle fresh = TbNewHandle(8);
+            if (Handle old = handleAt(p[0])) TbDisposeHandle(old);
+            *static_cast<uint32_t*>(p[0]) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fresh));
+            *result = 0;
+            return;
+        }
+        case 23: {  // EchoWriteFile(string) : longint, writes "x" into the file at the path and answers 0 whatever happens
+            const uint8_t* s = static_cast<uint8_t*>(p[0]);
+            char path[256];
+            std::memcpy(path, s + 1, s[0]);
+            path[s[0]] = 0;
+            HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD written;
+            WriteFile(f, "x", 1, &written, nullptr);
+            CloseHandle(f);
+            *result = 0;
+            return;
+        }
         default: return;
     }
     (void)dataHandle;

@@ -11,6 +11,17 @@ TB_API int32_t TbTestPendingFailure(void);
 // Counts allocations and resizes since start, so a test can fail each in turn.
 TB_API uint32_t TbTestAllocationCount(void);
 
+// The fail sweep, which fails each allocation point of a whole run in turn.
+// The host marks the stretches where the plug-in runs (not the host services
+// it calls back); TbTestSetPluginRunning answers the mark it replaces.
+// Allocations and resizes made then are counted from TbTestSweepFailAllocation
+// on, and the n-th of them fails once with -108 (0: only count). It is
+// independent of TbTestFailAllocation, which a script's own lines use.
+TB_API int TbTestSetPluginRunning(int running);
+TB_API int TbTestPluginRunning(void);
+TB_API void TbTestSweepFailAllocation(uint32_t n);
+TB_API uint32_t TbTestSweepAllocations(void);
+
 // Scramble mode: every allocation and resize moves every unlocked relocatable
 // block and poisons its old place.
 TB_API void TbTestSetScramble(int on);

@@ -1,0 +1,64 @@
+// The progress area's costs. ProgressSetValue (37) through the entry point in
+// a loop whose bar length in pixels changes once every thousand calls, against
+// GetVersion (66) through the same entry point: at most 2 times. A full
+// redraw of the area (one update event of its whole window) against one
+// erase of the whole 320 x 200 window: at most 6 times.
+#include <cstdio>
+
+#include "bench.h"
+#include "bench_host.h"
+#include "host.h"
+#include "toolbox/drawing.h"
+
+int main() {
+    harness::Host host;
+    if (!bench::startPlugin(host)) return 1;
+    harness::FormOptions o;
+    o.title = "Progress";
+    o.command = 33;
+    harness::Form* form = host.forms.open(o);
+    if (!form || !form->ownVariable) {
+        std::fprintf(stderr, "the progress area was not created\n");
+        return 1;
+    }
+    host.forms.updates();
+    EntryPointProc volatile dispatch = host.entryPoint();
+    uint32_t* dataHandle = &host.dataHandle();
+    int32_t result = 0;
+    // 296 pixels for 296,000 steps: the length changes every thousand calls.
+    uint32_t current = 0, total = 296000;
+    void* setValue[8] = {&form->ownVariable, &current, &total};
+    void* none[8] = {};
+    auto calls = bench::compare({
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                current = (current + 1) % total;
+                dispatch(37, setValue, dataHandle, &result);
+            }
+        },
+        [&](long n) {
+            for (long i = 0; i < n; ++i) dispatch(66, none, dataHandle, &result);
+        },
+    });
+    bool met = bench::report("ProgressSetValue", "GetVersion", calls[0], calls[1], 2.0);
+
+    Rect all{0, 0, 200, 320};
+    auto drawing = bench::compare({
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                TbSetPort(form->window);
+                TbInvalRect(&all);
+                host.forms.updates();
+            }
+        },
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                TbSetPort(form->window);
+                TbEraseRect(&all);
+            }
+        },
+    }, bench::Options{11, 300});
+    met = bench::report("progress area redraw", "erase of its window", drawing[0], drawing[1], 6.0) && met;
+    host.shutDown();
+    return met ? 0 : 1;
+}

@@ -1,0 +1,133 @@
+// One run without failures counts the points; then each chosen point N gets
+// a run of its own, and what the run left is judged.
+#include "script/fail_sweep.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "io_faults.h"
+#include "toolbox/memory.h"
+#include "toolbox/testing.h"
+
+namespace harness::script {
+namespace {
+
+std::string sweeping;  // sweepLocation()
+
+// The two kinds of point, behind one face.
+struct Points {
+    SweepKind kind;
+    const char* noun() const { return kind == SweepKind::Allocation ? "allocation" : "input/output call"; }
+    const char* plural() const { return kind == SweepKind::Allocation ? "allocation points" : "input/output points"; }
+    void failAt(uint32_t n) const {
+        if (kind == SweepKind::Allocation) TbTestSweepFailAllocation(n);
+        else io_faults::failAt(n);
+    }
+    uint32_t counted() const { return kind == SweepKind::Allocation ? TbTestSweepAllocations() : io_faults::count(); }
+};
+
+std::vector<uint32_t> chosenPoints(uint32_t total, const SweepOptions& options) {
+    std::vector<uint32_t> points;
+    if (options.maxRuns == 0 || total <= options.maxRuns) {
+        for (uint32_t n = 1; n <= total; ++n) points.push_back(n);
+        return points;
+    }
+    std::set<uint32_t> chosen{1, total};
+    std::mt19937 random(options.seed);
+    std::uniform_int_distribution<uint32_t> any(1, total);
+    while (chosen.size() < options.maxRuns) chosen.insert(any(random));
+    return std::vector<uint32_t>(chosen.begin(), chosen.end());
+}
+
+std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+// A run that stopped early leaves open the documents and transfer sets its
+// method opened, and with them their files; they are closed as the method
+// would have closed them, so that the next run finds its files free.
+void closeWhatTheMethodHolds(Host& host, const std::vector<int32_t>& longints) {
+    const struct { uint32_t signature; const char* command; } closers[] = {
+        {0x46494C45, "DocumentClose"},  // "FILE"
+        {0x44415456, "TransferClose"},  // "DATV"
+    };
+    for (int32_t value : longints) {
+        uint32_t v = static_cast<uint32_t>(value);
+        if (v == 0 || !TbIsLiveHandle(v)) continue;
+        Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(v));
+        if (!*h || TbGetHandleSize(h) < 4) continue;
+        uint32_t signature;
+        std::memcpy(&signature, *h, 4);
+        for (const auto& c : closers) {
+            const Declaration* d = host.declarations().byName(c.command);
+            if (signature != c.signature || !d) continue;
+            int32_t variable = value;
+            host.call(d->number, {&variable});
+        }
+    }
+}
+
+}  // namespace
+
+std::string sweepLocation() { return sweeping; }
+
+SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
+    Points points{options.kind};
+    SweepResult result;
+    auto report = [&](const std::string& line) {
+        if (options.report) options.report(line);
+    };
+
+    points.failAt(0);
+    RunResult plain = runScriptFile(path, options.run);
+    result.points = points.counted();
+    ++result.runs;
+    if (!plain.ok) {
+        report("without any failure: " + plain.message);
+        ++result.failures;
+    }
+
+    std::vector<uint32_t> chosen = plain.ok ? chosenPoints(result.points, options) : std::vector<uint32_t>{};
+    if (chosen.size() < result.points)
+        report("sampled " + std::to_string(chosen.size()) + " of " + std::to_string(result.points) + " " + points.plural() +
+               " (seed " + std::to_string(options.seed) + ")");
+    for (uint32_t n : chosen) {
+        sweeping = std::string(points.noun()) + " " + std::to_string(n);
+        // The command during which the failure came, and what it answered.
+        bool hit = false;
+        CommandCall hitBy;
+        RunOptions run = options.run;
+        run.beforeShutDown = closeWhatTheMethodHolds;
+        run.afterCommand = [&](const CommandCall& call) {
+            if (!hit && points.counted() >= n) {
+                hit = true;
+                hitBy = call;
+            }
+            if (options.run.afterCommand) options.run.afterCommand(call);
+        };
+        points.failAt(n);
+        RunResult r = runScriptFile(path, run);
+        bool reached = points.counted() >= n;
+        points.failAt(0);
+        ++result.runs;
+        sweeping.clear();
+        if (!reached) continue;  // the run took another road before the point: nothing failed
+
+        std::string where = hit ? hitBy.name + " at " + path + ":" + std::to_string(hitBy.line) : "outside a command";
+        std::vector<std::string> faults;
+        if (r.damagedBlocks > 0) faults.push_back("the guard bytes of " + std::to_string(r.damagedBlocks) + " block(s) are damaged");
+        int32_t leaked = r.leakedBlocks - r.heldBlocks;
+        if (leaked != 0) faults.push_back(std::to_string(leaked) + " block(s) leaked: " + firstLine(r.leaks));
+        if (r.message.find("the interpreter failed") != std::string::npos) faults.push_back(r.message);
+        if (!r.ok && hit && hitBy.answersCode && hitBy.answer == 0)
+            faults.push_back("it answered 0 after the failure, and the script then stopped: " + r.message);
+        for (const std::string& f : faults) report(std::string(points.noun()) + " " + std::to_string(n) + ", " + where + ": " + f);
+        if (!faults.empty()) ++result.failures;
+    }
+    report(std::to_string(result.runs) + " runs, " + std::to_string(result.points) + " " + points.plural() + ", " +
+           std::to_string(result.failures) + " failures");
+    return result;
+}
+
+}  // namespace harness::script
