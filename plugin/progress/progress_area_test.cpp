@@ -172,6 +172,48 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
     }
 }
 
+// A form's variable that a method wrote over gets no events: no object of
+// another kind is read, drawn, answered in or disposed of, whatever it holds.
+TEST_F(ProgressAreaTest, EventsLeaveAloneWhatIsNoArea) {
+    std::string disposedBytes(414, '\0');
+    const uint32_t complement = 0xA5AE8F9D;
+    std::memcpy(&disposedBytes[0], &complement, 4);
+    const struct { const char* what; std::string bytes; } objects[] = {
+        {"a disposed area", disposedBytes},
+        {"another plug-in's object", "ELIF" + std::string(410, '\0')},
+        {"a block too small for an area", "bpQZ"},
+    };
+    std::vector<std::pair<std::string, uint32_t>> values = {
+        {"an odd value", form->ownVariable + 1}, {"garbage", 0x12345678}, {"the plug-in's globals", host->dataHandle()}};
+    for (const auto& o : objects) values.push_back({o.what, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(makeHandle(o.bytes)))});
+    host->methods.find = [](const std::string&) { return 7; };
+    int runs = 0;
+    host->methods.run = [&](int32_t, const std::vector<ValueRecord>&) { ++runs; };
+    harness::Form* other = openForm();
+    ASSERT_NE(other, nullptr);
+    const uint32_t area = other->ownVariable;
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.first);
+        Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(v.second));
+        bool handle = TbIsLiveHandle(v.second) && v.second != host->dataHandle();
+        std::string before = handle ? bytesOf(h) : std::string();
+        for (int16_t what : {int16_t(0), int16_t(1), int16_t(6), int16_t(20), int16_t(21), int16_t(5), int16_t(17)}) {
+            other->ownVariable = v.second;
+            AreaEvent e{what, 0, 0, static_cast<int32_t>(uint32_t(kPauseButton.left + 5) << 16 | (kPauseButton.top + 5))};
+            EXPECT_EQ(host->forms.send(*other, e), 0) << "event " << what;
+            EXPECT_EQ(e.message, 0) << "event " << what << " is not answered";
+            EXPECT_EQ(other->ownVariable, v.second) << "event " << what;
+            if (handle) {
+                ASSERT_TRUE(TbIsLiveHandle(v.second)) << "event " << what << " disposed of it";
+                EXPECT_EQ(bytesOf(h), before) << "event " << what;
+            }
+        }
+    }
+    EXPECT_EQ(runs, 0) << "\"PB_Activated\" is not run for what is no area";
+    other->ownVariable = area;
+    host->methods = {};
+}
+
 // Command 37: the bar, the clock and the estimate.
 TEST_F(ProgressAreaTest, SetValueMovesTheBarClockAndEstimate) {
     EXPECT_EQ(setValue(0, 296), 0);
