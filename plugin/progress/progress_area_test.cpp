@@ -7,8 +7,10 @@
 
 #include "progress/progress_area.h"
 #include "progress/progress_drawing.h"
+#include "test_support/temp_folder.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/offscreen.h"
+#include "toolbox/resources.h"
 
 namespace {
 
@@ -134,6 +136,62 @@ TEST_F(ProgressAreaTest, CreationMakesTheObjectAndItsDimmedButtons) {
     TbTestWindowFrame(form->window, &hilited, &closeBox);
     EXPECT_EQ(closeBox, 0) << "the frame is redrawn without its close box";
     EXPECT_EQ(hilited, 1);
+}
+
+// The buttons' labels: items 1 to 3 of string list 16666 in the plug-in's
+// resource file in use; all three from the current file when the list is
+// not in that one; empty when neither has it or the list is shorter.
+TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
+    host->forms.closeAll();
+    toolbox_testing::TempFolder folder;
+    auto open = [&](const std::string& name, const std::string& list) {
+        std::string path = folder.file(name);
+        TbCreateResFile(path.c_str());
+        int16_t ref = TbOpenResFile(path.c_str(), kResReadWritePermission);
+        EXPECT_GT(ref, 0) << name;
+        if (!list.empty()) {
+            Handle h = nullptr;
+            TbPtrToHandle(list.data(), &h, static_cast<int32_t>(list.size()));
+            TbUseResFile(ref);
+            TbAddResource(h, fourCC("STR#"), 16666, nullptr);
+            EXPECT_EQ(TbResError(), 0) << name;
+        }
+        return ref;
+    };
+    int16_t saved = TbCurResFile();
+    int16_t none = open("none.rsrc", "");
+    int16_t three = open("three.rsrc", std::string("\x00\x03\x04" "Halt\x04" "Quit\x02" "Go", 15));
+    int16_t one = open("one.rsrc", std::string("\x00\x01\x04" "Only", 7));
+    const struct { const char* what; int16_t inUse, current; const char* labels; } cases[] = {
+        {"not in the file in use", none, three, "Halt|Quit|Go"},
+        {"a list of one item in the file in use", one, three, "Only||"},
+        {"in neither file", none, none, "||"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t file = c.inUse;
+        call(53, {&file});
+        TbUseResFile(c.current);
+        form = openForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->lastAnswer, 0);
+        ASSERT_NE(form->ownVariable, 0u);
+        EXPECT_EQ(TbCurResFile(), c.current) << "the current file stays current";
+        std::string labels;
+        for (ControlHandle b : {area().pauseButton, area().stopButton, area().continueButton}) {
+            const ControlRecord& r = *reinterpret_cast<ControlRecord*>(*b);
+            labels += (labels.empty() && b == area().pauseButton ? "" : "|") +
+                      std::string(reinterpret_cast<const char*>(r.contrlTitle + 1), r.contrlTitle[0]);
+        }
+        EXPECT_EQ(labels, c.labels);
+        host->forms.closeAll();
+    }
+    int32_t own = 0;
+    call(53, {&own});
+    for (int16_t f : {one, three, none}) TbCloseResFile(f);
+    TbUseResFile(saved);
+    form = openForm();
+    ASSERT_NE(form, nullptr);
 }
 
 TEST_F(ProgressAreaTest, CreationWithAnotherTimeFieldIsRefused) {
