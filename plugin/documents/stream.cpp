@@ -2,6 +2,7 @@
 // flushing the buffer, block transfers, tell and seek.
 #include "documents/stream.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -59,11 +60,13 @@ Stream* Stream::open(int descriptor, const char* mode) {
     os::moveFilePointer(handle, 0, 1, &at);
     s->base_ = at;
     liveStreams[descriptor] = s;
+    assert(s->inOneState());
     return s;
 }
 
 int Stream::close(Stream* s) {
     if (!s) return kStreamEOF;
+    assert(s->inOneState());
     int result = s->flush();
     if (liveStreams[s->descriptor_] == s) liveStreams[s->descriptor_] = nullptr;
     if (closeDescriptor(s->descriptor_) != 0) result = kStreamEOF;
@@ -74,6 +77,7 @@ int Stream::close(Stream* s) {
 
 // Leaves the reading state, putting the file pointer where the reader is.
 void Stream::stopReading() {
+    assert(inOneState());
     if (readEnd_ == buffer_) return;
     base_ = position();
     int64_t at;
@@ -82,6 +86,7 @@ void Stream::stopReading() {
 }
 
 int Stream::refill() {
+    assert(inOneState());
     if (eof_ || error_) return kStreamEOF;
     if (!readable_) {
         error_ = true;
@@ -104,6 +109,7 @@ int Stream::refill() {
 }
 
 bool Stream::startWriting() {
+    assert(inOneState());
     if (error_) return false;
     if (!writable_) {
         error_ = true;
@@ -125,6 +131,7 @@ bool Stream::startWriting() {
 }
 
 int Stream::putSlow(int c) {
+    assert(inOneState());
     if (!startWriting()) return kStreamEOF;
     if (next_ == writeEnd_ && flush() != 0) return kStreamEOF;
     if (writeEnd_ == buffer_ && !startWriting()) return kStreamEOF;
@@ -133,6 +140,7 @@ int Stream::putSlow(int c) {
 }
 
 int Stream::flush() {
+    assert(inOneState());
     if (writeEnd_ == buffer_) return error_ ? kStreamEOF : 0;
     size_t pending = static_cast<size_t>(next_ - buffer_);
     int64_t at;
@@ -149,6 +157,7 @@ int Stream::flush() {
 }
 
 size_t Stream::read(void* buffer, size_t count) {
+    assert(inOneState());
     uint8_t* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -168,6 +177,7 @@ size_t Stream::read(void* buffer, size_t count) {
 }
 
 size_t Stream::write(const void* buffer, size_t count) {
+    assert(inOneState());
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -186,12 +196,14 @@ size_t Stream::write(const void* buffer, size_t count) {
 }
 
 int32_t Stream::tell() const {
+    assert(inOneState());
     if (error_) return -1;
     int64_t at = position();
     return at > 0x7FFFFFFF ? -1 : static_cast<int32_t>(at);
 }
 
 int Stream::seek(int32_t offset, int origin) {
+    assert(inOneState());
     if (error_ || origin < 0 || origin > 2) return -1;
     if (writeEnd_ != buffer_ && flush() != 0) return -1;
     int64_t from = 0;
@@ -205,6 +217,7 @@ int Stream::seek(int32_t offset, int origin) {
 }
 
 int Stream::seekTo(int64_t target) {
+    assert(inOneState());
     if (error_ || target < 0) return -1;
     if (writeEnd_ != buffer_ && flush() != 0) return -1;
     // Within the bytes already read (line readers go back to a line's start

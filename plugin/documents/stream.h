@@ -56,6 +56,14 @@ private:
     bool startWriting();
     void stopReading();
     int64_t position() const { return base_ + (next_ - buffer_); }
+    // Whether the pointers are in one of the states below; every out-of-line
+    // operation asserts it on entry (idle is reading with nothing read).
+    bool inOneState() const {
+        const uint8_t* end = buffer_ + kBufferSize;
+        bool reading = writeEnd_ == buffer_ && buffer_ <= next_ && next_ <= readEnd_ && readEnd_ <= end;
+        bool writing = readEnd_ == buffer_ && writeEnd_ == end && buffer_ <= next_ && next_ <= end;
+        return reading || writing;
+    }
 
     static constexpr size_t kBufferSize = 32768;
 

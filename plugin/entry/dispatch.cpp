@@ -3,6 +3,8 @@
 // command table.
 #include "entry/dispatch.h"
 
+#include <cassert>
+
 #include "entry/globals.h"
 #include "host/live_object.h"
 #include "entry/lifecycle.h"
@@ -45,7 +47,9 @@ inline void runRow(const Entry& e, int32_t selector, void* block, uint32_t* data
         *result = e.answer;
         return;
     }
-    if (e.run) store(result, e.store, e.run(Call{selector, block, dataHandle, result}));
+    if (!e.run) return;
+    assert(globalsStayLocked());
+    store(result, e.store, e.run(Call{selector, block, dataHandle, result}));
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ extern Handle currentGlobalsVariable;
 inline Handle currentGlobalsHandle() { return currentGlobalsVariable; }
 inline void setCurrentGlobals(Handle h) { currentGlobalsVariable = h; }
 inline PluginGlobals& globals() { return *reinterpret_cast<PluginGlobals*>(*currentGlobalsHandle()); }
+// Whether the current globals' block is still locked, for the checked build's
+// assertion before each command. Asking the memory manager clears its last
+// error, so this is asked only before a command runs.
+inline bool globalsStayLocked() { return (TbGetHandleState(currentGlobalsHandle()) & kHandleLocked) != 0; }
 
 // The library's own module handle, stored by every library notification.
 void* moduleHandle();

@@ -448,7 +448,9 @@ protected:
             EXPECT_NE(done, kGrey) << "done part";
             EXPECT_EQ(pixel(doneEnd - 1, r.bottom - 3), done);
         }
-        if (doneEnd < r.right - 2) EXPECT_EQ(pixel(doneEnd, r.top + 2), kGrey) << "separating column";
+        if (doneEnd < r.right - 2) {
+            EXPECT_EQ(pixel(doneEnd, r.top + 2), kGrey) << "separating column";
+        }
         if (doneEnd + 1 < r.right - 2) {
             uint32_t remaining = pixel(doneEnd + 1, r.top + 2);
             EXPECT_NE(remaining, kGrey) << "remaining part";
