@@ -7,6 +7,7 @@
 #include "answer_log.h"
 #include "io_faults.h"
 #include "plugin_imports.h"
+#include "host_operations.h"
 #include "system_services.h"
 #include "server_services.h"
 #include "toolbox/memory.h"
@@ -36,6 +37,8 @@ Host::~Host() {
 }
 
 Host* Host::current() { return liveHost; }
+
+void Host::activate() { liveHost = this; }
 
 std::string Host::pluginDirectory() const {
     std::string path = options_.pluginPath.empty() ? programDirectory() + "Lathe\\Lathe.4DX" : options_.pluginPath;
@@ -171,6 +174,17 @@ void Host::installStandardServices() {
     installDocumentServices(*this);
     installSystemServices(*this);
     installProcessServices(*this);
+    installOperationServices(*this);
+    serve(-19, [this](HostBlock& b) {
+        ValueRecord value{};
+        std::string name(reinterpret_cast<const char*>(b.name + 1), b.name[0]);
+        if (!readVariable || !b.handle || !readVariable(name, value)) {
+            b.result = -1;  // no such variable
+            return;
+        }
+        *reinterpret_cast<ValueRecord*>(static_cast<uintptr_t>(b.handle)) = value;
+        b.result = 0;
+    });
     installServerServices(*this);
     installPrintingServices(*this);
 }

@@ -18,6 +18,7 @@
 #include "dialog_record.h"
 #include "desktop.h"
 #include "forms.h"
+#include "host_operations.h"
 #include "host_printing.h"
 #include "lathe/entry_point.h"
 #include "lathe/host_block.h"
@@ -102,6 +103,11 @@ public:
     Processes processes;                         // 4D processes and their states (selectors 87, 88)
     ProjectMethods methods;                      // the application's methods (selectors 117, -118)
     Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
+    ProgressHook progressHook;                   // the progress callback selector 168 installed
+    OperationSettings operations;                // the method scripts' long operations
+    // Reads a variable of the running process for selector -19 (a method
+    // language provides it); false when there is none of that name.
+    std::function<bool(const std::string& name, ValueRecord& value)> readVariable;
     HostPrinting printing;                       // the printer and the current print record
 
     // The plug-in's entry point; null before load().
@@ -112,6 +118,9 @@ public:
 
     // The host whose callback is live (one per process at a time).
     static Host* current();
+    // Makes this host's callback the live one, before it calls into the
+    // plug-in other than through its entry point (the progress callback).
+    void activate();
 
 private:
     static void __stdcall callHostEntry(int32_t selector, HostBlock* block);

@@ -57,15 +57,17 @@ TEST_F(PluginResources, LatheRsrHoldsTheProgressTextsAndTheCharacterMaps) {
     }
     EXPECT_EQ(p, reinterpret_cast<const uint8_t*>(*texts) + TbGetHandleSize(texts));
 
-    Handle reading = TbGet1Resource(kMapC, 128), writing = TbGet1Resource(kMapC, 129);
-    ASSERT_NE(reading, nullptr);
-    ASSERT_NE(writing, nullptr);
-    ASSERT_EQ(TbGetHandleSize(reading), 128);
-    ASSERT_EQ(TbGetHandleSize(writing), 128);
-    for (int i = 0; i < 128; ++i) {
-        SCOPED_TRACE(128 + i);
-        EXPECT_EQ(static_cast<uint8_t>((*reading)[i]), TbWindowsToHostChar(static_cast<uint8_t>(128 + i)));
-        EXPECT_EQ(static_cast<uint8_t>((*writing)[i]), TbHostToWindowsChar(static_cast<uint8_t>(128 + i)));
+    // The maps are purgeable: each is read as soon as it is loaded, before
+    // the next allocation may purge it.
+    const struct { int16_t id; uint8_t (*convert)(uint8_t); } maps[] = {
+        {128, TbWindowsToHostChar}, {129, TbHostToWindowsChar}};
+    for (const auto& m : maps) {
+        SCOPED_TRACE(m.id);
+        Handle map = TbGet1Resource(kMapC, m.id);
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(TbGetHandleSize(map), 128);
+        for (int i = 0; i < 128; ++i)
+            EXPECT_EQ(static_cast<uint8_t>((*map)[i]), m.convert(static_cast<uint8_t>(128 + i))) << 128 + i;
     }
 }
 

@@ -132,6 +132,15 @@ bool allocationAllowed(Heap& hp) {
             for (size_t i = 0; i < kSlotsPerChunk; ++i) {
                 Slot& s = chunk[i];
                 if (!s.inUse || !s.master || (s.flags & kHandleLocked)) continue;
+                if (s.flags & kHandlePurgeable) {
+                    // As a memory manager short of room would: the block goes,
+                    // the Handle stays, empty, until its owner loads it again.
+                    rawFree(s.master, s.capacity, kFreedByte);
+                    s.master = nullptr;
+                    s.size = 0;
+                    s.capacity = 0;
+                    continue;
+                }
                 char* moved = rawAllocate(s.capacity);
                 if (!moved) continue;
                 std::memcpy(moved, s.master, static_cast<size_t>(s.size) + kGuardSize);

@@ -87,6 +87,24 @@ TEST_F(Memory, LockedBlocksStayAndUnlockedMoveInScrambleMode) {
     TbDisposeHandle(loose);
 }
 
+TEST_F(Memory, UnlockedPurgeableBlocksArePurgedInScrambleMode) {
+    TbTestSetScramble(1);
+    Handle purgeable = TbNewHandle(8), lockedPurgeable = TbNewHandle(8), kept = TbNewHandle(8);
+    TbMarkPurgeable(purgeable);
+    TbMarkPurgeable(lockedPurgeable);
+    TbLockHandle(lockedPurgeable);
+    Handle other = TbNewHandle(1);
+    EXPECT_EQ(*purgeable, nullptr) << "purged at the allocation";
+    EXPECT_EQ(TbGetHandleSize(purgeable), 0);
+    EXPECT_TRUE(TbIsLiveHandle(reinterpret_cast<uintptr_t>(purgeable))) << "the Handle itself stays";
+    EXPECT_NE(*lockedPurgeable, nullptr) << "a locked block is never purged";
+    EXPECT_NE(*kept, nullptr) << "a block not marked purgeable is only moved";
+    TbReallocateHandle(purgeable, 8);
+    EXPECT_NE(*purgeable, nullptr) << "its owner can load it again";
+    TbUnlockHandle(lockedPurgeable);
+    for (Handle h : {purgeable, lockedPurgeable, kept, other}) TbDisposeHandle(h);
+}
+
 TEST_F(Memory, StateRestoreKeepsKnownFlags) {
     Handle h = TbNewHandle(1);
     TbLockHandle(h);

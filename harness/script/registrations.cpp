@@ -15,6 +15,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerHostDirectives)
     FEATURE(registerWindowDirectives)
     FEATURE(registerFormDirectives)
+    FEATURE(registerOperationDirectives)
     FEATURE(registerClientServerDirectives)
     FEATURE(registerResourceDirectives)
     FEATURE(registerPrintingDirectives)

@@ -2,6 +2,7 @@
 #include "script/script_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +105,23 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         ScriptNames names(registry, host.declarations());
         MethodFiles methods(file.substr(0, file.find_last_of("\\/") + 1), names);
         methods.install(host, interpreter);
+        // Selector -19 reads the running process's variables by name.
+        host.readVariable = [&interpreter](const std::string& name, ValueRecord& value) {
+            std::string key;
+            for (char ch : name) key += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            Variable* v = interpreter.process().variables().find(key);
+            if (!v) return false;
+            switch (v->kind()) {
+                case VarKind::Longint: value.kind = kValueLongint; value.longValue = v->get().longint; break;
+                case VarKind::Integer: value.kind = 8; value.longValue = v->get().longint; break;
+                case VarKind::Real: value.kind = 1; break;
+                case VarKind::Text: value.kind = 2; break;
+                case VarKind::String: value.kind = kValueString; break;
+                case VarKind::Boolean: value.kind = 6; break;
+                default: value.kind = 0; break;
+            }
+            return true;
+        };
         try {
             registerAll(registry);
             Program program = parse(text, file, names);
@@ -124,6 +142,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         if (options.beforeShutDown && host.dataHandle()) options.beforeShutDown(host, interpreter.longintValues());
         if (host.dataHandle()) host.shutDown();
         host.methods = {};
+        host.readVariable = nullptr;
         held = interpreter.longintValues();
         interpreter.clearVariables();
         commandRuns = interpreter.commandRuns();

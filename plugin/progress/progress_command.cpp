@@ -3,6 +3,7 @@
 #include "progress/progress_command.h"
 
 #include "lathe/result_codes.h"
+#include "progress/host_progress.h"
 #include "progress/progress_handlers.h"
 #include "progress/progress_module.h"
 
@@ -41,14 +42,16 @@ int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataH
         return 0;
     }
     if (operation == kProgressShutDown) {
-        // The host hook goes first, as command 34 with 0 removes it; it is
-        // not installed by this build.
+        ProgressHookHost(0);  // its answer does not matter at shut-down
         releasePatterns(m);
         return 0;
     }
-    // The host hook (34) is not part of this build: it leaves its slot alone.
-    if (!result || operation == kHookHost) return 0;
+    if (!result) return 0;
     *result = kResultDone;
+    if (operation == kHookHost) {
+        *result = params && params[0] ? ProgressHookHost(*static_cast<const int16_t*>(params[0])) : kBadParameter;
+        return 0;
+    }
     m.commandsUsed = 1;
     if (!params) {
         *result = kBadParameter;

@@ -12,9 +12,11 @@ struct ProgressModule {
     // host hook reads "exProgress" only once it is set.
     uint8_t commandsUsed = 0;
     uint8_t callbackInstalled = 0;
+    // The records of the host operations followed now (HostProgressRecord).
+    Handle hostOperations[64] = {};
 };
 
 ProgressModule& progressModule();
 
 constexpr int16_t kProgressResourceID = 16666;  // string list, done pattern, default window
-constexpr int16_t kRemainingPatternID = 16667;
+constexpr int16_t kRemainingPatternID = 16667;  // also the placeholder window's template

@@ -23,7 +23,8 @@ TB_API void TbTestSweepFailAllocation(uint32_t n);
 TB_API uint32_t TbTestSweepAllocations(void);
 
 // Scramble mode: every allocation and resize moves every unlocked relocatable
-// block and poisons its old place.
+// block and poisons its old place, and purges every unlocked purgeable one
+// (its Handle stays, empty, as after TbEmptyHandle).
 TB_API void TbTestSetScramble(int on);
 TB_API int TbTestScramble(void);
 
