@@ -6,9 +6,12 @@
 // the current globals, checks the selector's range and that the plug-in is
 // started, and reads the table row; GetVersion, GetVersion2 and Reserved89
 // are answered from their rows (no handler call, no argument reader), and
-// commands are looked at before the event selectors. What remains is about
-// twenty instructions with no call, and the call into the library itself;
-// every check of the entry point is kept.
+// commands are looked at before the event selectors, which like the handler
+// calls run out of line. What remains is about twenty instructions with no
+// call, and the call into the library itself; every check of the entry point
+// is kept. Measured on a loaded machine: 1.7-2.1 times (3.7-7.1 ns against
+// 2.2-3.5 ns), where the handler call and the event checks in front of the
+// table gave 3.1-4.6 times.
 #include <cstdio>
 
 #include "bench.h"

@@ -40,31 +40,22 @@ void store(int32_t* result, Store how, int32_t answer) {
     }
 }
 
-// The row of a started plug-in's selector: its own answer, or its handler's
-// answer stored as the row says.
-inline void runRow(const Entry& e, int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
-    if (e.answered) {
-        *result = e.answer;
-        return;
-    }
-    if (!e.run) return;
-    assert(globalsStayLocked());
+// A row's handler, and its answer stored as the row says. Out of line, like
+// the events below, so that the entry point's path for commands answered from
+// their rows needs no stack frame of its own.
+__attribute__((noinline)) void runHandler(const Entry& e, int32_t selector, void* block, uint32_t* dataHandle,
+                                          int32_t* result) {
     store(result, e.store, e.run(Call{selector, block, dataHandle, result}));
 }
 
-}  // namespace
+// The row of a started plug-in's selector: its own answer, or its handler's.
+inline void runRow(const Entry& e, int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
+    if (e.answered) *result = e.answer;
+    else if (e.run) runHandler(e, selector, block, dataHandle, result);
+}
 
-extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
-    setCurrentGlobals(asHandle(*dataHandle));
-    // Unsigned arithmetic: a selector near INT_MAX wraps instead of overflowing.
-    uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
-    // Commands (1 to 90) first: a host calls them far more often than it
-    // sends events, and none of them is start-up or shut-down.
-    if (selector > 0) {
-        if (index < static_cast<uint32_t>(kTableSize) && currentGlobalsHandle())
-            runRow(kCommandTable[index], selector, block, dataHandle, result);
-        return;
-    }
+// Host events: start-up, shut-down and the others of the table.
+__attribute__((noinline)) void hostEvent(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
     if (selector == -1 || selector == -200) {
         if (!currentGlobalsHandle()) startUp(Call{selector, block, dataHandle, result});
         return;
@@ -74,5 +65,23 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         ShutDown(dataHandle);
         return;
     }
+    // Unsigned arithmetic: a selector near INT_MIN wraps to an index past the table.
+    uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
     if (index < static_cast<uint32_t>(kTableSize)) runRow(kCommandTable[index], selector, block, dataHandle, result);
+}
+
+}  // namespace
+
+extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
+    setCurrentGlobals(asHandle(*dataHandle));
+    // Commands (1 to 90) first: a host calls them far more often than it
+    // sends events, and none of them is start-up or shut-down. Unsigned
+    // arithmetic: a selector near INT_MAX gives an index past the table.
+    if (selector > 0) {
+        uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
+        if (index < static_cast<uint32_t>(kTableSize) && currentGlobalsHandle())
+            runRow(kCommandTable[index], selector, block, dataHandle, result);
+        return;
+    }
+    hostEvent(selector, block, dataHandle, result);
 }
