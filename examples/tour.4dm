@@ -1,56 +1,184 @@
-// A tour of Lathe for a 4D developer: the plug-in runs here in a stand-in 4D
-// host, and this method calls it as one of your methods would.
-//   scripts/run                 runs this tour
-//   scripts/run FILE.4dm        runs any method of yours
-// ALERT prints its text on one line; a failed ASSERT stops the run and names
-// the line.
+// A tour of Lathe: every feature once, as your own methods would call it.
+// Here the plug-in runs in a stand-in 4D host; `scripts/run` runs this tour,
+// `scripts/run FILE.4dm` any method of yours. ALERT prints its text; a failed
+// ASSERT stops the run and names the line. Each example in examples/ shows
+// one of these features at more length; docs/commands.md has every command.
+C_LONGINT($err;$i)
+C_TEXT($folder)
+$folder:=Temporary folder
+ALERT("Lathe "+String(GetVersion)+", in a stand-in 4D host.")
 
-// 4D starts a plug-in up when it loads it. Here the host does so before the
-// first plug-in command; HOST START UP does it explicitly and answers what the
-// plug-in answered (1022 when it started).
-C_LONGINT($answer)
-$answer:=HOST START UP
-ASSERT($answer=1022;"the plug-in starts up")
+// -- Documents --------------------------------------------------------------
+// Texts in 4D are in its own character set; mode bit 128 makes the document
+// Windows text, and reading it back the same way gives the same texts.
+ALERT("")
+ALERT("1. Documents")
+C_LONGINT($doc)
+C_TEXT($path;$line)
+$path:=$folder+"Lathe tour café.txt"
+ARRAY STRING(80;$fields;3)
+$fields{1}:="Renée"
+$fields{2}:="Zürich"
+$fields{3}:="crème brûlée"
+ASSERT(DocumentCreate($doc;"";256+128;$path)=0)
+ASSERT(DocumentWriteLine($doc;$fields)=0)
+ASSERT(DocumentClose($doc)=0)
+ALERT("   wrote a tab-separated line to "+Document)
+ASSERT(DocumentOpen($doc;"";256+128;$path)=0)
+ARRAY STRING(80;$read;0)
+ASSERT(DocumentReadLineText($doc;$read;$line)=0)
+ASSERT(DocumentReadLine($doc;$read)=-39;"-39: the end of the file")
+ASSERT(DocumentClose($doc)=0)
+ALERT("   read back "+String(Size of array($read))+" fields: "+$read{1}+" / "+$read{2}+" / "+$read{3})
+ASSERT($read{3}="crème brûlée";"accented text comes back intact")
+DELETE DOCUMENT($path)
 
-// The version of Lathe. Commands without arguments are called by their name.
-C_LONGINT($version)
-$version:=GetVersion
-ALERT("Lathe version "+String($version))
-ASSERT($version=100001)
-ASSERT(GetVersion2=$version)
+// -- String lists -----------------------------------------------------------
+ALERT("")
+ALERT("2. String lists")
+C_TEXT($rsrc)
+C_LONGINT($file)
+$rsrc:=$folder+"lathe tour.rsrc"
+If (Test path name($rsrc)=1)
+  DELETE DOCUMENT($rsrc)
+End if
+$file:=HOST CREATE RESOURCE FILE($rsrc)
+ARRAY TEXT($tools;3)
+$tools{1}:="chisel"
+$tools{2}:="mallet"
+$tools{3}:="gouge"
+ASSERT(ArrayToStringListResult($tools;500;$file)=0)
+ARRAY TEXT($back;0)
+ASSERT(StringListToArrayResult(500;$back;$file)=0)
+ALERT("   an array of "+String(Size of array($back))+" texts saved as STR# 500 and loaded back; item 2 is "+GetStringFromList(500;2;$file))
+ASSERT(HOST CLOSE RESOURCE FILE($file)=0)
+DELETE DOCUMENT($rsrc)
 
-// ClassifyReal tells what kind of number a real is, without tripping over the
-// values that make arithmetic fail: 1 not a number, 2 infinite, 3 zero,
-// 4 a normal number, 5 a subnormal one (too small for full precision).
-C_REAL($real)
-ARRAY TEXT($kinds;5)
-$kinds{1}:="not a number"
-$kinds{2}:="infinite"
-$kinds{3}:="zero"
-$kinds{4}:="a normal number"
-$kinds{5}:="a subnormal number"
-$real:=1.5
-ALERT(String($real)+" is "+$kinds{ClassifyReal($real)})
-$real:=0
-ALERT(String($real)+" is "+$kinds{ClassifyReal($real)})
-$real:=1e-310
-ALERT(String($real)+" is "+$kinds{ClassifyReal($real)})
-$real:=1e308*10
-ALERT(String($real)+" is "+$kinds{ClassifyReal($real)})
-ASSERT(ClassifyReal($real)=2)
+// -- Cipher and random ------------------------------------------------------
+ALERT("")
+ALERT("3. Cipher and random numbers")
+C_BLOB($context)
+C_TEXT($secret)
+$secret:="Meet me at the lathe at 5."
+ASSERT(CipherNew($context;"sesame")=0)
+CipherApplyText($context;$secret)
+ASSERT($secret#"Meet me at the lathe at 5.")
+ASSERT(CipherNew($context;"sesame")=0)
+CipherApplyText($context;$secret)
+CipherDispose($context)
+ALERT("   enciphered and deciphered with the key: "+$secret)
+C_TEXT($draws)
+RandomSeed(2026;12)
+For ($i;1;6)
+  $draws:=$draws+" "+String(RandomBelow(49)+1)
+End for
+RandomSeed(2026;12)
+ASSERT(RandomBelow(49)+1=Num(Substring($draws;2;2));"the same seed, the same sequence")
+ALERT("   six draws from seed 2026, 12:"+$draws+" (the same on every run)")
 
-// Users: 4D tells the plug-in when a user arrives or leaves, and Lathe keeps
-// the count that GetUserCount answers (on a client it asks the server). A
-// stand-alone 4D counts its own user; the host here sends the same events
-// as 4D does.
-ALERT("Users: "+String(GetUserCount))
-C_LONGINT($arrived)
-$arrived:=HOST USER ARRIVES
-ASSERT($arrived=1;"the plug-in acknowledges a user")
-ALERT("A user arrives: "+String(GetUserCount))
-HOST USER LEAVES
-ALERT("A user leaves: "+String(GetUserCount))
-ASSERT(GetUserCount=1)
+// -- Transfer sets ----------------------------------------------------------
+ALERT("")
+ALERT("4. A transfer set, checked by transfer-check")
+C_TEXT($set;$checker;$report;$none)
+C_LONGINT($context2)
+$set:=$folder+"lathe tour set"
+CREATE FOLDER($set)
+ASSERT(TransferOpen($context2;"ACM---STORE01PARIS0001";$set)=0)
+ASSERT(TransferBeginFile($context2;"INVCLINES-2026-XX4WEEK")=0)
+ASSERT(TransferAddRecord($context2;"0001 chisel      12")=0)
+ASSERT(TransferAddRecord($context2;"0002 mallet       3")=0)
+ASSERT(TransferEndFile($context2)=0)
+ASSERT(TransferClose($context2)=0)
+$checker:=GetPluginPath
+$checker:=Substring($checker;1;Length($checker)-Length("Lathe.4DX"))+"transfer-check.exe"
+// The command interpreter drops the outer pair of quotes.
+$err:=RunCommand("\"\""+$checker+"\" --quiet \""+$set+"\"\"";2;$none;$report;$none;0)
+ASSERT($err=0;"transfer-check: "+$report)
+ALERT("   DV01 and DE001 written; transfer-check answers:")
+ALERT($report)
+DELETE DOCUMENT($set+"\\DV01")
+DELETE DOCUMENT($set+"\\DE001")
+DELETE FOLDER($set)
 
-// At the end the host shuts the plug-in down and checks that no memory
-// block was left behind.
+// -- Operating system -------------------------------------------------------
+ALERT("")
+ALERT("5. A command run with input and captured output, a log, a UUID")
+C_TEXT($input;$output;$errors)
+$input:="café"+Char(13)+Char(10)
+$err:=RunCommand("set /p word=& call echo the command read: %word%";1+2;$input;$output;$errors;0)
+ASSERT($err=0)
+ALERT("   "+$output)
+C_TEXT($log;$content)
+C_BLOB($bytes)
+$log:=$folder+"lathe tour.log"
+If (Test path name($log)=1)
+  DELETE DOCUMENT($log)
+End if
+ASSERT(LogOpen($log;0;0)=0)
+LogWrite("the tour was here";1)
+LogClose
+DOCUMENT TO BLOB($log;$bytes)
+$content:=BLOB to text($bytes;3)
+ALERT("   the log holds a time-stamped line: "+Substring($content;21))
+DELETE DOCUMENT($log)
+C_TEXT($uuid)
+$uuid:=NewUUID(1)
+ASSERT(Length($uuid)=36)
+ALERT("   a new UUID: "+$uuid)
+
+// -- Windows ----------------------------------------------------------------
+ALERT("")
+ALERT("6. Windows")
+C_INTEGER($left;$top;$right;$bottom)
+$left:=-500
+$top:=100
+$right:=-300
+$bottom:=250
+WindowRectOnScreen($left;$top;$right;$bottom)
+ALERT("   a window saved at -500, 100 comes back on the screen at "+String($left)+", "+String($top))
+C_LONGINT($window)
+$window:=HOST OPEN WINDOW("Invoices";40;60;400;300)
+WindowHide($window)
+ASSERT(Not(HOST WINDOW VISIBLE($window)))
+WindowShow($window)
+WindowSelect($window)
+ASSERT(HOST FRONT WINDOW=$window)
+ALERT("   hidden, shown and brought to the front: "+Substring(HOST WINDOW LIST;1;Position(Char(13);HOST WINDOW LIST+Char(13))-1))
+HOST CLOSE WINDOW($window)
+
+// -- Progress ---------------------------------------------------------------
+// 4D shows a progress area on a form of its own; a working process drives it.
+ALERT("")
+ALERT("7. A progress area")
+C_LONGINT($form;progress)
+C_TEXT($png)
+$form:=HOST OPEN FORM("Working";320;200;33;progress)
+ASSERT(ProgressSetTitle(progress;"Importing invoices")=0)
+ASSERT(ProgressSetMessage(progress;"Invoice 50 of 100")=0)
+ASSERT(ProgressSetValue(progress;50;100)=0)
+ASSERT(ProgressSetButtons(progress;1+2)=0)
+HOST IDLE
+$png:=$folder+"lathe tour progress.png"
+HOST SNAPSHOT($form;$png)
+ALERT("   half done, with Pause and Stop active; a snapshot: "+$png)
+ASSERT(ProgressStopRequested(progress)=0)
+HOST CLOSE FORM($form)
+DELETE DOCUMENT($png)
+
+// -- Print settings ---------------------------------------------------------
+ALERT("")
+ALERT("8. Print settings")
+C_BLOB($settings)
+ASSERT(PrintSettingsToBlob($settings)=0)
+ASSERT(PrintSetMargins(36;36;36;36)=0)
+ALERT("   saved ("+String(BLOB size($settings))+" bytes), then half-inch margins: the page is "+HOST PRINT RECTANGLE("page"))
+ASSERT(PrintSettingsFromBlob($settings)=0)
+ALERT("   and restored: "+HOST PRINT RECTANGLE("page"))
+
+// -- Host and server --------------------------------------------------------
+ALERT("")
+ALERT("9. Host and server")
+HOST USER ARRIVES
+ALERT("   users: "+String(GetUserCount)+"; the plug-in answers on the server: "+String(ServerPluginPresent))
+ALERT("")
+ALERT("The tour is over: the host shuts the plug-in down and checks that nothing was left behind.")

@@ -29,6 +29,24 @@ VarKind storageKind(Kind k) {
 
 }  // namespace
 
+// 4D cuts and converts a value that does not fit the declared kind without a
+// word; the test host says so, so that a method does not rely on it unknowingly.
+void Interpreter::warnOfConversion(const Expr& e, const Value& given, const Value& passed, const std::string& which,
+                                   const char* kind) {
+    const bool realForWhole = given.type == Type::Real && passed.type == Type::Longint;
+    if (given.type == Type::Text && passed.type == Type::Text && given.bytes.size() != passed.bytes.size()) {
+        warn(which + " is declared " + kind + ": '" + e.source + "' (" + std::to_string(given.bytes.size()) +
+             " characters) is cut to " + std::to_string(passed.bytes.size()));
+    } else if (given.isNumber() && passed.isNumber() && given.number() != passed.number()) {
+        std::string shown = "'" + e.source + "'";
+        if (e.source != formatNumber(given)) shown += " (" + formatNumber(given) + ")";
+        warn(which + " is declared " + kind + ": " + shown + " is passed as " + formatNumber(passed));
+    } else if (realForWhole && e.isVariable()) {
+        warn(which + " is declared " + kind + ", and " + e.name +
+             " is a real variable: it takes the command's whole-number value");
+    }
+}
+
 Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     if (call.args.size() != d.arguments.size())
         fail(d.name + " takes " + std::to_string(d.arguments.size()) + " argument(s), got " + std::to_string(call.args.size()));
@@ -70,6 +88,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
             fail("wrong argument kind: " + which + " is declared " + kindName(d.arguments[i]) + ", got a " +
                  typeName(value.type) + " ('" + e.source + "')");
         }
+        warnOfConversion(e, value, temporary->get(), which, kindName(d.arguments[i]));
         if (e.isReference()) copyBacks.push_back({&e, temporary.get()});
         addresses.push_back(temporary->address());
         temporaries.push_back(std::move(temporary));

@@ -17,9 +17,11 @@ TEST(CommandCalls, PassEveryKindAsTheHostDoes) {
          "C_LONGINT($l)\nC_INTEGER($s)\nC_REAL($r)\n$l:=5\n$s:=3\n$r:=1.25\n"
          "ASSERT(EchoNumbers($l;$s;$r)=8)\nASSERT($l=10)\nASSERT($s=6)\nASSERT($r=2.5)"},
         {"literals in temporary storage", "ASSERT(EchoNumbers(1;2;3)=3)"},
-        {"an integer argument is 16 bits", "ASSERT(EchoNumbers(0;40000;0)=-25536)"},
+        {"an integer argument is 16 bits", "ASSERT(EchoNumbers(0;40000;0)=-25536)",
+         "t.4dm:1: warning: argument 2 of EchoNumbers is declared integer: '40000' is passed as -25536"},
         {"a variable of another number kind is converted and copied back",
-         "C_INTEGER($i)\n$i:=4\nC_REAL($r)\n$r:=3\n$x:=EchoNumbers($r;$i;$i)\nASSERT($x=7)\nASSERT($r=6)\nASSERT($i=8)"},
+         "C_INTEGER($i)\n$i:=4\nC_REAL($r)\n$r:=3\n$x:=EchoNumbers($r;$i;$i)\nASSERT($x=7)\nASSERT($r=6)\nASSERT($i=8)",
+         "t.4dm:5: warning: argument 1 of EchoNumbers is declared longint, and $r is a real variable: it takes the command's whole-number value"},
         {"an undefined variable becomes an output of the declared kind", "EchoNothing($new)\nASSERT($new=7)"},
         {"string and text by address",
          "C_STRING(10;$s)\n$s:=\"abc\"\nC_TEXT($t)\n$t:=\"hello\"\nASSERT(EchoTexts($s;$t)=5)\nASSERT($s=\"abc!\")\nASSERT($t=\"hello!\")"},
@@ -45,6 +47,23 @@ TEST(CommandCalls, PassEveryKindAsTheHostDoes) {
         {"a failed allocation in the command, not in the script's temporaries",
          "HOST FAIL ALLOCATION(1)\n$n:=EchoLeak(\"a text temporary\")\nASSERT(EchoTexts(\"after\";\"x\")=1)"},
     }, echoPlugin());
+}
+
+TEST(CommandCalls, WarnOfValuesCutOrConvertedToFit) {
+    expectOutputs({
+        {"a text longer than a string", "$t:=\"\"\nFor ($i;1;300)\n  $t:=$t+\"é\"\nEnd for\n$x:=GetStringFromList(1;1;0)\n$n:=FindResourceID($t;$t;$id;0)\n",
+         "t.4dm:6: warning: argument 1 of FindResourceID is declared string: '$t' (300 characters) is cut to 255\n"
+         "t.4dm:6: warning: argument 2 of FindResourceID is declared string: '$t' (300 characters) is cut to 255"},
+        {"a number beyond 16 bits", "$x:=RandomStep(70000)\n$x:=RandomStep(-32768)\n",
+         "t.4dm:1: warning: argument 1 of RandomStep is declared integer: '70000' is passed as 4464"},
+        {"a real rounded for a longint", "$x:=RandomBelow(2.5)\n$y:=2.5\n$x:=RandomBelow($y+1)\n",
+         "t.4dm:1: warning: argument 1 of RandomBelow is declared longint: '2.5' is passed as 3\n"
+         "t.4dm:3: warning: argument 1 of RandomBelow is declared longint: '$y+1' (3.5) is passed as 4"},
+        {"a real variable for a longint output", "C_REAL($r)\nExchangeLongs($r;$r)\n",
+         "t.4dm:2: warning: argument 1 of ExchangeLongs is declared longint, and $r is a real variable: it takes the command's whole-number value\n"
+         "t.4dm:2: warning: argument 2 of ExchangeLongs is declared longint, and $r is a real variable: it takes the command's whole-number value"},
+        {"values that fit say nothing", "C_TEXT($t)\n$t:=\"STR#\"\n$n:=FindResourceID($t;$t;$id;0)\n$x:=RandomStep(-3)\n", ""},
+    });
 }
 
 TEST(CommandCalls, RefuseWrongArguments) {

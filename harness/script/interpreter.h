@@ -27,6 +27,9 @@ struct InterpreterOptions {
     bool testRun = false;                         // lathe-run --test
     std::function<void(const std::string&)> print;  // one line of output (UTF-8)
     std::function<void(const CommandCall&)> afterCommand;  // after each plug-in command
+    // A warning about a line that runs on (UTF-8), such as a value cut to
+    // fit a command's argument.
+    std::function<void(int line, const std::string&)> warn;
 };
 
 // A plug-in command the script ran: the allocation count before it, its line
@@ -71,6 +74,9 @@ public:
     // where a method keeps the objects the plug-in hands it.
     std::vector<int32_t> longintValues() const;
     void print(const std::string& hostText);
+    void warn(const std::string& message) {
+        if (options_.warn) options_.warn(line_, message);
+    }
     void ensureStarted();
     bool startedUp() const { return startedUp_; }
     void noteStartUp() { startedUp_ = true; }
@@ -100,6 +106,7 @@ private:
     bool condition(const Expr& e, const char* what);
     Value call(const Expr& call);
     Value callCommand(const Expr& call, const Declaration& d);
+    void warnOfConversion(const Expr& e, const Value& given, const Value& passed, const std::string& which, const char* kind);
     Scope& scopeOf(const Expr& variable);
     int32_t index(const Expr& element);
 

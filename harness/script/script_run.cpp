@@ -96,6 +96,9 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         InterpreterOptions io;
         io.testRun = options.testRun;
         io.print = options.print;
+        io.warn = [&file, &options](int line, const std::string& message) {
+            if (options.print) options.print(at(file, line, "warning: " + message));
+        };
         io.afterCommand = options.afterCommand;
         Interpreter interpreter(host, registry, io);
         host.dialogs.interactive = !options.testRun;
