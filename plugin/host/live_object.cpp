@@ -1,6 +1,7 @@
 // One check for every object the plug-in accepts from a 4D variable.
 #include "host/live_object.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -39,6 +40,19 @@ Handle liveHandle(uint32_t value) {
     Handle h = asHandle(value);
     if (!*h || (reinterpret_cast<uintptr_t>(*h) & 1)) return nullptr;
     return h;
+}
+
+Handle liveObjectOfSize(uint32_t value, uint32_t signature, int32_t size) {
+    if (!value || (value & 1) || isPrivate(value)) return nullptr;
+    Handle h = asHandle(value);
+    // The size query is the liveness check too: it reads nothing the memory
+    // manager does not own and answers 0 for any value that is not a live
+    // Handle, and for a purged one.
+    if (TbGetHandleSize(h) < std::max<int32_t>(size, 4)) return nullptr;
+    if (reinterpret_cast<uintptr_t>(*h) & 1) return nullptr;
+    uint32_t word;
+    std::memcpy(&word, *h, 4);
+    return word == signature ? h : nullptr;
 }
 
 Handle liveObject(uint32_t value, uint32_t signature, int32_t offset) {

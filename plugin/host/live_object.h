@@ -29,5 +29,10 @@ Handle liveHandle(uint32_t value);
 // its 32-bit word at `offset` (machine byte order) equals `signature`.
 Handle liveObject(uint32_t value, uint32_t signature, int32_t offset = 0);
 
+// The same check for an object of at least `size` bytes with its signature
+// first, in one call of the memory manager: for objects that a loop may
+// hand to a command at every step.
+Handle liveObjectOfSize(uint32_t value, uint32_t signature, int32_t size);
+
 inline uint32_t handleValue(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 inline Handle asHandle(uint32_t value) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(value)); }

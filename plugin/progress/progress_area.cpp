@@ -4,16 +4,16 @@
 #include <cstring>
 
 Handle ProgressAreaOf(uint32_t value) {
-    Handle h = liveHandle(value);
-    if (!h || TbGetHandleSize(h) < static_cast<int32_t>(sizeof(ProgressArea))) return nullptr;
-    uint32_t signature;
-    std::memcpy(&signature, *h, 4);
-    return signature == kProgressSignature ? h : nullptr;
+    return liveObjectOfSize(value, kProgressSignature, static_cast<int32_t>(sizeof(ProgressArea)));
 }
 
 int32_t BarLength(int32_t mode, uint32_t current, uint32_t total) {
     if (mode == kNoBar) return kNoBar;
     if (total == 0) return 0;
+    if (current >= total) return kBarInside;
+    // Below 2^32 / 296 the product fits 32 bits, and 32-bit division is
+    // several times cheaper than 64-bit on this processor.
+    if (current <= UINT32_MAX / kBarInside) return static_cast<int32_t>(current * kBarInside / total);
     uint64_t length = uint64_t(current) * kBarInside / total;
     return length > uint64_t(kBarInside) ? kBarInside : static_cast<int32_t>(length);
 }
