@@ -13,7 +13,8 @@
 namespace toolbox {
 namespace {
 
-// A bounded view of the file's bytes: every read checks its range first.
+// A view of the file's bytes. The readers do not check: callers ask has()
+// for a range before they read in it.
 class Bytes {
 public:
     Bytes(const uint8_t* p, size_t n) : p_(p), n_(n) {}

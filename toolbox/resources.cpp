@@ -56,7 +56,9 @@ State& state() {
     return *s;
 }
 
-OSErr fail(OSErr e) {
+// Records the result of the call in progress, which TbResError answers, and
+// answers it.
+OSErr setResult(OSErr e) {
     state().error = e;
     return e;
 }
@@ -133,7 +135,7 @@ Handle handleOf(Resource& r) {
     if (!r.handle) {
         Handle h = TbNewEmptyHandle();
         if (!h) {
-            fail(TbMemError());
+            setResult(TbMemError());
             return nullptr;
         }
         TbMarkResource(h, 1);
@@ -141,7 +143,7 @@ Handle handleOf(Resource& r) {
     }
     if (s.load && !*r.handle) {
         if (OSErr e = loadData(r)) {
-            fail(e);
+            setResult(e);
             return nullptr;
         }
     }
@@ -269,11 +271,11 @@ int16_t newReference() {
 Resource* changeable(Handle h, OSErr notFound, ResFile** home) {
     Resource* r = findByHandle(h, home);
     if (!r) {
-        fail(notFound);
+        setResult(notFound);
         return nullptr;
     }
     if (!(*home)->writable()) {
-        fail(kResWritePermErr);
+        setResult(kResWritePermErr);
         return nullptr;
     }
     return r;
@@ -304,7 +306,7 @@ void resourceHandleDisposed(Handle h) {
 TB_API int16_t TbOpenResFile(const char* path, int8_t permission) {
     State& s = state();
     if (!path || !*path || (permission != kResReadPermission && permission != kResReadWritePermission)) {
-        fail(kResParamErr);
+        setResult(kResParamErr);
         return -1;
     }
     std::string full = fullPath(path);
@@ -319,7 +321,7 @@ TB_API int16_t TbOpenResFile(const char* path, int8_t permission) {
         HANDLE probe = CreateFileA(full.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (probe == INVALID_HANDLE_VALUE) {
-            fail(windowsError(GetLastError()));
+            setResult(windowsError(GetLastError()));
             return -1;
         }
         CloseHandle(probe);
@@ -329,7 +331,7 @@ TB_API int16_t TbOpenResFile(const char* path, int8_t permission) {
     OSErr err = readWholeFile(full, bytes);
     if (!err) err = parseResourceFile(bytes.data(), bytes.size(), contents);
     if (err) {
-        fail(err);
+        setResult(err);
         return -1;
     }
 
@@ -358,27 +360,27 @@ TB_API int16_t TbOpenResFile(const char* path, int8_t permission) {
 
 TB_API void TbCreateResFile(const char* path) {
     if (!path || !*path) {
-        fail(kResParamErr);
+        setResult(kResParamErr);
         return;
     }
     std::string full = fullPath(path);
     WIN32_FILE_ATTRIBUTE_DATA info;
     if (GetFileAttributesExA(full.c_str(), GetFileExInfoStandard, &info) &&
         (info.nFileSizeLow != 0 || info.nFileSizeHigh != 0)) {
-        fail(kResDuplicateFileErr);
+        setResult(kResDuplicateFileErr);
         return;
     }
     std::vector<uint8_t> bytes;
     OSErr err = toolbox::serializeResourceFile(ResourceFileContents{}, bytes);
     if (!err) err = replaceFile(full, bytes);
-    fail(err);
+    setResult(err);
 }
 
 TB_API void TbCloseResFile(int16_t ref) {
     State& s = state();
     ResFile* f = fileByRef(ref);
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return;
     }
     OSErr err = f->writable() ? writeChanges(*f) : OSErr(kNoErr);
@@ -388,12 +390,12 @@ TB_API void TbCloseResFile(int16_t ref) {
     s.chain.erase(s.chain.begin() + i);
     if (s.current == i) s.current = i > 0 ? i - 1 : static_cast<int>(s.chain.size()) - 1;
     else if (s.current > i) --s.current;
-    fail(err);
+    setResult(err);
 }
 
 TB_API void TbUpdateResFile(int16_t ref) {
     ResFile* f = fileByRef(ref);
-    fail(f ? writeChanges(*f) : OSErr(kResFileNotOpen));
+    setResult(f ? writeChanges(*f) : OSErr(kResFileNotOpen));
 }
 
 TB_API int16_t TbCurResFile(void) {
@@ -405,32 +407,32 @@ TB_API int16_t TbCurResFile(void) {
 TB_API void TbUseResFile(int16_t ref) {
     ResFile* f = fileByRef(ref);
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return;
     }
     state().current = indexOf(f);
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API uint16_t TbGetResFileAttrs(int16_t ref) {
     ResFile* f = fileByRef(ref);
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return 0;
     }
-    fail(kNoErr);
+    setResult(kNoErr);
     return static_cast<uint16_t>(f->attributes | (hasChanges(*f) ? kMapChanged : 0));
 }
 
 TB_API void TbSetResFileAttrs(int16_t ref, uint16_t attributes) {
     ResFile* f = fileByRef(ref);
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return;
     }
     f->attributes = attributes & ~kMapChanged;
     if (attributes & kMapChanged) f->mapChanged = true;
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API void TbSetResLoad(int load) { state().load = load != 0; }
@@ -443,14 +445,14 @@ template <typename Find>
 Handle lookUp(bool chain, Find find) {
     State& s = state();
     if (s.current < 0) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return nullptr;
     }
     for (int i = s.current; i >= 0; --i) {
         if (Resource* r = find(*s.chain[static_cast<size_t>(i)])) return handleOf(*r);
         if (!chain) break;
     }
-    fail(kResNotFound);
+    setResult(kResNotFound);
     return nullptr;
 }
 
@@ -485,34 +487,34 @@ TB_API Handle TbGet1NamedResource(FourCC type, const uint8_t* name) {
 
 TB_API int16_t TbCount1Types(void) {
     ResFile* f = currentFile();
-    fail(f ? OSErr(kNoErr) : OSErr(kResFileNotOpen));
+    setResult(f ? OSErr(kNoErr) : OSErr(kResFileNotOpen));
     return f ? static_cast<int16_t>(typesOf(*f).size()) : 0;
 }
 
 TB_API FourCC TbGet1IndType(int16_t index) {
     ResFile* f = currentFile();
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return 0;
     }
     std::vector<FourCC> types = typesOf(*f);
     if (index < 1 || static_cast<size_t>(index) > types.size()) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return 0;
     }
-    fail(kNoErr);
+    setResult(kNoErr);
     return types[static_cast<size_t>(index - 1)];
 }
 
 TB_API int16_t TbCount1Resources(FourCC type) {
     ResFile* f = currentFile();
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return 0;
     }
     int16_t n = 0;
     for (auto& r : f->resources) n = static_cast<int16_t>(n + (r->record.type == type));
-    fail(kNoErr);
+    setResult(kNoErr);
     return n;
 }
 
@@ -528,22 +530,22 @@ TB_API Handle TbGet1IndResource(FourCC type, int16_t index) {
 TB_API int16_t TbUnique1ID(FourCC type) {
     ResFile* f = currentFile();
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return 128;
     }
-    fail(kNoErr);
+    setResult(kNoErr);
     for (int32_t id = 128; id <= 32767; ++id)
         if (!findById(*f, type, static_cast<int16_t>(id))) return static_cast<int16_t>(id);
     for (int32_t id = 127; id >= -32768; --id)
         if (!findById(*f, type, static_cast<int16_t>(id))) return static_cast<int16_t>(id);
-    fail(kResAddFailed);  // every ID is taken
+    setResult(kResAddFailed);  // every ID is taken
     return 128;
 }
 
 TB_API void TbGetResInfo(Handle h, int16_t* id, FourCC* type, uint8_t* name) {
     Resource* r = findByHandle(h);
     if (!r) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return;
     }
     if (id) *id = r->record.id;
@@ -553,7 +555,7 @@ TB_API void TbGetResInfo(Handle h, int16_t* id, FourCC* type, uint8_t* name) {
         name[0] = static_cast<uint8_t>(n);
         std::memcpy(name + 1, r->record.name.data(), n);
     }
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API void TbSetResInfo(Handle h, int16_t id, const uint8_t* name) {
@@ -561,12 +563,12 @@ TB_API void TbSetResInfo(Handle h, int16_t id, const uint8_t* name) {
     Resource* r = changeable(h, kResNotFound, &home);
     if (!r) return;
     if (r->record.attributes & kResProtected) {
-        fail(kResAttrErr);
+        setResult(kResAttrErr);
         return;
     }
     Resource* other = findById(*home, r->record.type, id);
     if (other && other != r) {
-        fail(kResAddFailed);
+        setResult(kResAddFailed);
         return;
     }
     r->record.id = id;
@@ -575,16 +577,16 @@ TB_API void TbSetResInfo(Handle h, int16_t id, const uint8_t* name) {
         r->record.named = name[0] != 0;
     }
     home->mapChanged = true;
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API uint8_t TbGetResAttrs(Handle h) {
     Resource* r = findByHandle(h);
     if (!r) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return 0;
     }
-    fail(kNoErr);
+    setResult(kNoErr);
     return static_cast<uint8_t>(r->record.attributes | (r->changed || !r->onDisk ? kResChanged : 0));
 }
 
@@ -597,16 +599,16 @@ TB_API void TbSetResAttrs(Handle h, uint8_t attributes) {
     r->record.attributes = attributes & ~kResChanged;
     if (attributes & kResChanged) r->changed = true;
     home->mapChanged = true;
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API int32_t TbGetResourceSizeOnDisk(Handle h) {
     Resource* r = findByHandle(h);
     if (!r) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return -1;
     }
-    fail(kNoErr);
+    setResult(kNoErr);
     if (r->onDisk) return static_cast<int32_t>(r->record.data.size());
     return TbGetHandleSize(h);
 }
@@ -614,27 +616,27 @@ TB_API int32_t TbGetResourceSizeOnDisk(Handle h) {
 TB_API int16_t TbHomeResFile(Handle h) {
     ResFile* home = nullptr;
     if (!findByHandle(h, &home)) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return -1;
     }
-    fail(kNoErr);
+    setResult(kNoErr);
     return home->ref;
 }
 
 TB_API void TbAddResource(Handle data, FourCC type, int16_t id, const uint8_t* name) {
     ResFile* f = currentFile();
     if (!f) {
-        fail(kResFileNotOpen);
+        setResult(kResFileNotOpen);
         return;
     }
     uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
     if (!data || !TbIsLiveHandle(value) || !*data || (TbGetHandleState(data) & kHandleResource) ||
         findById(*f, type, id)) {
-        fail(kResAddFailed);
+        setResult(kResAddFailed);
         return;
     }
     if (!f->writable()) {
-        fail(kResWritePermErr);
+        setResult(kResWritePermErr);
         return;
     }
     auto r = std::make_unique<Resource>();
@@ -649,7 +651,7 @@ TB_API void TbAddResource(Handle data, FourCC type, int16_t id, const uint8_t* n
     TbMarkResource(data, 1);
     f->resources.push_back(std::move(r));
     f->mapChanged = true;
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API void TbRemoveResource(Handle h) {
@@ -657,7 +659,7 @@ TB_API void TbRemoveResource(Handle h) {
     Resource* r = changeable(h, kResRemoveFailed, &home);
     if (!r) return;
     if (r->record.attributes & kResProtected) {
-        fail(kResRemoveFailed);
+        setResult(kResRemoveFailed);
         return;
     }
     TbMarkResource(h, 0);
@@ -668,7 +670,7 @@ TB_API void TbRemoveResource(Handle h) {
             break;
         }
     home->mapChanged = true;
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API void TbChangedResource(Handle h) {
@@ -676,49 +678,49 @@ TB_API void TbChangedResource(Handle h) {
     Resource* r = changeable(h, kResNotFound, &home);
     if (!r) return;
     if (r->record.attributes & kResProtected) {
-        fail(kResAttrErr);
+        setResult(kResAttrErr);
         return;
     }
     r->changed = true;
     home->mapChanged = true;
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API void TbReleaseResource(Handle h) {
     Resource* r = findByHandle(h);
     if (!r) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return;
     }
     if (r->changed || !r->onDisk) {
-        fail(kResAttrErr);  // its bytes exist nowhere else yet
+        setResult(kResAttrErr);  // its bytes exist nowhere else yet
         return;
     }
     r->handle = nullptr;
     disposeResourceHandle(h);
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API void TbDetachResource(Handle h) {
     Resource* r = findByHandle(h);
     if (!r) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return;
     }
     if (r->changed || !r->onDisk) {
-        fail(kResAttrErr);
+        setResult(kResAttrErr);
         return;
     }
     r->handle = nullptr;
     TbMarkResource(h, 0);
-    fail(kNoErr);
+    setResult(kNoErr);
 }
 
 TB_API void TbLoadResource(Handle h) {
     Resource* r = findByHandle(h);
     if (!r) {
-        fail(kResNotFound);
+        setResult(kResNotFound);
         return;
     }
-    fail(*h ? OSErr(kNoErr) : loadData(*r));
+    setResult(*h ? OSErr(kNoErr) : loadData(*r));
 }

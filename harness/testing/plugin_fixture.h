@@ -40,4 +40,11 @@ protected:
     std::vector<uint32_t> owned;  // Handles the test made, checked and freed at the end
 };
 
+// Leaves the stack below the caller full of set bits, as earlier calls may:
+// a record the plug-in forgets to initialise then holds them.
+__attribute__((noinline)) inline void dirtyStack() {
+    volatile uint8_t junk[16384];
+    for (auto& b : junk) b = 0xFF;
+}
+
 }  // namespace harness

@@ -5,23 +5,25 @@
 
 #pragma pack(push, 2)
 
-// 452 bytes that the caller provides; the fields each selector does not use
-// stay as the caller's storage held them, so callers zero the whole block.
+// 452 bytes that the caller provides; the fields a selector does not use
+// stay as the caller's storage held them. Every field starts at 0, so that a
+// host that answers less than a selector's whole answer (only the result,
+// say) leaves zeros there, never the caller's stack.
 struct HostBlock {
-    int16_t number;            // number argument (26, 27)
-    uint8_t reserved2[8];
-    uint8_t name[256];         // Pascal string: variable or method name
-    uint32_t handle;           // Handle or address, in or out
-    int16_t result;            // result code from the host, 0 = done
-    int32_t value272;          // arguments and answers; each selector gives them its meaning
-    int32_t value276;
-    int32_t value280;
-    int32_t value284;
-    uint8_t reserved288[20];
-    int16_t resourceFile;      // answer of 159
-    uint8_t reserved310[88];
-    uint8_t flag;              // flag of -20
-    uint8_t reserved399[53];
+    int16_t number = 0;            // number argument (26, 27)
+    uint8_t reserved2[8] = {};
+    uint8_t name[256] = {};        // Pascal string: variable or method name
+    uint32_t handle = 0;           // Handle or address, in or out
+    int16_t result = 0;            // result code from the host, 0 = done
+    int32_t value272 = 0;          // arguments and answers; each selector gives them its meaning
+    int32_t value276 = 0;
+    int32_t value280 = 0;
+    int32_t value284 = 0;
+    uint8_t reserved288[20] = {};
+    int16_t resourceFile = 0;      // answer of 159
+    uint8_t reserved310[88] = {};
+    uint8_t flag = 0;              // flag of -20
+    uint8_t reserved399[53] = {};
 };
 static_assert(sizeof(HostBlock) == 452);
 static_assert(offsetof(HostBlock, number) == 0);

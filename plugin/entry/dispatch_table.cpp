@@ -1,12 +1,17 @@
 // The one table of every selector the plug-in answers: the host events and
 // the commands 1 to 90. Each row reads its arguments as the host passes them
 // (P(n) addresses, L(n) longs, S(n) shorts, R* the result target) and says how
-// the answer is stored. Rows with a null handler do nothing.
+// the answer is stored. A selector without a row does nothing; a row without
+// a handler is answered by the dispatcher (`answered`), by the entry point
+// itself (start-up, shut-down), or belongs to a command not built yet, which
+// does nothing and says so in the command declaration.
 #include <array>
-#include <cstring>
+#include <cstddef>
+#include <iterator>
 
 #include "cipher/commands.h"
 #include "documents/commands.h"
+#include "entry/classify_real.h"
 #include "entry/commands.h"
 #include "entry/dispatch.h"
 #include "entry/globals.h"
@@ -18,8 +23,6 @@
 #include "transfer/commands.h"
 
 namespace {
-
-int32_t classifyReal(const Call& c);
 
 // Commands 8-14 share the transfer handler, which gets its operation code;
 // the End and Close commands pass no text.
@@ -51,10 +54,10 @@ GeneratorState& randomState() { return globals().random; }
 
 using S = Store;
 
-const Entry kRows[] = {
+constexpr Entry kRows[] = {
     // Host events.
-    {-1, S::ByHandler, nullptr},   // start-up: answered by the entry point itself
-    {-200, S::ByHandler, nullptr},
+    {-1, S::None, nullptr},        // start-up: answered by the entry point itself
+    {-200, S::None, nullptr},
     {-2, S::None, nullptr},        // shut-down: answered by the entry point itself
     {-220, S::None, nullptr},
     {-201, S::Long, [](const Call&) { return UserArrived(); }},
@@ -149,7 +152,8 @@ const Entry kRows[] = {
      }},
     {56, S::Long, [](const Call& c) { return StringListToArray(c.S(1), static_cast<ArrayParam*>(c.P(2)), c.L(3)); }},
 
-    // Picture area.
+    // Picture area: not built yet, so these rows do nothing; their store kind
+    // is the one the declaration gives them, which their handlers will keep.
     {57, S::ByHandler, nullptr},
     {58, S::ByHandler, nullptr},
 
@@ -230,21 +234,19 @@ const Entry kRows[] = {
 
     // Answered here.
     {89, S::Long, nullptr, true, 0},
-    {90, S::Long, classifyReal},
+    {90, S::Long, [](const Call& c) { return ClassifyReal(c.P(1)); }},
 };
 
-// IEEE 754 class of the double at P(1): 1 NaN, 2 infinite, 3 zero, 4 normal,
-// 5 subnormal. The sign plays no part.
-int32_t classifyReal(const Call& c) {
-    uint32_t words[2];
-    std::memcpy(words, c.P(1), 8);
-    uint32_t low = words[0], high = words[1];
-    uint32_t exponent = (high >> 20) & 0x7FF;
-    bool mantissa = (high & 0xFFFFF) != 0 || low != 0;
-    if (exponent == 0x7FF) return mantissa ? 1 : 2;
-    if (exponent == 0) return mantissa ? 5 : 3;
-    return 4;
+// Every row names a selector of the table, and no selector has two rows.
+constexpr bool rowsAreSound() {
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        if (kRows[i].selector < kLowestSelector || kRows[i].selector > kHighestSelector) return false;
+        for (size_t j = i + 1; j < std::size(kRows); ++j)
+            if (kRows[i].selector == kRows[j].selector) return false;
+    }
+    return true;
 }
+static_assert(rowsAreSound(), "a row of the command table names a selector twice or outside -220 ... 90");
 
 std::array<Entry, kTableSize> buildTable() {
     std::array<Entry, kTableSize> table{};

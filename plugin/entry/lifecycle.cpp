@@ -11,7 +11,7 @@ int32_t StartUp(InitBlock& init) {
     PluginGlobals& g = globals();
     g.hostVersion = init.hostVersion;
 
-    HostBlock block;  // the host fills what it answers; nothing is prepared
+    HostBlock block;  // zeroed; the host fills what it answers
     callHost(kHostFlags, block);
     uint32_t flags = static_cast<uint32_t>(block.value272);
     g.isServer = (flags >> 25) & 1;

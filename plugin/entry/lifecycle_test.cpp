@@ -65,6 +65,19 @@ TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
     ASSERT_EQ(host->startUp(), 1022);
 }
 
+TEST_F(Lifecycle, AHostThatAnswersOnlyTheResultLeavesZeros) {
+    host->shutDown();
+    host->serve(56, [](HostBlock& b) { b.result = 0; });
+    host->serve(159, [](HostBlock& b) { b.result = 0; });
+    harness::dirtyStack();
+    ASSERT_EQ(host->startUp(), 1022);
+    GlobalsView v = view(*host);
+    EXPECT_EQ(v.isServer, 0) << "the flag word the host did not write";
+    EXPECT_EQ(v.isClient, 0);
+    EXPECT_EQ(v.ownResFile, 0) << "the resource file the host did not write";
+    EXPECT_EQ(v.resFileInUse, 0);
+}
+
 TEST_F(Lifecycle, UserEventsMoveTheCount) {
     EXPECT_EQ(host->event(-201, 77), 1);
     EXPECT_EQ(view(*host).userCount, 2);

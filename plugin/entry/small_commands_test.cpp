@@ -68,6 +68,18 @@ TEST_F(SmallCommands, GetHostHandle) {
     EXPECT_EQ(variable, 0u);
 }
 
+TEST_F(SmallCommands, AHostThatWritesNothingLeavesZeros) {
+    host->serve(26, [](HostBlock&) {});
+    host->serve(256, [](HostBlock&) {});
+    uint32_t variable = 0;
+    int16_t number = 4;
+    harness::dirtyStack();
+    EXPECT_EQ(call(60, {&number, &variable}), 0) << "GetHostHandle: the result the host did not write";
+    EXPECT_EQ(variable, 0u) << "the Handle the host did not write";
+    harness::dirtyStack();
+    EXPECT_EQ(call(77), 0) << "GetHostFlag: neither result nor flag written";
+}
+
 TEST_F(SmallCommands, GetHostHandleNeverDisposesOfThePluginsGlobals) {
     // A variable that happens to hold the globals' value is cleared, and the
     // globals stay: later commands still read and write them.

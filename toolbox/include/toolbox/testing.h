@@ -5,7 +5,8 @@
 #include "toolbox/drawing.h"
 
 // Makes the n-th allocation or resize from now fail with -108 (1 = the next
-// one); 0 turns injection off. Answers how many remain before the failure.
+// one); 0 turns injection off. TbTestPendingFailure answers how many remain
+// before the failure (0 when none is pending).
 TB_API void TbTestFailAllocation(int32_t n);
 TB_API int32_t TbTestPendingFailure(void);
 // Counts allocations and resizes since start, so a test can fail each in turn.
@@ -30,7 +31,7 @@ TB_API int TbTestScramble(void);
 
 // Checks every block's guard bytes; answers the number of damaged blocks.
 TB_API int32_t TbTestCheckHeap(void);
-// Live blocks (Handles and non-relocatable blocks) and their total size.
+// The number of live blocks (Handles and non-relocatable blocks).
 TB_API int32_t TbTestLiveBlocks(void);
 // Writes a line per live block allocated after the given allocation count
 // into buffer (zero-terminated, cut to fit); answers how many there are.
