@@ -164,6 +164,13 @@ ALERT("   half done, with Pause and Stop active; a snapshot: "+$png)
 ASSERT(ProgressStopRequested(progress)=0)
 HOST CLOSE FORM($form)
 DELETE DOCUMENT($png)
+// 4D's own long operations (a sort here) show in Lathe's progress window once
+// ProgressHookHost has installed it; operations under 1.5 s show nothing.
+ASSERT(ProgressHookHost(1)=0)
+ASSERT(HOST LONG OPERATION("Sorting 20,000 records";20000;20;10;0)=0)
+ASSERT(HOST OPERATION SHOWN)
+ALERT("   4D's sort of 20,000 records showed in Lathe's progress window")
+ASSERT(ProgressHookHost(0)=0)
 
 // -- Print settings ---------------------------------------------------------
 ALERT("")

@@ -18,13 +18,6 @@ const struct { const char* name; Kind kind; } kKinds[] = {
     {"picture", Kind::Picture}, {"array", Kind::Array},
 };
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -40,6 +33,13 @@ bool kindOf(const std::string& word, Kind* kind) {
 }
 
 }  // namespace
+
+std::string trimBlanks(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
 
 const char* kindName(Kind k) {
     for (const auto& entry : kKinds)
@@ -68,7 +68,7 @@ bool Declarations::parse(const std::string& text, const std::string& source, std
     };
     while (std::getline(lines, line)) {
         ++lineNumber;
-        line = trim(line.substr(0, line.find('#')));
+        line = trimBlanks(line.substr(0, line.find('#')));
         if (line.empty()) continue;
         Declaration d;
         size_t afterNumber = 0;
@@ -77,13 +77,13 @@ bool Declarations::parse(const std::string& text, const std::string& source, std
         } catch (...) {
             return fail("expected a command number");
         }
-        std::string rest = trim(line.substr(afterNumber));
+        std::string rest = trimBlanks(line.substr(afterNumber));
         size_t colon = rest.find(':');
-        std::string head = trim(rest.substr(0, colon));
-        if (colon != std::string::npos && !kindOf(trim(rest.substr(colon + 1)), &d.result))
-            return fail("unknown result kind '" + trim(rest.substr(colon + 1)) + "'");
+        std::string head = trimBlanks(rest.substr(0, colon));
+        if (colon != std::string::npos && !kindOf(trimBlanks(rest.substr(colon + 1)), &d.result))
+            return fail("unknown result kind '" + trimBlanks(rest.substr(colon + 1)) + "'");
         size_t open = head.find('(');
-        d.name = trim(head.substr(0, open));
+        d.name = trimBlanks(head.substr(0, open));
         if (d.name.empty()) return fail("expected a command name");
         if (open != std::string::npos) {
             size_t close = head.rfind(')');
@@ -92,7 +92,7 @@ bool Declarations::parse(const std::string& text, const std::string& source, std
             std::string word;
             while (std::getline(args, word, ';')) {
                 Kind k;
-                if (!kindOf(trim(word), &k)) return fail("unknown argument kind '" + trim(word) + "'");
+                if (!kindOf(trimBlanks(word), &k)) return fail("unknown argument kind '" + trimBlanks(word) + "'");
                 d.arguments.push_back(k);
             }
         }

@@ -12,6 +12,10 @@ enum class Kind { None, Longint, Integer, Real, String, Text, Blob, Picture, Arr
 
 const char* kindName(Kind k);
 
+// A declaration line's words without the blanks around them (spaces, tabs,
+// carriage returns); also used by the reader of the documented declaration.
+std::string trimBlanks(const std::string& s);
+
 struct Declaration {
     int number = 0;
     std::string name;

@@ -144,6 +144,7 @@ TEST(Errors, NameTheirFileAndLine) {
         {"If (True)\n  While (False)\nElse\nEnd if\n", "t.4dm:2: 'While' is not closed by 'End while' before the 'Else' of line 3"},
         {"HOST ANSWER DIALOGUE(\"C:\\\\a.txt\")\n", "t.4dm:1: unknown command 'HOST ANSWER DIALOGUE'; did you mean 'HOST ANSWER DIALOG'?"},
         {"$v:=Get Version\n", "t.4dm:1: unknown command 'Get Version'; did you mean 'GetVersion'?"},
+        {"ASSERT(HOST START UPP=1022)\n", "t.4dm:1: unknown command 'HOST START UPP'; did you mean 'HOST START UP'?"},
         {"$v:=Size of arrays($a)\n", "t.4dm:1: unknown command 'Size of arrays'; did you mean 'Size of array'?"},
         {"DocumentCreat($d;\"\";0;\"\")\n", "t.4dm:1: unknown command 'DocumentCreat'; did you mean 'DocumentCreate'?"},
         {"$v:=GetVersoin\n", "t.4dm:1: variable GetVersoin is not defined; did you mean the command 'GetVersion'?"},

@@ -56,20 +56,26 @@ public:
     bool atName(const char* key) const { return at(Tok::Name) && peek().key == key; }
     Token next() { return tokens_[std::min(pos_++, tokens_.size() - 1)]; }
     void expect(Tok t, const char* what) {
-        if (!at(t)) fail(std::string("expected ") + what + describeHere());
+        if (!at(t)) {
+            failOnUnknownWords();
+            fail(std::string("expected ") + what + describeHere());
+        }
         ++pos_;
     }
     void expectEnd() {
         if (at(Tok::End)) return;
-        // Words after a name that names nothing: a mistyped name of several
-        // words ("HOST ANSWER DIALOGUE", "Get Version").
-        Callee callee;
-        if (at(Tok::Name) && pos_ > 0 && tokens_[pos_ - 1].kind == Tok::Name && !names_.resolve(tokens_[pos_ - 1].key, &callee)) {
-            std::string name = tokens_[pos_ - 1].text;
-            for (size_t i = pos_; i < tokens_.size() && tokens_[i].kind == Tok::Name; ++i) name += " " + tokens_[i].text;
-            unknownCommand(name);
-        }
+        failOnUnknownWords();
         fail("unexpected '" + peek().text + "' after the statement");
+    }
+    // Words after a name that names nothing: a mistyped name of several
+    // words ("HOST ANSWER DIALOGUE", "Get Version").
+    void failOnUnknownWords() const {
+        Callee callee;
+        if (!at(Tok::Name) || pos_ == 0 || tokens_[pos_ - 1].kind != Tok::Name || names_.resolve(tokens_[pos_ - 1].key, &callee))
+            return;
+        std::string name = tokens_[pos_ - 1].text;
+        for (size_t i = pos_; i < tokens_.size() && tokens_[i].kind == Tok::Name; ++i) name += " " + tokens_[i].text;
+        unknownCommand(name);
     }
     [[noreturn]] void unknownCommand(const std::string& name) const {
         std::string nearest = names_.nearest(name);

@@ -9,13 +9,6 @@
 namespace command_reference {
 namespace {
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -70,7 +63,7 @@ Reference readReference(const std::string& text, const std::string& source, std:
 
     while (std::getline(lines, line)) {
         ++lineNumber;
-        std::string t = trim(line);
+        std::string t = harness::trimBlanks(line);
         if (t.empty()) continue;
         if (t[0] != '#') {
             harness::Declarations one;
@@ -113,7 +106,7 @@ Reference readReference(const std::string& text, const std::string& source, std:
         }
         if (t.size() < 2) continue;  // "#" alone: an ordinary comment
         const char mark = t[1];
-        const std::string rest = trim(t.substr(2));
+        const std::string rest = harness::trimBlanks(t.substr(2));
         if (mark == '#') {
             ref.groups.push_back(Group{rest, "", {}});
             command = nullptr;
@@ -168,7 +161,7 @@ Reference readReference(const std::string& text, const std::string& source, std:
                 problem(lineNumber, command->declaration.name + " answers no number; it has no answers to document");
             for (const auto& a : command->answers)
                 if (a.code == code) problem(lineNumber, "answer " + std::to_string(code) + " documented twice");
-            command->answers.push_back(AnswerDoc{static_cast<int32_t>(code), trim(meaning), lineNumber});
+            command->answers.push_back(AnswerDoc{static_cast<int32_t>(code), harness::trimBlanks(meaning), lineNumber});
             continued = &command->answers.back().meaning;
             continue;
         }
@@ -176,9 +169,9 @@ Reference readReference(const std::string& text, const std::string& source, std:
         size_t end = 1;
         while (end < t.size() && std::isdigit(static_cast<unsigned char>(t[end]))) ++end;
         const int n = std::stoi(t.substr(1, end - 1));
-        const std::string argument = trim(t.substr(end));
+        const std::string argument = harness::trimBlanks(t.substr(end));
         const size_t colon = argument.find(':');
-        if (colon == std::string::npos || trim(argument.substr(0, colon)).empty()) {
+        if (colon == std::string::npos || harness::trimBlanks(argument.substr(0, colon)).empty()) {
             problem(lineNumber, "'#" + std::to_string(n) + "' needs a name, a colon and what the argument means");
             continue;
         }
@@ -186,7 +179,7 @@ Reference readReference(const std::string& text, const std::string& source, std:
             problem(lineNumber, "argument " + std::to_string(n) + " of " + command->declaration.name + " out of order");
             continue;
         }
-        command->arguments.push_back(ArgumentDoc{trim(argument.substr(0, colon)), trim(argument.substr(colon + 1))});
+        command->arguments.push_back(ArgumentDoc{harness::trimBlanks(argument.substr(0, colon)), harness::trimBlanks(argument.substr(colon + 1))});
         continued = &command->arguments.back().meaning;
     }
 
