@@ -1,3 +1,5 @@
+// Print settings and the picture area.
+//
 // Print settings: a method keeps the user's printer set-up in a BLOB (in a
 // record, say) and brings it back before printing, and gives the page
 // margins of its own. The stand-in host keeps one current print record, made
@@ -66,3 +68,105 @@ HOST SET PRINTER(148;1200;72;-4101)
 ASSERT(PrintSetMargins(0;0;0;0)=-4101)
 HOST PRINTING CALLS($begun;$ended)
 ASSERT($begun=$ended)
+
+// The picture area: a plug-in area of command 57 on a form scrolls a picture
+// up through it, one pixel a step, with three seconds between passes; a
+// click starts and stops it. The form here is 160 pixels wide and 150 high,
+// its area the whole of it, and its variable the process variable pictureArea.
+C_LONGINT(pictureArea;$form;$i)
+$form:=HOST OPEN FORM("Pictures";160;150;57;pictureArea)
+
+// A picture 120 wide and 60 high: coloured bands crossed by dark stripes.
+// The method writes it as a BMP file and reads it as 4D would read a picture
+// file; in a database it would come from a picture field.
+C_BLOB($bmp)
+C_PICTURE($picture)
+C_LONGINT($at;$x;$y;$colour)
+C_TEXT($file)
+ARRAY LONGINT($bands;6)
+$bands{1}:=0xE04040
+$bands{2}:=0xF0A030
+$bands{3}:=0xE0D040
+$bands{4}:=0x50B050
+$bands{5}:=0x4080E0
+$bands{6}:=0x9050C0
+$at:=0
+INTEGER TO BLOB(0x4D42;$bmp;2;$at)          // "BM"
+LONGINT TO BLOB(54+(4*120*60);$bmp;2;$at)   // the file's size
+LONGINT TO BLOB(0;$bmp;2;$at)
+LONGINT TO BLOB(54;$bmp;2;$at)              // where the pixels start
+LONGINT TO BLOB(40;$bmp;2;$at)              // the header's size
+LONGINT TO BLOB(120;$bmp;2;$at)
+LONGINT TO BLOB(-60;$bmp;2;$at)             // 60 rows, top row first
+INTEGER TO BLOB(1;$bmp;2;$at)
+INTEGER TO BLOB(32;$bmp;2;$at)              // 32 bits a pixel
+For ($i;1;6)
+  LONGINT TO BLOB(0;$bmp;2;$at)
+End for
+For ($y;0;59)
+  For ($x;0;119)
+    $colour:=$bands{($y\10)+1}
+    If ((($x+$y)%24)<4)
+      $colour:=0x202020
+    End if
+    LONGINT TO BLOB($colour;$bmp;2;$at)
+  End for
+End for
+$file:=Temporary folder+"lathe picture area example.bmp"
+BLOB TO DOCUMENT($file;$bmp)
+HOST READ PICTURE($file;$picture)
+DELETE DOCUMENT($file)
+
+// Before it has a picture, the area stays empty and clicks do nothing.
+ASSERT(PictureAreaSetPicture(pictureArea;$picture;0)=0)
+// The area keeps its own copy of the picture. It draws it off screen at the
+// next idle event, then waits for a click.
+HOST IDLE
+ASSERT(HOST CLICK($form;80;75);"the click lands in the area")
+
+// Each turn of the event loop moves the picture up by one pixel: the first
+// 60 steps bring it in from the bottom edge. Snapshots at three moments of
+// the pass: the README shows them (docs/images/picture_area_1.png to 3).
+C_TEXT($snapshots)
+$snapshots:=Temporary folder
+For ($i;2;210)
+  HOST IDLE
+  If ($i=40)
+    HOST SNAPSHOT($form;$snapshots+"lathe picture area 1.png")
+  End if
+  If ($i=110)
+    HOST SNAPSHOT($form;$snapshots+"lathe picture area 2.png")
+  End if
+  If ($i=180)
+    HOST SNAPSHOT($form;$snapshots+"lathe picture area 3.png")
+  End if
+End for
+ALERT("Picture area snapshots: "+$snapshots+"lathe picture area 1.png ... 3.png")
+// Step 211 ends the pass: the picture has left through the top. The next
+// one begins three seconds later.
+HOST IDLE
+HOST ADVANCE TICKS(180)
+For ($i;1;100)
+  HOST IDLE
+End for
+
+// A click stops it; another starts a new pass from the bottom.
+ASSERT(HOST CLICK($form;80;75))
+HOST IDLE
+ASSERT(HOST CLICK($form;80;75))
+HOST IDLE
+
+// A new picture stops the scrolling; it shows after a further click. An
+// empty picture empties the area.
+C_PICTURE($empty)
+ASSERT(PictureAreaSetPicture(pictureArea;$empty;0)=0)
+HOST IDLE
+ASSERT(HOST CLICK($form;80;75))
+// A variable that holds no picture area: -50.
+C_LONGINT($noArea)
+ASSERT(PictureAreaSetPicture($noArea;$picture;0)=-50)
+HOST CLOSE FORM($form)
+ASSERT(PictureAreaSetPicture(pictureArea;$picture;0)=-50;"the area went with its form")
+For ($i;1;3)
+  DELETE DOCUMENT($snapshots+"lathe picture area "+String($i)+".png")
+End for

@@ -89,6 +89,27 @@ void Forms::idle() {
     updates();
 }
 
+namespace {
+
+// The host draws the form before its areas: the form's white background over
+// what the update holds (drawing is limited to it), so an area that draws
+// part of itself, or draws in OR mode, draws on a clean ground as in 4D.
+void eraseForm(WindowPtr w) {
+    GrafPtr saved;
+    TbGetPort(&saved);
+    TbSetPort(w);
+    RGBColor back;
+    TbGetBackColor(&back);
+    TbBackColor(kWhiteColor);
+    Rect content;
+    TbGetPortRect(w, &content);
+    TbEraseRect(&content);
+    TbRGBBackColor(&back);
+    TbSetPort(saved);
+}
+
+}  // namespace
+
 void Forms::updates() {
     RgnHandle update = TbNewRgn();
     if (!update) return;
@@ -100,6 +121,7 @@ void Forms::updates() {
         TbGetWindowUpdateRgn(f->window, update);
         if (TbEmptyRgn(update)) continue;
         TbBeginUpdate(f->window);
+        eraseForm(f->window);
         send(*f, kUpdateEvent);
         if (TbIsWindow(f->window)) TbEndUpdate(f->window);
     }

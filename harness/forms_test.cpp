@@ -33,6 +33,15 @@ protected:
     void TearDown() override { host->forms.closeAll(); }
 
     uint32_t pixel(int x, int y) { return TbTestPortPixel(form->window, x, y); }
+    // Runs `draw` with the form's window as the current port, as a host's own drawing does.
+    template <typename Draw>
+    void inWindow(Draw draw) {
+        GrafPtr saved;
+        TbGetPort(&saved);
+        TbSetPort(form->window);
+        draw();
+        TbSetPort(saved);
+    }
 
     std::unique_ptr<harness::Host> host;
     harness::Form* form = nullptr;
@@ -42,13 +51,11 @@ TEST_F(Forms, UpdatesRedrawOnlyWhatWasInvalidated) {
     host->forms.updates();
     EXPECT_EQ(pixel(0, 0), kRed) << "a new window is owed an update of its whole content";
     EXPECT_EQ(pixel(59, 39), kRed);
-    GrafPtr saved;
-    TbGetPort(&saved);
-    TbSetPort(form->window);
-    TbEraseRect(&form->area);
-    Rect dirty{10, 20, 12, 25};
-    TbInvalRect(&dirty);
-    TbSetPort(saved);
+    inWindow([&] {
+        TbEraseRect(&form->area);
+        Rect dirty{10, 20, 12, 25};
+        TbInvalRect(&dirty);
+    });
     host->forms.idle();
     EXPECT_EQ(pixel(20, 10), kRed) << "the invalidated part is redrawn";
     EXPECT_EQ(pixel(24, 11), kRed);
@@ -56,6 +63,24 @@ TEST_F(Forms, UpdatesRedrawOnlyWhatWasInvalidated) {
     EXPECT_EQ(pixel(20, 12), kWhite);
     host->forms.updates();
     EXPECT_EQ(pixel(0, 0), kWhite) << "no update is owed once one has been sent";
+}
+
+TEST_F(Forms, UpdatesDrawTheFormsBackgroundFirst) {
+    host->forms.updates();
+    form->area = Rect{0, 0, 4, 60};  // the area no longer reaches the spot
+    inWindow([] {
+        Rect spot{5, 5, 7, 7};
+        TbForeColor(kBlackColor);
+        TbPaintRect(&spot);
+        TbBackColor(kBlackColor);  // left so by whoever drew last
+        Rect dirty{2, 5, 7, 7};
+        TbInvalRect(&dirty);
+    });
+    host->forms.updates();
+    EXPECT_EQ(pixel(5, 5), kWhite) << "the form's white background, whatever the port's colour";
+    EXPECT_EQ(pixel(6, 6), kWhite);
+    EXPECT_EQ(pixel(5, 2), kRed) << "the area draws over it";
+    EXPECT_EQ(pixel(5, 7), kRed) << "outside the update nothing is erased";
 }
 
 TEST_F(Forms, EventsComeWithTheWindowCurrentAndItsCoordinates) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "documents/array_elements.h"
+#include "host/handle_lock.h"
 #include "host/records.h"
 #include "host/toolbox.h"
 
@@ -27,17 +28,4 @@ struct StringArrayLayout {
     uint8_t* element(Handle data, int32_t i) const {
         return reinterpret_cast<uint8_t*>(*data) + kStringArrayWidthSize + i * stride;
     }
-};
-
-// Keeps a Handle locked for a scope and gives back its former state.
-class HandleLock {
-public:
-    explicit HandleLock(Handle h) : h_(h), state_(TbGetHandleState(h)) { TbLockHandle(h); }
-    ~HandleLock() { TbSetHandleState(h_, state_); }
-    HandleLock(const HandleLock&) = delete;
-    HandleLock& operator=(const HandleLock&) = delete;
-
-private:
-    Handle h_;
-    int8_t state_;
 };

@@ -152,10 +152,9 @@ constexpr Entry kRows[] = {
      }},
     {56, S::Long, [](const Call& c) { return StringListToArray(c.S(1), static_cast<ArrayParam*>(c.P(2)), c.L(3)); }},
 
-    // Picture area: not built yet, so these rows do nothing; their store kind
-    // is the one the declaration gives them, which their handlers will keep.
-    {57, S::ByHandler, nullptr},
-    {58, S::ByHandler, nullptr},
+    // Picture area.
+    {57, S::Long, [](const Call& c) { return PictureAreaCommand(kPictureAreaProc, c.params()); }},
+    {58, S::Long, [](const Call& c) { return PictureAreaCommand(kPictureAreaSetPicture, c.params()); }},
 
     // Small host commands.
     {59, S::Byte, [](const Call& c) { return IsDoubleClick(c.L(1), c.L(2)); }},

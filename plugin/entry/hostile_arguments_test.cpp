@@ -64,6 +64,7 @@ bool namesFiles(int number) {
     return (number >= 7 && number <= 16) || number == 21 || number == 22 || number == 65 || number == 85;
 }
 constexpr int kLogWrite = 86;
+constexpr int32_t kProgressAreaProc = 33;  // the area procedure behind the sweep's progress areas
 constexpr int32_t kLogOpenViewerFlag = 2;  // LogWrite would start the text editor
 
 // Array kinds as the host codes them.
@@ -166,6 +167,27 @@ public:
         transferSets_.push_back(set);
         return set;
     }
+    // A live progress area on a form of its own, as its variable holds it;
+    // the form is closed after the call.
+    uint32_t progressArea() {
+        FormOptions o;
+        o.title = "sweep";
+        o.command = kProgressAreaProc;
+        Form* form = host_.forms.open(o);
+        if (!form || !form->ownVariable) {
+            ADD_FAILURE() << "the sweep's progress area was not made: " << (form ? form->lastAnswer : 0);
+            return 0;
+        }
+        forms_.push_back(form);
+        return form->ownVariable;
+    }
+    // The value a progress area's variable held before its form was closed.
+    uint32_t closedProgressArea() {
+        uint32_t area = progressArea();
+        host_.forms.close(forms_.back());
+        forms_.pop_back();
+        return area;
+    }
     // The value an object's variable held before the object was ended
     // through its own command, as a 4D method may still hold it.
     uint32_t ended(uint32_t object, int closeCommand) {
@@ -187,6 +209,8 @@ public:
         for (uint32_t context : ciphers_)
             if (TbIsLiveHandle(context)) host_.call(6, {&context});
         ciphers_.clear();
+        for (Form* form : forms_) host_.forms.close(form);
+        forms_.clear();
         for (uint32_t h : made_)
             if (h && TbIsLiveHandle(h)) TbDisposeHandle(handleOf(h));
         made_.clear();
@@ -204,6 +228,7 @@ private:
     std::vector<uint32_t> documents_;
     std::vector<uint32_t> ciphers_;
     std::vector<uint32_t> transferSets_;
+    std::vector<Form*> forms_;
     std::set<uint32_t> made_;
 };
 
@@ -268,6 +293,9 @@ std::vector<Variant> longintVariants(std::mt19937& rng) {
     v.push_back({"longint: a transfer set", [](uint8_t* p, Materials& m) { put(p, m.transferSet()); }});
     v.push_back({"longint: a closed document", [](uint8_t* p, Materials& m) { put(p, m.ended(m.document(false), 17)); }});
     v.push_back({"longint: a closed transfer set", [](uint8_t* p, Materials& m) { put(p, m.ended(m.transferSet(), 14)); }});
+    v.push_back({"longint: a progress area", [](uint8_t* p, Materials& m) { put(p, m.progressArea()); }});
+    v.push_back({"longint: a progress area whose form was closed",
+                 [](uint8_t* p, Materials& m) { put(p, m.closedProgressArea()); }});
     v.push_back({"longint: a purged Handle", [](uint8_t* p, Materials& m) { put(p, valueOf(m.purged())); }});
     uint32_t r = rng();
     for (uint32_t n : {r, r | 1, r & ~1u})

@@ -2,12 +2,15 @@
 // its events and buttons, and its drawing checked on the window's pixels
 // against expectations computed from the layout and the font's metrics.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "progress/progress_area.h"
 #include "progress/progress_drawing.h"
+#include "test_support/temp_folder.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/offscreen.h"
+#include "toolbox/resources.h"
 
 namespace {
 
@@ -135,6 +138,62 @@ TEST_F(ProgressAreaTest, CreationMakesTheObjectAndItsDimmedButtons) {
     EXPECT_EQ(hilited, 1);
 }
 
+// The buttons' labels: items 1 to 3 of string list 16666 in the plug-in's
+// resource file in use; all three from the current file when the list is
+// not in that one; empty when neither has it or the list is shorter.
+TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
+    host->forms.closeAll();
+    toolbox_testing::TempFolder folder;
+    auto open = [&](const std::string& name, const std::string& list) {
+        std::string path = folder.file(name);
+        TbCreateResFile(path.c_str());
+        int16_t ref = TbOpenResFile(path.c_str(), kResReadWritePermission);
+        EXPECT_GT(ref, 0) << name;
+        if (!list.empty()) {
+            Handle h = nullptr;
+            TbPtrToHandle(list.data(), &h, static_cast<int32_t>(list.size()));
+            TbUseResFile(ref);
+            TbAddResource(h, fourCC("STR#"), 16666, nullptr);
+            EXPECT_EQ(TbResError(), 0) << name;
+        }
+        return ref;
+    };
+    int16_t saved = TbCurResFile();
+    int16_t none = open("none.rsrc", "");
+    int16_t three = open("three.rsrc", std::string("\x00\x03\x04" "Halt\x04" "Quit\x02" "Go", 15));
+    int16_t one = open("one.rsrc", std::string("\x00\x01\x04" "Only", 7));
+    const struct { const char* what; int16_t inUse, current; const char* labels; } cases[] = {
+        {"not in the file in use", none, three, "Halt|Quit|Go"},
+        {"a list of one item in the file in use", one, three, "Only||"},
+        {"in neither file", none, none, "||"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t file = c.inUse;
+        call(53, {&file});
+        TbUseResFile(c.current);
+        form = openForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->lastAnswer, 0);
+        ASSERT_NE(form->ownVariable, 0u);
+        EXPECT_EQ(TbCurResFile(), c.current) << "the current file stays current";
+        std::string labels;
+        for (ControlHandle b : {area().pauseButton, area().stopButton, area().continueButton}) {
+            const ControlRecord& r = *reinterpret_cast<ControlRecord*>(*b);
+            labels += (labels.empty() && b == area().pauseButton ? "" : "|") +
+                      std::string(reinterpret_cast<const char*>(r.contrlTitle + 1), r.contrlTitle[0]);
+        }
+        EXPECT_EQ(labels, c.labels);
+        host->forms.closeAll();
+    }
+    int32_t own = 0;
+    call(53, {&own});
+    for (int16_t f : {one, three, none}) TbCloseResFile(f);
+    TbUseResFile(saved);
+    form = openForm();
+    ASSERT_NE(form, nullptr);
+}
+
 TEST_F(ProgressAreaTest, CreationWithAnotherTimeFieldIsRefused) {
     harness::Form* other = openForm(0);
     ASSERT_NE(other, nullptr);
@@ -169,6 +228,48 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
             EXPECT_EQ(variable, v.value);
         }
     }
+}
+
+// A form's variable that a method wrote over gets no events: no object of
+// another kind is read, drawn, answered in or disposed of, whatever it holds.
+TEST_F(ProgressAreaTest, EventsLeaveAloneWhatIsNoArea) {
+    std::string disposedBytes(414, '\0');
+    const uint32_t complement = 0xA5AE8F9D;
+    std::memcpy(&disposedBytes[0], &complement, 4);
+    const struct { const char* what; std::string bytes; } objects[] = {
+        {"a disposed area", disposedBytes},
+        {"another plug-in's object", "ELIF" + std::string(410, '\0')},
+        {"a block too small for an area", "bpQZ"},
+    };
+    std::vector<std::pair<std::string, uint32_t>> values = {
+        {"an odd value", form->ownVariable + 1}, {"garbage", 0x12345678}, {"the plug-in's globals", host->dataHandle()}};
+    for (const auto& o : objects) values.push_back({o.what, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(makeHandle(o.bytes)))});
+    host->methods.find = [](const std::string&) { return 7; };
+    int runs = 0;
+    host->methods.run = [&](int32_t, const std::vector<ValueRecord>&) { ++runs; };
+    harness::Form* other = openForm();
+    ASSERT_NE(other, nullptr);
+    const uint32_t area = other->ownVariable;
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.first);
+        Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(v.second));
+        bool handle = TbIsLiveHandle(v.second) && v.second != host->dataHandle();
+        std::string before = handle ? bytesOf(h) : std::string();
+        for (int16_t what : {int16_t(0), int16_t(1), int16_t(6), int16_t(20), int16_t(21), int16_t(5), int16_t(17)}) {
+            other->ownVariable = v.second;
+            AreaEvent e{what, 0, 0, static_cast<int32_t>(uint32_t(kPauseButton.left + 5) << 16 | (kPauseButton.top + 5))};
+            EXPECT_EQ(host->forms.send(*other, e), 0) << "event " << what;
+            EXPECT_EQ(e.message, 0) << "event " << what << " is not answered";
+            EXPECT_EQ(other->ownVariable, v.second) << "event " << what;
+            if (handle) {
+                ASSERT_TRUE(TbIsLiveHandle(v.second)) << "event " << what << " disposed of it";
+                EXPECT_EQ(bytesOf(h), before) << "event " << what;
+            }
+        }
+    }
+    EXPECT_EQ(runs, 0) << "\"PB_Activated\" is not run for what is no area";
+    other->ownVariable = area;
+    host->methods = {};
 }
 
 // Command 37: the bar, the clock and the estimate.
@@ -380,6 +481,43 @@ TEST_F(ProgressAreaTest, CreationSurvivesEveryAllocationFailure) {
             if (!reached) break;
         }
     }
+}
+
+// Every command and event on a live area, each with every allocation it
+// makes failing in turn (the fixture moves unlocked blocks at every one):
+// the answers stay those of success and the area stays whole.
+TEST_F(ProgressAreaTest, CommandsAndEventsSurviveEveryAllocationFailure) {
+    host->methods.find = [](const std::string& name) { return name == "PB_Activated" ? 7 : 0; };
+    host->methods.run = [](int32_t, const std::vector<ValueRecord>&) {};
+    Handle note = makeHandle("a note\rof two lines");
+    const struct { const char* what; std::function<void()> run; } steps[] = {
+        {"35", [&] { EXPECT_EQ(setProcess(host->processes.add()), 0); }},
+        {"36 3", [&] { EXPECT_EQ(setButtons(3), 0); }},
+        {"37", [&] { EXPECT_EQ(setValue(10, 100), 0); }},
+        {"38", [&] { EXPECT_EQ(setString(38, "Title"), 0); }},
+        {"39", [&] { EXPECT_EQ(setString(39, "Message"), 0); }},
+        {"40", [&] { EXPECT_EQ(setDetails("detail", note), 0); }},
+        {"update", [&] { redraw(); }},
+        {"idle", [&] { area().pendingRows = 14; host->forms.idle(); }},
+        {"pause", [&] { setButtons(3); click(kPauseButton); }},
+        {"continue", [&] { click(kContinueButton); }},
+        {"stop click", [&] { click(kStopButton); }},
+        {"21", [&] { host->forms.send(*form, 21); }},
+        {"41", [&] { EXPECT_EQ(command(41), 0); }},
+        {"36 7", [&] { EXPECT_EQ(setButtons(7), 0); }},
+    };
+    for (const auto& s : steps) {
+        for (int32_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(s.what) + " failing allocation " + std::to_string(n));
+            TbTestFailAllocation(n);
+            s.run();
+            bool reached = TbTestPendingFailure() == 0;
+            TbTestFailAllocation(0);
+            ASSERT_EQ(area().signature, kProgressSignature);
+            if (!reached) break;
+        }
+    }
+    host->methods = {};
 }
 
 // Drawing, on the window's pixels.

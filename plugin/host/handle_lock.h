@@ -1,0 +1,19 @@
+// Keeping a Handle's block in place while references into it are held.
+#pragma once
+#include <cstdint>
+
+#include "host/toolbox.h"
+
+// Keeps a Handle locked for a scope and gives back its former state, so a
+// routine that locks a block leaves it as it found it.
+class HandleLock {
+public:
+    explicit HandleLock(Handle h) : h_(h), state_(TbGetHandleState(h)) { TbLockHandle(h); }
+    ~HandleLock() { TbSetHandleState(h_, state_); }
+    HandleLock(const HandleLock&) = delete;
+    HandleLock& operator=(const HandleLock&) = delete;
+
+private:
+    Handle h_;
+    int8_t state_;
+};

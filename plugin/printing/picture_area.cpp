@@ -1,0 +1,241 @@
+// The picture area's procedure (command 57) and its picture (command 58):
+// creation and disposal, rendering at an idle event, a step at each update
+// event, and clicks that start and stop the scrolling.
+#include "printing/picture_area.h"
+
+#include <cstring>
+
+#include "host/handle_lock.h"
+#include "host/live_object.h"
+#include "host/memory_failure.h"
+#include "lathe/result_codes.h"
+#include "printing/commands.h"
+#include "printing/picture_steps.h"
+
+namespace {
+
+enum AreaEventCode : int16_t {
+    kIdleEvent = 0,
+    kMouseDownEvent = 1,
+    kUpdateAreaEvent = 6,
+    kAreaCreated = 16,
+    kAreaDisposed = 17,
+};
+
+PictureArea& areaOf(Handle h) { return *reinterpret_cast<PictureArea*>(*h); }
+
+// The rectangle the host passes in params[1]; empty when it passes none.
+Rect rectArgument(const void* p) {
+    Rect r{};
+    if (p) std::memcpy(&r, p, sizeof r);
+    return r;
+}
+
+bool isEmpty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
+
+bool dueNow(uint32_t dueTime) {
+    // A difference, so that the comparison holds across the tick count's wrap.
+    return dueTime == 0 || static_cast<int32_t>(TbTickCount() - dueTime) >= 0;
+}
+
+// Invalidates a rectangle of `port`, making it current for the call when it
+// is not.
+void invalidateIn(GrafPtr port, const Rect& r) {
+    GrafPtr current;
+    TbGetPort(&current);
+    if (current != port) TbSetPort(port);
+    TbInvalRect(&r);
+    if (current != port) TbSetPort(current);
+}
+
+void releaseRendering(PictureArea& a) {
+    if (a.state != kPictureNotRendered && a.world) {
+        TbUnlockPixels(TbGetGWorldPixMap(a.world));
+        TbDisposeGWorld(a.world);
+    }
+    a.world = nullptr;
+    if (a.picture) TbDisposeHandle(a.picture);
+    a.picture = nullptr;
+    a.state = kPictureNotRendered;
+}
+
+// Draws the waiting picture into an off-screen world of its frame's size. A
+// world that cannot be made, or memory that runs out while drawing, leaves the
+// picture waiting for the next idle event.
+void render(PictureArea& a) {
+    a.step = 0;
+    a.world = nullptr;
+    Rect frame{};
+    TbGetPictureFrame(a.picture, &frame);
+    int32_t height = int32_t(frame.bottom) - frame.top, width = int32_t(frame.right) - frame.left;
+    if (height <= 0 || width <= 0 || height > 32767 || width > 32767) return;  // no world can hold it
+    frame = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+
+    GrafPtr savedPort;
+    GDHandle savedDevice;
+    TbGetGWorld(&savedPort, &savedDevice);
+    GWorldPtr world;
+    if (TbNewGWorld(&world, 0, &frame, 0) != kNoErr) return;
+    // The world's local coordinates are the frame's, whose origin is 0, 0.
+    TbSetGWorld(world, nullptr);
+    PixMapHandle pixels = TbGetGWorldPixMap(world);
+    TbLockPixels(pixels);
+    TbForeColor(kBlackColor);
+    TbBackColor(kWhiteColor);
+    TbEraseRect(&frame);
+    OSErr drawn = TbDrawPicture(a.picture, &frame);
+    TbSetGWorld(savedPort, savedDevice);
+    if (drawn == kMemFullErr) {
+        TbUnlockPixels(pixels);
+        TbDisposeGWorld(world);
+        return;
+    }
+    // A picture that cannot be read draws nothing: the area scrolls blank.
+    a.world = world;
+    a.frame = frame;
+    a.state = kPictureStill;
+    TbDisposeHandle(a.picture);
+    a.picture = nullptr;
+}
+
+void drawStep(PictureArea& a) {
+    PictureStep next = NextPictureStep(a.area, a.frame, a.step);
+    if (!next.ended && !isEmpty(next.source) && !isEmpty(next.dest)) {
+        GrafPtr port;
+        TbGetPort(&port);
+        TbForeColor(kBlackColor);
+        TbBackColor(kWhiteColor);
+        TbCopyBits(a.world, port, &next.source, &next.dest, kSrcOr, nullptr);
+    }
+    a.step = next.step;
+    a.stepRect = next.stepRect;
+    a.dueTime = TbTickCount() + (next.ended ? kPicturePassPause : 0);
+}
+
+int32_t createArea(uint32_t* variable, const Rect& area) {
+    Handle h = TbNewHandleClear(sizeof(PictureArea));
+    if (!h) return memoryFailure();
+    *variable = handleValue(h);
+    PictureArea& a = areaOf(h);
+    a.signature = kPictureAreaSignature;
+    a.area = area;
+    return 0;
+}
+
+void disposeArea(uint32_t* variable, Handle h) {
+    TbLockHandle(h);
+    PictureArea& a = areaOf(h);
+    releaseRendering(a);
+    a.signature = kPictureAreaDeadMarker;
+    TbDisposeHandle(h);
+    *variable = 0;
+}
+
+void idle(PictureArea& a) {
+    GrafPtr port;
+    TbGetPort(&port);
+    if (a.state == kPictureNotRendered && a.picture) render(a);
+    if (a.state == kPictureScrolling && dueNow(a.dueTime)) invalidateIn(port, a.stepRect);
+}
+
+void mouseDown(PictureArea& a, const Rect& area) {
+    GrafPtr port;
+    TbGetPort(&port);
+    a.area = area;
+    if (a.state == kPictureStill) {
+        a.state = kPictureScrolling;
+        a.dueTime = 0;
+        a.step = 0;
+        a.stepRect = area;
+        a.stepRect.top = static_cast<int16_t>(area.bottom - 1);  // the area's bottom line
+        invalidateIn(port, a.stepRect);
+    } else if (a.state == kPictureScrolling) {
+        a.state = kPictureStill;
+        invalidateIn(port, a.stepRect);
+    }
+}
+
+// params[0] the event record, params[1] the area's rectangle, params[3] the
+// address of the area's variable.
+int32_t pictureAreaProc(CommandParams params) {
+    auto* event = static_cast<AreaEvent*>(params[0]);
+    auto* variable = static_cast<uint32_t*>(params[3]);
+    if (!event || !variable) return 0;
+    Rect area = rectArgument(params[1]);
+    if (event->what == kAreaCreated) return createArea(variable, area);
+
+    Handle h = LivePictureArea(*variable);
+    if (!h) return 0;
+    if (event->what == kAreaDisposed) {
+        disposeArea(variable, h);
+        return 0;
+    }
+    // Drawing, regions and worlds allocate: the area stays where it is meanwhile.
+    HandleLock lock(h);
+    PictureArea& a = areaOf(h);
+    switch (event->what) {
+        case kIdleEvent: idle(a); break;
+        case kMouseDownEvent: mouseDown(a, area); break;
+        case kUpdateAreaEvent:
+            a.area = area;
+            if (a.state == kPictureScrolling) drawStep(a);
+            break;
+        default: event->message = kUnhandledAreaEvent; break;
+    }
+    return 0;
+}
+
+// The picture's private copy in *copy (null for no picture or an empty one);
+// answers 0 or the Toolbox's code. A purged picture resource is loaded again.
+int32_t copyPicture(uint32_t value, Handle* copy) {
+    *copy = nullptr;
+    if (value == 0) return 0;
+    if ((value & 1) || !callerHandle(value)) return kMissingHandle;
+    Handle picture = asHandle(value);
+    if (!*picture) {
+        TbLoadResource(picture);
+        if (!*picture) return kMissingHandle;
+    }
+    if (TbGetHandleSize(picture) == 0) return 0;
+    // Locked, a purgeable picture cannot be purged by the copy's allocation.
+    HandleLock source(picture);
+    if (TbCopyHandle(picture, copy) != kNoErr || !*copy) {
+        *copy = nullptr;
+        return memoryFailure();
+    }
+    TbMarkNotPurgeable(*copy);
+    return 0;
+}
+
+// params[0] the address of the area's variable, params[1] a picture
+// variable, params[2] the 16-bit flag.
+int32_t pictureAreaSetPicture(CommandParams params) {
+    auto* variable = static_cast<uint32_t*>(params[0]);
+    Handle h = variable ? LivePictureArea(*variable) : nullptr;
+    if (!h) return kBadParameter;
+    uint32_t picture = 0;
+    if (params[1]) std::memcpy(&picture, params[1], sizeof picture);
+    int16_t flag = 0;
+    if (params[2]) std::memcpy(&flag, params[2], sizeof flag);
+
+    HandleLock lock(h);
+    PictureArea& a = areaOf(h);
+    releaseRendering(a);
+    a.flag = flag != 0 ? 1 : 0;
+    return copyPicture(picture, &a.picture);
+}
+
+}  // namespace
+
+Handle LivePictureArea(uint32_t value) {
+    Handle h = liveObject(value, kPictureAreaSignature, offsetof(PictureArea, signature));
+    return h && TbGetHandleSize(h) >= static_cast<int32_t>(sizeof(PictureArea)) ? h : nullptr;
+}
+
+int32_t PictureAreaCommand(int32_t operation, CommandParams params) {
+    switch (operation) {
+        case kPictureAreaProc: return pictureAreaProc(params);
+        case kPictureAreaSetPicture: return pictureAreaSetPicture(params);
+        default: return 0;
+    }
+}
