@@ -26,15 +26,22 @@ public:
     }
 
 private:
+    // The file is written under a name the check does not read, then renamed
+    // to one no other process has taken: the check never reads a file half
+    // written, and no process's answers replace another's.
     void write() const {
         if (folder_.empty() || answers_.empty()) return;
         CreateDirectoryA(folder_.c_str(), nullptr);  // the first process of a run makes it
-        std::string path = folder_ + "\\answers-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(GetTickCount()) + ".txt";
-        FILE* f = std::fopen(path.c_str(), "w");
+        const std::string stem = folder_ + "\\answers-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(GetTickCount());
+        const std::string partial = stem + ".partial";
+        FILE* f = std::fopen(partial.c_str(), "w");
         if (!f) return;
         for (const auto& [selector, answer] : answers_) std::fprintf(f, "%ld %ld\n", static_cast<long>(selector), static_cast<long>(answer));
-        std::fclose(f);
+        bool written = std::fclose(f) == 0;
+        for (int n = 0; written && n < 100; ++n)
+            if (MoveFileExA(partial.c_str(), (stem + "-" + std::to_string(n) + ".txt").c_str(), 0)) return;
+        DeleteFileA(partial.c_str());
     }
 
     std::string folder_;

@@ -218,6 +218,12 @@ int32_t ProgressHookHost(int16_t install) {
     return kResultDone;
 }
 
+void DisposeHostOperations() {
+    Handle* slots = progressModule().hostOperations;
+    for (int i = 0; i < kHostOperationSlots; ++i)
+        if (slots[i]) disposeOperation(slots[i], i);
+}
+
 void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const uint8_t* title, const uint32_t* current,
                                     const uint32_t* total, const int16_t* mode, uint32_t* record) {
     if (!event || !window || !current || !total || !record) return;

@@ -34,5 +34,9 @@ constexpr int kHostOperationSlots = 64;
 // Command 34: non-zero installs, 0 removes; 0 or the host's error code.
 int32_t ProgressHookHost(int16_t install);
 
+// Disposes of the records and windows of the operations the host never
+// ended, at shut-down: nothing would find them again.
+void DisposeHostOperations();
+
 void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const uint8_t* title, const uint32_t* current,
                                     const uint32_t* total, const int16_t* mode, uint32_t* record);

@@ -3,6 +3,7 @@
 // into a progress area of another process, or suppressed.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lathe/host_progress.h"
 #include "progress/progress_area.h"
@@ -209,6 +210,39 @@ TEST_F(HostProgress, SixtyFiveOperationsAtOnce) {
     EXPECT_EQ(ops[64].window, 0u) << "the 65th runs without display";
     EXPECT_EQ(ops[64].record, 0u);
     for (Operation& op : ops) op.send(kOperationEnd);
+}
+
+TEST_F(HostProgress, ShutDownDisposesOfTheOperationsTheHostNeverEnded) {
+    ASSERT_EQ(hook(1), 0);
+    auto windows = [] {
+        int n = 0;
+        for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow))
+            ++n;
+        return n;
+    };
+    int before = windows();
+    useACommand();
+    const struct { const char* what; uint8_t kind; uint32_t value; } cases[] = {
+        {"the default window", 0, 0},
+        {"suppressed", 9, 0xFFFFFFFF},
+    };
+    std::vector<Operation> ops;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exProgressKind = c.kind;
+        exProgressValue = c.value;
+        ops.push_back(operation());
+        ops.back().send(kOperationStart);
+        ASSERT_NE(ops.back().window, 0u);
+    }
+    TbTestAdvanceTicks(100);
+    ops[0].current = 100;
+    ops[0].send(kOperationStep);
+    ASSERT_TRUE(ops[0].visible());
+    EXPECT_EQ(windows(), before + 2);
+    host->shutDown();
+    EXPECT_EQ(windows(), before) << "the operations' windows outlived the plug-in";
+    // The fixture's teardown finds any record left behind as a leaked block.
 }
 
 TEST_F(HostProgress, AnOperationsStartSurvivesEveryAllocationFailure) {

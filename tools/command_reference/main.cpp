@@ -6,6 +6,8 @@
 // when the documentation is incomplete, the page is not the declaration's, or,
 // in a run of every test (LATHE_FULL_RUN=1), a documented answer was never
 // given (FOLDER holds the answers that the test run noted).
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,13 +72,18 @@ int main(int argc, char** argv) {
     if (!check) {
         report(problems);  // the build goes on; the check fails on them
         if (haveCurrent && current == markdown) return 0;
-        std::ofstream out(page, std::ios::binary);
-        out << markdown;
-        if (!out) {
-            std::cerr << page << ": cannot write the command reference\n";
-            return 1;
+        // Both build trees write the page; written in place, a check running
+        // meanwhile would read it half written. A rename replaces it whole.
+        const std::string partial = page + ".partial";
+        {
+            std::ofstream out(partial, std::ios::binary);
+            out << markdown;
+            out.close();
+            if (out && MoveFileExA(partial.c_str(), page.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
         }
-        return 0;
+        DeleteFileA(partial.c_str());
+        std::cerr << page << ": cannot write the command reference\n";
+        return 1;
     }
 
     if (!haveCurrent || current != markdown)
