@@ -28,6 +28,17 @@ protected:
                  int32_t slot = Host::kUntouchedSlot) {
         return host->call(selector, arguments, slot);
     }
+    // Calls a command by the name its declaration gives it, as a 4D method
+    // does; a name the declaration lacks fails the test.
+    int32_t callNamed(const std::string& name, const std::vector<void*>& arguments = {},
+                      int32_t slot = Host::kUntouchedSlot) {
+        const Declaration* d = host->declarations().byName(name);
+        if (!d) {
+            ADD_FAILURE() << "no command " << name << " in the declaration";
+            return slot;
+        }
+        return host->call(d->number, arguments, slot);
+    }
 
     // A Handle with the given bytes, disposed of at the end of the test
     // unless the test disposes of it (or hands it on) itself.

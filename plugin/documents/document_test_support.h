@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lathe/command_params.h"
 #include "testing/plugin_fixture.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
@@ -14,19 +15,14 @@ namespace documents_test {
 
 using Pascal = toolbox_testing::PascalString;
 
-#pragma pack(push, 2)
-struct Text {
-    int16_t length = 0;
-    Handle text = nullptr;
+// The host's text and string array arguments, starting empty.
+struct Text : TextParam {
+    Text() : TextParam{0, nullptr} {}
 };
-struct StringArray {
-    uint8_t kind = 21;
-    uint8_t reserved = 0;
-    int32_t count = 0;
-    Handle data = nullptr;
-    int16_t current = 0;
+struct StringArray : ArrayParam {
+    StringArray() : ArrayParam{kStringArray, 0, 0, nullptr, 0} {}
 };
-#pragma pack(pop)
+static_assert(sizeof(Text) == sizeof(TextParam) && sizeof(StringArray) == sizeof(ArrayParam));
 
 // Mode bits as 4D methods pass them.
 enum : int16_t {

@@ -74,10 +74,10 @@ TEST_F(SmallCommands, AHostThatWritesNothingLeavesZeros) {
     uint32_t variable = 0;
     int16_t number = 4;
     harness::dirtyStack();
-    EXPECT_EQ(call(60, {&number, &variable}), 0) << "GetHostHandle: the result the host did not write";
+    EXPECT_EQ(callNamed("GetHostHandle", {&number, &variable}), 0) << "the result the host did not write";
     EXPECT_EQ(variable, 0u) << "the Handle the host did not write";
     harness::dirtyStack();
-    EXPECT_EQ(call(77), 0) << "GetHostFlag: neither result nor flag written";
+    EXPECT_EQ(callNamed("GetHostFlag"), 0) << "neither result nor flag written";
 }
 
 TEST_F(SmallCommands, GetHostHandleNeverDisposesOfThePluginsGlobals) {

@@ -81,7 +81,7 @@ HostGlyph missingBox(int32_t capHeight) {
     return g;
 }
 
-const PcfGlyph* find(const PcfFont& f, uint32_t code) {
+const PcfGlyph* glyphOf(const PcfFont& f, uint32_t code) {
     auto it = f.glyphs.find(code);
     return it == f.glyphs.end() ? nullptr : &it->second;
 }
@@ -95,18 +95,18 @@ bool buildHostFace(const PcfFont& text, const PcfFont& symbols, HostFace* face, 
         return *error = "the symbol font is not in its own encoding (FontSpecific)", false;
     face->pixelSize = std::atoi(text.property("PIXEL_SIZE").c_str());
     if (face->pixelSize <= 0 || face->pixelSize > 127) return *error = "the text font has no usable PIXEL_SIZE", false;
-    const PcfGlyph* capital = find(text, 'H');
+    const PcfGlyph* capital = glyphOf(text, 'H');
     HostGlyph box = missingBox(capital ? capital->ascent : std::max(1, text.ascent * 3 / 4));
     for (int c = 0; c < 256; ++c) {
         HostGlyph& g = face->glyphs[c];
         const uint32_t u = hostCharToUnicode(static_cast<uint8_t>(c));
-        const PcfGlyph* found = c < 32 || c == 127 ? nullptr : find(text, u);
+        const PcfGlyph* found = c < 32 || c == 127 ? nullptr : glyphOf(text, u);
         for (const SymbolCode& s : kSymbolCodes)
-            if (!found && s.unicode == u) found = find(symbols, s.symbol);
+            if (!found && s.unicode == u) found = glyphOf(symbols, s.symbol);
         if (found) {
             g = fromPcf(*found);
-        } else if ((u == 0xFB01 || u == 0xFB02) && find(text, 'f') && find(text, u == 0xFB01 ? 'i' : 'l')) {
-            g = joined(fromPcf(*find(text, 'f')), fromPcf(*find(text, u == 0xFB01 ? 'i' : 'l')));
+        } else if ((u == 0xFB01 || u == 0xFB02) && glyphOf(text, 'f') && glyphOf(text, u == 0xFB01 ? 'i' : 'l')) {
+            g = joined(fromPcf(*glyphOf(text, 'f')), fromPcf(*glyphOf(text, u == 0xFB01 ? 'i' : 'l')));
         } else {
             g = box;
         }

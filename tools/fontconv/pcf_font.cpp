@@ -17,7 +17,7 @@ constexpr int32_t kMaxGlyphs = 65536, kMaxGlyphSide = 1024;
 // One table's bytes, read in the byte order its format word gives.
 class TableReader {
 public:
-    TableReader(std::string_view table) : table_(table) {}
+    explicit TableReader(std::string_view table) : table_(table) {}
 
     bool format(uint32_t* f) {
         if (!little32(f)) return false;
