@@ -182,9 +182,60 @@ ALERT("   saved ("+String(BLOB size($settings))+" bytes), then half-inch margins
 ASSERT(PrintSettingsFromBlob($settings)=0)
 ALERT("   and restored: "+HOST PRINT RECTANGLE("page"))
 
+// -- Picture area -----------------------------------------------------------
+// A plug-in area of command 57 scrolls a picture up through itself, one pixel
+// a step; a click starts and stops it. The picture here is made as a small
+// BMP file of coloured bands (in a database it comes from a picture field).
+ALERT("")
+ALERT("9. A scrolling picture area")
+C_LONGINT(pictureArea;$at;$x;$y)
+C_BLOB($bmp)
+C_PICTURE($picture)
+C_TEXT($bmpPath)
+$at:=0
+INTEGER TO BLOB(0x4D42;$bmp;2;$at)          // "BM"
+LONGINT TO BLOB(54+(4*40*30);$bmp;2;$at)    // the file's size
+LONGINT TO BLOB(0;$bmp;2;$at)
+LONGINT TO BLOB(54;$bmp;2;$at)              // where the pixels start
+LONGINT TO BLOB(40;$bmp;2;$at)              // the header's size
+LONGINT TO BLOB(40;$bmp;2;$at)              // 40 pixels wide
+LONGINT TO BLOB(-30;$bmp;2;$at)             // 30 rows, top row first
+INTEGER TO BLOB(1;$bmp;2;$at)
+INTEGER TO BLOB(32;$bmp;2;$at)              // 32 bits a pixel
+For ($i;1;6)
+  LONGINT TO BLOB(0;$bmp;2;$at)
+End for
+For ($y;0;29)
+  For ($x;0;39)
+    If ($y<15)
+      LONGINT TO BLOB(0x4080E0;$bmp;2;$at)
+    Else
+      LONGINT TO BLOB(0xF0A030;$bmp;2;$at)
+    End if
+  End for
+End for
+$bmpPath:=$folder+"lathe tour picture.bmp"
+BLOB TO DOCUMENT($bmpPath;$bmp)
+HOST READ PICTURE($bmpPath;$picture)
+DELETE DOCUMENT($bmpPath)
+$form:=HOST OPEN FORM("Pictures";80;60;57;pictureArea)
+ASSERT(PictureAreaSetPicture(pictureArea;$picture;0)=0)
+HOST IDLE
+ASSERT(HOST CLICK($form;40;30);"the click lands in the area")
+For ($i;1;45)
+  HOST IDLE
+End for
+$png:=$folder+"lathe tour picture area.png"
+HOST SNAPSHOT($form;$png)
+ALERT("   the picture scrolled 45 pixels up from the bottom edge; a snapshot: "+$png)
+ASSERT(HOST CLICK($form;40;30))
+ALERT("   a second click stopped it")
+HOST CLOSE FORM($form)
+DELETE DOCUMENT($png)
+
 // -- Host and server --------------------------------------------------------
 ALERT("")
-ALERT("9. Host and server")
+ALERT("10. Host and server")
 HOST USER ARRIVES
 ALERT("   users: "+String(GetUserCount)+"; the plug-in answers on the server: "+String(ServerPluginPresent))
 ALERT("")
