@@ -18,6 +18,11 @@
 // changes invalidates two rows; it took 22 us while every invalidation
 // recombined the update region, and takes under 1 us now that a row already
 // inside it leaves it alone, which is about 1 ns a call in this loop.
+// The redraw measured 5.6 to 10 times its reference from run to run (0.95 to
+// 2.2 ms against 0.11 to 0.36 ms): the loaded machine moves it across the
+// goal, and its parts are not yet measured one by one. Working out the
+// drawable area once per text instead of once per glyph pixel saved about a
+// tenth of it, within that noise, and was left out.
 #include <cstdio>
 
 #include "bench.h"
