@@ -3,6 +3,20 @@
 // GetVersion (66) through the same entry point: at most 2 times. A full
 // redraw of the area (one update event of its whole window) against one
 // erase of the whole 320 x 200 window: at most 6 times.
+//
+// Measured on a loaded machine under Wine (figures moved by about a quarter
+// from run to run): GetVersion is answered from its table row, 5-7 ns.
+// ProgressSetValue's quick path, when the bar keeps its length, is 55-70 ns:
+// the area's validity check is one memory-manager call, 22-24 ns, of which
+// the heap's lock (which the host's threads need) takes 13 ns; the tick
+// count is 10-13 ns, most of it the 64-bit division of the milliseconds;
+// the rest is the way through the entry point, the command's row, the
+// protected-handle list and the bar length's division. These two Toolbox
+// calls alone are about 6 times GetVersion, so the goal of 2 is out of reach
+// without dropping the validity check. The path that runs when the length
+// changes invalidates two rows; it took 22 us while every invalidation
+// recombined the update region, and takes under 1 us now that a row already
+// inside it leaves it alone, which is about 1 ns a call in this loop.
 #include <cstdio>
 
 #include "bench.h"

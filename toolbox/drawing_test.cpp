@@ -453,6 +453,40 @@ TEST_F(Drawing, InvalidationKeepsTheUpdateRegion) {
     TbDisposeRgn(update);
 }
 
+// A rectangle already inside the update region leaves it as it was; one that
+// is not, also once the origin has moved, is added to it.
+TEST_F(Drawing, InvalidatingAgainAddsOnlyWhatIsNew) {
+    const struct { const char* what; int16_t originH, originV; Rect r; Rect bounds; int32_t rects; } cases[] = {
+        {"inside", 0, 0, {5, 5, 15, 15}, {0, 0, 20, 20}, 1},
+        {"the same rectangle", 0, 0, {0, 0, 20, 20}, {0, 0, 20, 20}, 1},
+        {"inside once the origin moved", 10, 10, {0, 0, 20, 20}, {0, 0, 20, 20}, 1},
+        {"inside in local coordinates only", -30, -30, {0, 0, 10, 10}, {0, 0, 40, 40}, 2},
+        {"across an edge", 0, 0, {10, 10, 30, 30}, {0, 0, 30, 30}, 3},
+        {"partly outside the window", 0, 0, {0, 40, 20, 70}, {0, 0, 20, 50}, 2},
+    };
+    WindowPtr w = window(50, 50);
+    RgnHandle update = TbNewRgn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TbSetOrigin(0, 0);
+        TbValidateWindow(w);
+        Rect first{0, 0, 20, 20};
+        TbInvalRect(&first);
+        TbSetOrigin(c.originH, c.originV);
+        TbInvalRect(&c.r);
+        TbSetOrigin(0, 0);
+        TbGetWindowUpdateRgn(w, update);
+        Rect bounds;
+        TbGetRegionBounds(update, &bounds);
+        EXPECT_EQ(bounds.top, c.bounds.top);
+        EXPECT_EQ(bounds.left, c.bounds.left);
+        EXPECT_EQ(bounds.bottom, c.bounds.bottom);
+        EXPECT_EQ(bounds.right, c.bounds.right);
+        EXPECT_EQ(TbRegionRectCount(update), c.rects);
+    }
+    TbDisposeRgn(update);
+}
+
 // The host's update bracket: drawing reaches only what was invalidated, the
 // region is emptied at its start, and invalidations made inside it wait for
 // the next update.

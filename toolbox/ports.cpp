@@ -114,6 +114,12 @@ RGBColor standardColor(int32_t number) {
     }
 }
 
+bool insideOneOf(const RectList& region, const Box& b) {
+    for (const Box& r : region)
+        if (b.top >= r.top && b.left >= r.left && b.bottom <= r.bottom && b.right <= r.right) return true;
+    return false;
+}
+
 // The update region lives in pixel coordinates, so that moving the origin
 // does not move what is to be redrawn. A buffer shares its window's local
 // coordinates, so invalidating in it invalidates the window.
@@ -122,7 +128,12 @@ void changeUpdate(const RectList& local, SetOp op) {
         PortState* target = portOf(drawingTarget(current.record));
         if (!target || target->kind != kWindowPort) return;
         PortState& s = *target;
-        s.update = combine(s.update, offset(local, -s.originH, -s.originV), op);
+        RectList pixels = offset(local, -s.originH, -s.originV);
+        // A process that sets its values faster than it is redrawn invalidates
+        // the same rows again and again: a rectangle already inside one of the
+        // region's rectangles leaves the region as it is.
+        if (op == SetOp::Union && pixels.size() == 1 && insideOneOf(s.update, pixels[0])) return;
+        s.update = combine(s.update, pixels, op);
         s.update = combine(s.update, {Box{0, 0, s.height, s.width}}, SetOp::Intersect);
     });
 }
