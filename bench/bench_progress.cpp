@@ -9,7 +9,8 @@
 // ProgressSetValue's quick path, when the bar keeps its length, is 55-70 ns:
 // the area's validity check is one memory-manager call, 22-24 ns, of which
 // the heap's lock (which the host's threads need) takes 13 ns; the tick
-// count is 10-13 ns, most of it the 64-bit division of the milliseconds;
+// count is 10-13 ns, of which reading the system's clock is 3 ns (the 64-bit
+// division replaced by 32-bit ones saved only 1-3 ns, within the noise);
 // the rest is the way through the entry point, the command's row, the
 // protected-handle list and the bar length's division. These two Toolbox
 // calls alone are about 6 times GetVersion, so the goal of 2 is out of reach
