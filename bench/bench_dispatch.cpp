@@ -9,7 +9,10 @@
 // commands are looked at before the event selectors, which like the handler
 // calls run out of line. What remains is about twenty instructions with no
 // call, and the call into the library itself; every check of the entry point
-// is kept. Measured on a loaded machine: 1.7-2.1 times (3.7-7.1 ns against
+// is kept. A constant answer is the cheapest row there is, so the run also
+// prints, without a goal, Reserved79 (79), which answers 0 through a
+// handler call: that is the entry point's cost for every other command.
+// Measured on a loaded machine: 1.7-2.1 times (3.7-7.1 ns against
 // 2.2-3.5 ns), where the handler call and the event checks in front of the
 // table gave 3.1-4.6 times.
 #include <cstdio>
@@ -40,12 +43,17 @@ int main() {
         [&](long n) {
             for (long i = 0; i < n; ++i) empty(66, params, dataHandle, &result);
         },
+        [&](long n) {
+            int32_t flag = 0;
+            for (long i = 0; i < n; ++i) dispatch(79, params, dataHandle, &flag);
+        },
     });
     if (result != 100001) {
         std::fprintf(stderr, "GetVersion answered %d, not 100001\n", result);
         return 1;
     }
     bool met = bench::report("dispatch GetVersion", "empty stdcall", medians[0], medians[1], 2.5);
+    bench::report("dispatch Reserved79 (a handler call, no goal)", "empty stdcall", medians[2], medians[1]);
     host.shutDown();
     return met ? 0 : 1;
 }
