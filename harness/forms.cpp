@@ -33,7 +33,7 @@ Form* Forms::open(const FormOptions& o) {
     forms_.push_back(std::move(form));
     Form* f = forms_.back().get();
     AreaEvent creation{};
-    creation.what = 16;
+    creation.what = kAreaCreated;
     creation.when = o.timeField;
     send(*f, creation);  // the first update comes with the next turn of the event loop
     return f;
@@ -42,7 +42,7 @@ Form* Forms::open(const FormOptions& o) {
 void Forms::close(Form* form) {
     auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
     if (it == forms_.end()) return;
-    send(*form, 17);
+    send(*form, kAreaDisposed);
     if (TbIsWindow(form->window)) TbDisposeWindow(form->window);
     forms_.erase(it);
 }

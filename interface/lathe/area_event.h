@@ -18,5 +18,10 @@ static_assert(offsetof(AreaEvent, where) == 10);
 
 #pragma pack(pop)
 
+// The host's own event codes for an area; the others are the Toolbox's
+// (null, mouse-down, update).
+constexpr int16_t kAreaCreated = 16;
+constexpr int16_t kAreaDisposed = 17;
+
 // Area procedures store this in the message of every event they do not handle.
 constexpr int32_t kUnhandledAreaEvent = 112;

@@ -14,14 +14,6 @@
 
 namespace {
 
-enum AreaEventCode : int16_t {
-    kIdleEvent = 0,
-    kMouseDownEvent = 1,
-    kUpdateAreaEvent = 6,
-    kAreaCreated = 16,
-    kAreaDisposed = 17,
-};
-
 PictureArea& areaOf(Handle h) { return *reinterpret_cast<PictureArea*>(*h); }
 
 // The rectangle the host passes in params[1]; empty when it passes none.
@@ -174,9 +166,9 @@ int32_t pictureAreaProc(CommandParams params) {
     HandleLock lock(h);
     PictureArea& a = areaOf(h);
     switch (event->what) {
-        case kIdleEvent: idle(a); break;
-        case kMouseDownEvent: mouseDown(a, area); break;
-        case kUpdateAreaEvent:
+        case kNullEvent: idle(a); break;
+        case kMouseDown: mouseDown(a, area); break;
+        case kUpdateEvent:
             a.area = area;
             if (a.state == kPictureScrolling) drawStep(a);
             break;

@@ -162,7 +162,7 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     AreaEvent* event = static_cast<AreaEvent*>(params[0]);
     uint32_t* variable = static_cast<uint32_t*>(params[3]);
     if (!event || !variable) return;
-    if (event->what == 16) {
+    if (event->what == kAreaCreated) {
         *result = create(*event, variable);
         return;
     }
@@ -170,7 +170,7 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     // or it was never made) gets no events.
     Handle h = ProgressAreaOf(*variable);
     if (!h) return;
-    if (event->what == 17) {
+    if (event->what == kAreaDisposed) {
         dispose(h, variable);
         return;
     }
