@@ -26,7 +26,7 @@ __attribute__((noinline)) uint32_t bareKeystream(GeneratorState& state, int32_t 
     uint32_t folded = 0;
     {
         twin::Run run(local);
-        for (int32_t k = 0; k < count; ++k) folded ^= run.Next32();
+        for (int32_t k = 0; k < count; ++k) folded ^= run.next32();
     }
     state = local;
     return folded;
@@ -56,7 +56,7 @@ int main() {
     void* applyParams[8] = {&context, &blobVariable};
 
     GeneratorState state;
-    twin::Seed(state, 1, 2);
+    twin::seed(state, 1, 2);
     volatile uint32_t sink = 0;
     volatile uint32_t constant = 0x5A5A5A5A;
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The command line RunProcess builds: the interpreter, " /c ", the command.
+// The command line runProcess builds: the interpreter, " /c ", the command.
 std::string commandLine(const char* command) {
     const char* comspec = std::getenv("COMSPEC");
     return std::string(comspec ? comspec : "cmd.exe") + " /c " + command;

@@ -168,7 +168,7 @@ TEST_F(BlobCipher, LaterCharactersEachAdvanceByTheirValue) {
     call(46, {&a, &b});
     EXPECT_EQ(stateOf(context("abcdefg" + std::string(3, '\0'))), randomState());
 
-    // Applying to an empty BLOB is the one final Advance: three of them are a
+    // Applying to an empty BLOB is the one final advance: three of them are a
     // tail character of value 3.
     uint32_t stepped = context("abcdefg" + std::string(1, '\0'));
     Handle empty = makeHandle("");

@@ -7,5 +7,5 @@
 bool documentMap(uint16_t mode, const uint8_t** map) {
     *map = nullptr;
     if (!(mode & kConvertCharacters)) return true;
-    return FindCharMap(mode & kCreatedForWriting, map);
+    return findCharMap(mode & kCreatedForWriting, map);
 }

@@ -16,7 +16,7 @@ Handle documentHandle(uint32_t value) {
     return h;
 }
 
-bool IsDocumentRef(uint32_t value) { return documentHandle(value) != nullptr; }
+bool isDocumentRef(uint32_t value) { return documentHandle(value) != nullptr; }
 
 Stream* documentStream(uint32_t value, int32_t& code, uint16_t* mode) {
     Handle h = documentHandle(value);

@@ -46,7 +46,7 @@ enum DocumentMode : uint16_t {
 // starts with the signature. A reference-only document must also be long
 // enough to hold its FileSpec, and an open one must point at a live stream,
 // so that no field of a forged or stale block is ever trusted.
-bool IsDocumentRef(uint32_t value);
+bool isDocumentRef(uint32_t value);
 
 // The Handle of a live DocumentRef, or null.
 Handle documentHandle(uint32_t value);

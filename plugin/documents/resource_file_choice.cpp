@@ -3,12 +3,12 @@
 
 #include "entry/globals.h"
 
-int16_t ChooseResourceFile(int32_t argument) {
+int16_t chooseResourceFile(int32_t argument) {
     if (argument != 0 && argument >= -32768 && argument <= 32767) return static_cast<int16_t>(argument);
     return globals().resFileInUse;
 }
 
-CurrentResourceFile::CurrentResourceFile(int16_t file) {
+currentResourceFile::currentResourceFile(int16_t file) {
     if (file == -1) return;
     previous_ = TbCurResFile();
     TbUseResFile(file);
@@ -16,6 +16,6 @@ CurrentResourceFile::CurrentResourceFile(int16_t file) {
     switched_ = error_ == 0;
 }
 
-CurrentResourceFile::~CurrentResourceFile() {
+currentResourceFile::~currentResourceFile() {
     if (switched_) TbUseResFile(previous_);
 }

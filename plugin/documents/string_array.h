@@ -16,9 +16,9 @@ struct StringArrayLayout {
     // live Handle, has no width, or is too short for elements 0..n (an empty
     // array may hold only its width).
     bool read(const ArrayParam& array) {
-        Handle data = ArrayData(array, array.count == 0 ? 0 : int64_t(array.count) + 1);
+        Handle data = usableArrayData(array, array.count == 0 ? 0 : int64_t(array.count) + 1);
         if (!data) return false;
-        stride = ElementSize(kStringArray, StringArrayWidth(data));
+        stride = elementSizeOf(kStringArray, stringArrayWidth(data));
         maxLength = stride - 1 > 255 ? 255 : stride - 1;
         return true;
     }

@@ -8,11 +8,11 @@
 #include "documents/string_list.h"
 #include "host/toolbox.h"
 
-bool GetIndexedString(uint8_t* buffer, int16_t listID, int16_t item, int16_t file) {
+bool getIndexedString(uint8_t* buffer, int16_t listID, int16_t item, int16_t file) {
     if (!buffer) return false;
     buffer[0] = 0;
     if (item < 1) return false;
-    CurrentResourceFile use(file);
+    currentResourceFile use(file);
     if (use.error()) return false;
     Handle list = TbGet1Resource(kStringListType, listID);
     if (!list) return false;

@@ -1,4 +1,4 @@
-// GetIndexedString: items by number, the file looked in, and lists whose
+// getIndexedString: items by number, the file looked in, and lists whose
 // count or lengths run past their resource.
 #include "documents/string_list_lookup.h"
 
@@ -47,7 +47,7 @@ protected:
     std::string lookUp(int16_t list, int16_t item, int16_t file, bool expectFound) {
         uint8_t buffer[256];
         std::memset(buffer, 'Z', sizeof buffer);
-        EXPECT_EQ(GetIndexedString(buffer, list, item, file), expectFound);
+        EXPECT_EQ(getIndexedString(buffer, list, item, file), expectFound);
         return std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]);
     }
 

@@ -30,7 +30,7 @@ int32_t StartUp(InitBlock& init) {
     g.resFileInUse = block.resourceFile;
     g.chosenResFile = -1;
 
-    twin::Seed(g.random, 0, 0);
+    twin::seed(g.random, 0, 0);
     ProgressCommand(kProgressStartUp, nullptr, nullptr, nullptr);
     return kStartUpAnswer;
 }

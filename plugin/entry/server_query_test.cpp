@@ -186,7 +186,7 @@ TEST_F(OnClient, SilentHostIsAnError) {
 
 namespace {
 
-// The error address of ServerQuery, called directly with a callback of the test's own.
+// The error address of serverQuery, called directly with a callback of the test's own.
 struct Answer102 {
     int16_t result;
     uint32_t handle;
@@ -216,13 +216,13 @@ TEST(ServerQueryError, ReportsTheHostCodeOrMinusOne) {
         SCOPED_TRACE(c.name);
         next102 = c.host;
         int32_t error = 12345;
-        EXPECT_EQ(ServerQuery(kRequestServer, kSubCodeUsers, &error), c.answer);
+        EXPECT_EQ(serverQuery(kRequestServer, kSubCodeUsers, &error), c.answer);
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(ServerQuery(kRequestServer, kSubCodeUsers, nullptr), c.answer) << "without an error address";
+        EXPECT_EQ(serverQuery(kRequestServer, kSubCodeUsers, nullptr), c.answer) << "without an error address";
     }
     setCallHost(nullptr);
     int32_t error = 0;
-    EXPECT_EQ(ServerQuery(kRequestServer, kSubCodeUsers, &error), -1);
+    EXPECT_EQ(serverQuery(kRequestServer, kSubCodeUsers, &error), -1);
     EXPECT_EQ(error, -1) << "no host at all";
     TbDisposeHandle(reply);
     TbTestSetScramble(0);

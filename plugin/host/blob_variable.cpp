@@ -4,7 +4,7 @@
 #include "host/live_object.h"
 #include "host/memory_failure.h"
 
-Handle SizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
+Handle sizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
     Handle h = callerHandle(*variable) ? asHandle(*variable) : nullptr;
     if (h) {
         TbSetHandleSize(h, size);

@@ -12,4 +12,4 @@
 // the memory error in *error; the variable then keeps its old Handle and its
 // bytes, or holds 0 when it held none. The bytes of a resized Handle are kept
 // up to the new size; those of a new one are undefined.
-Handle SizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error);
+Handle sizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error);

@@ -54,4 +54,4 @@ static_assert(kPictureAreaDeadMarker == 0xA5AE9E9Du);
 constexpr uint32_t kPicturePassPause = 180;
 
 // The area's Handle when `value` is a live PictureArea; otherwise null.
-Handle LivePictureArea(uint32_t value);
+Handle livePictureArea(uint32_t value);

@@ -48,7 +48,7 @@ TEST(PictureSteps, EnterMoveLeaveAndEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PictureStep next = NextPictureStep(c.area, c.frame, c.step);
+        PictureStep next = nextPictureStep(c.area, c.frame, c.step);
         EXPECT_EQ(next.ended, c.ended);
         EXPECT_EQ(next.step, c.ended ? 0 : c.step + 1);
         if (!c.ended) {

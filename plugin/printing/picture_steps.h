@@ -19,4 +19,4 @@ struct PictureStep {
 // The step after `step` for a picture of frame (0, 0, height, width) in the
 // area. A picture wider than the area is cut at its right edge; a narrower
 // one is drawn at its left edge, only as wide as it is.
-PictureStep NextPictureStep(const Rect& area, const Rect& frame, uint16_t step);
+PictureStep nextPictureStep(const Rect& area, const Rect& frame, uint16_t step);

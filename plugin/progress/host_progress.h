@@ -36,7 +36,7 @@ int32_t ProgressHookHost(int16_t install);
 
 // Disposes of the records and windows of the operations the host never
 // ended, at shut-down: nothing would find them again.
-void DisposeHostOperations();
+void disposeHostOperations();
 
 void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const uint8_t* title, const uint32_t* current,
                                     const uint32_t* total, const int16_t* mode, uint32_t* record);

@@ -16,7 +16,7 @@ namespace {
 
 using namespace progress_layout;
 
-TEST(BarLength, IsUnsignedCappedAndWithoutOverflow) {
+TEST(barLengthOf, IsUnsignedCappedAndWithoutOverflow) {
     const struct { int32_t mode; uint32_t current, total; int32_t length; } cases[] = {
         {-1, 5, 10, -1},
         {1, 5, 0, 0},
@@ -30,7 +30,7 @@ TEST(BarLength, IsUnsignedCappedAndWithoutOverflow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.total));
-        EXPECT_EQ(BarLength(c.mode, c.current, c.total), c.length);
+        EXPECT_EQ(barLengthOf(c.mode, c.current, c.total), c.length);
     }
 }
 

@@ -43,7 +43,7 @@ int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataH
     }
     if (operation == kProgressShutDown) {
         ProgressHookHost(0);  // its answer does not matter at shut-down
-        DisposeHostOperations();
+        disposeHostOperations();
         releasePatterns(m);
         return 0;
     }

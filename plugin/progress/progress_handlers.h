@@ -13,7 +13,7 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
 
 // Runs the developer's method "PB_Activated" with the process number, when
 // the application has one.
-void CallPbActivated(int32_t processNumber);
+void callPbActivated(int32_t processNumber);
 
 // Highlight states of the three buttons: kControlActive or kControlDimmed.
-void SetButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume);
+void hiliteButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume);

@@ -64,7 +64,7 @@ void openViewer() {
     if (!viewerPath[0] || std::strchr(viewerPath, '"')) return;
     int n = std::snprintf(workBuffer(), kWorkBufferSize, "%s \"%s\"", kViewer, viewerPath);
     if (n < 0 || n >= kWorkBufferSize) return;
-    RunProcess(workBuffer(), INVALID_HANDLE_VALUE, nullptr, nullptr, false);
+    runProcess(workBuffer(), INVALID_HANDLE_VALUE, nullptr, nullptr, false);
 }
 
 }  // namespace

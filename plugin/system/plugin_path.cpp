@@ -25,7 +25,7 @@ void GetPluginPath(uint8_t* result, void* module) {
         n = static_cast<DWORD>(strnlen(path, n));
         std::memcpy(pathCache + 1, path, n);
         pathCache[0] = static_cast<uint8_t>(n);
-        MapPascalString(pathCache, kReadingMap);
+        mapPascalString(pathCache, kReadingMap);
     }
     if (result) std::memcpy(result, pathCache, static_cast<size_t>(pathCache[0]) + 1);
 }

@@ -21,7 +21,7 @@ static_assert(kChildCreationFlags == 0x08000220);
 // waiting and the answer is the exit code; without, 0 once the process exists.
 // Otherwise: -4 no command, -1 no interpreter, -50 the command line does not
 // fit the command-line buffer, or the Windows error code.
-int32_t RunProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait);
+int32_t runProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait);
 
 // The length of "<interpreter> /c ", and writing it to dest (answers the
 // address just after it). No quoting is added: the command follows as it is.

@@ -1,4 +1,4 @@
-// RunProcess and the interpreter choice, called directly: the command line
+// runProcess and the interpreter choice, called directly: the command line
 // it builds, the standard handles it gives the child and its answers.
 #include "system/run_process.h"
 
@@ -15,7 +15,7 @@ namespace {
 using systemtest::childProgram;
 using systemtest::readFile;
 
-TEST(ShellPath, InterpreterOfEachPlatform) {
+TEST(shellPath, InterpreterOfEachPlatform) {
     const struct { uint32_t platform; const char* interpreter; } cases[] = {
         {0, "command.com"}, {1, "command.com"}, {2, "cmd.exe"}, {3, nullptr}, {0xFFFFFFFF, nullptr},
     };
@@ -26,26 +26,26 @@ TEST(ShellPath, InterpreterOfEachPlatform) {
     }
 }
 
-TEST(ShellPath, ComspecFirstThenThePlatform) {
+TEST(shellPath, ComspecFirstThenThePlatform) {
     std::string saved = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
     systemtest::setEnvironment("COMSPEC", "X:\\shell.exe");
-    EXPECT_STREQ(ShellPath(), "X:\\shell.exe");
+    EXPECT_STREQ(shellPath(), "X:\\shell.exe");
     systemtest::setEnvironment("COMSPEC", nullptr);
-    EXPECT_STREQ(ShellPath(), "cmd.exe") << "Wine is an NT platform";
+    EXPECT_STREQ(shellPath(), "cmd.exe") << "Wine is an NT platform";
     systemtest::setEnvironment("COMSPEC", saved.c_str());
 }
 
-TEST(ShellPath, SeesComspecSetThroughWindowsAfterStart) {
+TEST(shellPath, SeesComspecSetThroughWindowsAfterStart) {
     // The host changes its environment through Windows, which the C runtime's
     // copy of it does not follow.
     std::string saved = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
     ASSERT_TRUE(SetEnvironmentVariableA("COMSPEC", "Y:\\host-shell.exe"));
-    EXPECT_STREQ(ShellPath(), "Y:\\host-shell.exe");
+    EXPECT_STREQ(shellPath(), "Y:\\host-shell.exe");
     ASSERT_TRUE(SetEnvironmentVariableA("COMSPEC", ""));
     SetLastError(ERROR_ACCESS_DENIED);  // left over from an earlier call
-    EXPECT_STREQ(ShellPath(), "") << "set, though empty";
+    EXPECT_STREQ(shellPath(), "") << "set, though empty";
     ASSERT_TRUE(SetEnvironmentVariableA("COMSPEC", nullptr));
-    EXPECT_STREQ(ShellPath(), "cmd.exe");
+    EXPECT_STREQ(shellPath(), "cmd.exe");
     systemtest::setEnvironment("COMSPEC", saved.c_str());
 }
 
@@ -59,7 +59,7 @@ TEST(CommandLine, FitsOrIsRefusedWhole) {
     EXPECT_EQ(line[0], '*') << "nothing written";
 }
 
-class RunProcess : public systemtest::SystemTest {
+class runProcess : public systemtest::SystemTest {
 protected:
     void TearDown() override {
         systemtest::setEnvironment("LATHE_RECORDING", nullptr);
@@ -74,53 +74,53 @@ protected:
     }
 };
 
-TEST_F(RunProcess, CommandLineIsInterpreterSwitchAndCommand) {
+TEST_F(runProcess, CommandLineIsInterpreterSwitchAndCommand) {
     recordWithChildAsInterpreter();
-    EXPECT_EQ(::RunProcess("dir", INVALID_HANDLE_VALUE, nullptr, nullptr, true), 0);
+    EXPECT_EQ(::runProcess("dir", INVALID_HANDLE_VALUE, nullptr, nullptr, true), 0);
     EXPECT_EQ(readFile(recording()), childProgram() + " /c dir");
 }
 
-TEST_F(RunProcess, AnswersOfEachKind) {
-    EXPECT_EQ(::RunProcess("exit 3", INVALID_HANDLE_VALUE, nullptr, nullptr, true), 3);
-    EXPECT_EQ(::RunProcess("exit 3", INVALID_HANDLE_VALUE, nullptr, nullptr, false), 0);
-    EXPECT_EQ(::RunProcess("", INVALID_HANDLE_VALUE, nullptr, nullptr, true), -4);
-    EXPECT_EQ(::RunProcess(nullptr, INVALID_HANDLE_VALUE, nullptr, nullptr, true), -4);
+TEST_F(runProcess, AnswersOfEachKind) {
+    EXPECT_EQ(::runProcess("exit 3", INVALID_HANDLE_VALUE, nullptr, nullptr, true), 3);
+    EXPECT_EQ(::runProcess("exit 3", INVALID_HANDLE_VALUE, nullptr, nullptr, false), 0);
+    EXPECT_EQ(::runProcess("", INVALID_HANDLE_VALUE, nullptr, nullptr, true), -4);
+    EXPECT_EQ(::runProcess(nullptr, INVALID_HANDLE_VALUE, nullptr, nullptr, true), -4);
 
     recordWithChildAsInterpreter();
     std::string interpreter = childProgram();
     std::string longest(kCommandLineBufferSize - interpreter.size() - 4 - 1, 'x');
-    EXPECT_EQ(::RunProcess((longest + "x").c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), -50);
+    EXPECT_EQ(::runProcess((longest + "x").c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), -50);
     EXPECT_FALSE(systemtest::fileExists(recording())) << "a command line beyond the buffer starts nothing";
-    EXPECT_EQ(::RunProcess(longest.c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), 0) << "the longest that fits";
+    EXPECT_EQ(::runProcess(longest.c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), 0) << "the longest that fits";
     EXPECT_EQ(readFile(recording()).size(), static_cast<size_t>(kCommandLineBufferSize - 1));
 }
 
-TEST_F(RunProcess, StandardHandlesDefaultToNul) {
+TEST_F(runProcess, StandardHandlesDefaultToNul) {
     // A child that reads its input to the end returns: it reads NUL.
     std::string out = folder + "out.txt";
-    EXPECT_EQ(::RunProcess((childProgram() + " cat").c_str(), INVALID_HANDLE_VALUE, out.c_str(), nullptr, true), 0);
+    EXPECT_EQ(::runProcess((childProgram() + " cat").c_str(), INVALID_HANDLE_VALUE, out.c_str(), nullptr, true), 0);
     EXPECT_EQ(readFile(out), "");
-    EXPECT_EQ(::RunProcess("echo lost & echo lost too>&2", INVALID_HANDLE_VALUE, nullptr, "", true), 0)
+    EXPECT_EQ(::runProcess("echo lost & echo lost too>&2", INVALID_HANDLE_VALUE, nullptr, "", true), 0)
         << "no output path and an empty error path: both to NUL";
 }
 
-TEST_F(RunProcess, OutputFilesAreWrittenFromTheirStartWithoutShortening) {
+TEST_F(runProcess, OutputFilesAreWrittenFromTheirStartWithoutShortening) {
     std::string out = folder + "out.txt", err = folder + "err.txt";
     systemtest::writeFile(out, "0123456789ABCDEF");
-    EXPECT_EQ(::RunProcess("echo hi& echo oh>&2", INVALID_HANDLE_VALUE, out.c_str(), err.c_str(), true), 0);
+    EXPECT_EQ(::runProcess("echo hi& echo oh>&2", INVALID_HANDLE_VALUE, out.c_str(), err.c_str(), true), 0);
     EXPECT_EQ(readFile(out), "hi\r\n456789ABCDEF") << "the old bytes beyond the new output stay";
     EXPECT_EQ(readFile(err), "oh\r\n");
     std::string missingFolder = folder + "no\\such\\out.txt";
-    EXPECT_EQ(::RunProcess("echo x", INVALID_HANDLE_VALUE, missingFolder.c_str(), nullptr, true), 0)
+    EXPECT_EQ(::runProcess("echo x", INVALID_HANDLE_VALUE, missingFolder.c_str(), nullptr, true), 0)
         << "a file that cannot be opened is not reported";
 }
 
-TEST_F(RunProcess, InputIsADuplicateTheCallerKeeps) {
+TEST_F(runProcess, InputIsADuplicateTheCallerKeeps) {
     std::string in = folder + "in.txt", out = folder + "out.txt";
     systemtest::writeFile(in, "fed text");
     HANDLE h = CreateFileA(in.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(::RunProcess((childProgram() + " cat").c_str(), h, out.c_str(), nullptr, true), 0);
+    EXPECT_EQ(::runProcess((childProgram() + " cat").c_str(), h, out.c_str(), nullptr, true), 0);
     EXPECT_EQ(readFile(out), "fed text");
     DWORD flags;
     EXPECT_TRUE(GetHandleInformation(h, &flags)) << "the caller's handle is still open";
@@ -128,10 +128,10 @@ TEST_F(RunProcess, InputIsADuplicateTheCallerKeeps) {
     CloseHandle(h);
 }
 
-TEST_F(RunProcess, InputThatCannotBeDuplicatedStartsNothing) {
+TEST_F(runProcess, InputThatCannotBeDuplicatedStartsNothing) {
     recordWithChildAsInterpreter();
     HANDLE bogus = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7FFC));
-    EXPECT_EQ(::RunProcess("cat", bogus, nullptr, nullptr, true), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(::runProcess("cat", bogus, nullptr, nullptr, true), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(systemtest::fileExists(recording()));
 }
 

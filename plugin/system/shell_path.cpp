@@ -12,7 +12,7 @@ const char* interpreterForPlatform(uint32_t platformId) {
     }
 }
 
-const char* ShellPath() {
+const char* shellPath() {
     // Read from the process environment itself, not the C runtime's copy of
     // it, which does not see what the host sets through Windows after start.
     static char comspec[32768];  // the longest value a variable can hold, and its zero

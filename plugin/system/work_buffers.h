@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-// Where RunProcess builds its command line; RunCommand converts captured
+// Where runProcess builds its command line; RunCommand converts captured
 // output through it once the process has been started.
 constexpr int32_t kCommandLineBufferSize = 32000;
 char* commandLineBuffer();

@@ -1,5 +1,5 @@
 // The transfer format's ByteSink over a document stream: the files of a set
-// are documents of the plug-in, opened with OpenDocumentAt and written
+// are documents of the plug-in, opened with openDocumentAt and written
 // through the stream layer's buffer.
 #pragma once
 #include "documents/open_document.h"

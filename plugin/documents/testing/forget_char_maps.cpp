@@ -2,4 +2,4 @@
 
 #include "documents/character_map_cache.h"
 
-void ForgetCharMaps() { charMapCache.loadedFlags = 0; }
+void forgetCharMaps() { charMapCache.loadedFlags = 0; }

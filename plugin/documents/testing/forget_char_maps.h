@@ -3,4 +3,4 @@
 // would, so each test finds the maps its own resource file holds.
 #pragma once
 
-void ForgetCharMaps();
+void forgetCharMaps();

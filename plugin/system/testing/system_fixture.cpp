@@ -111,8 +111,8 @@ void SystemTest::SetUp() {
     CreateDirectoryA(folder.c_str(), nullptr);
     temporary = folder + "temporary\\";
     CreateDirectoryA(temporary.c_str(), nullptr);
-    savedTmp = environment("TMP");
-    savedTemp = environment("TEMP");
+    savedTmp_ = environment("TMP");
+    savedTemp_ = environment("TEMP");
     setEnvironment("TMP", temporary.c_str());
     setEnvironment("TEMP", temporary.c_str());
     harness::PluginTest::SetUp();
@@ -121,8 +121,8 @@ void SystemTest::SetUp() {
 void SystemTest::TearDown() {
     harness::PluginTest::TearDown();
     host.reset();  // unloads the plug-in, which may have been loaded from the test's folder
-    setEnvironment("TMP", savedTmp.c_str());
-    setEnvironment("TEMP", savedTemp.c_str());
+    setEnvironment("TMP", savedTmp_.c_str());
+    setEnvironment("TEMP", savedTemp_.c_str());
     removeFolder(folder);
 }
 

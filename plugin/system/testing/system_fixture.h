@@ -54,7 +54,7 @@ protected:
     std::string temporary;  // the temporary items folder the plug-in sees, with a trailing backslash
 
 private:
-    std::string savedTmp, savedTemp;
+    std::string savedTmp_, savedTemp_;
 };
 
 }  // namespace systemtest
