@@ -24,8 +24,7 @@ int32_t ArrayArgument::headerSize() const { return kind == kStringArray ? kStrin
 
 int32_t ArrayArgument::elementSize() const {
     int16_t width = 0;
-    if (kind == kStringArray && data && *data && TbGetHandleSize(data) >= kStringArrayWidthSize)
-        std::memcpy(&width, *data, sizeof width);
+    if (kind == kStringArray && data && *data) std::memcpy(&width, *data, sizeof width);
     return sizeOfElement(kind, width);
 }
 

@@ -29,7 +29,8 @@ struct ArrayArgument : ArrayParam {
     // Sets element j (1 ... count) of a text or string array.
     void set(int32_t j, const std::string& s);
 
-    // The data's layout, read from the data itself for a string array's width.
+    // The data's layout; a string array's width is read from its data, which
+    // must hold it. No Toolbox call: benchmarks fill elements in timed loops.
     int32_t headerSize() const;
     int32_t elementSize() const;
     char* element(int32_t j) { return *data + headerSize() + elementSize() * j; }

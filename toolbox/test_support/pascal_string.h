@@ -26,4 +26,10 @@ struct PascalString {
     operator const uint8_t*() const { return bytes; }
 };
 
+// A Pascal string whose unused bytes hold '#' rather than zeros, so that a
+// reader going past the length byte's count shows.
+struct PaddedPascalString : PascalString {
+    explicit PaddedPascalString(const std::string& s) : PascalString(s, '#') {}
+};
+
 }  // namespace toolbox_testing
