@@ -9,6 +9,7 @@ namespace {
 using documents_test::DocumentTest;
 using documents_test::Pascal;
 using toolbox_testing::TempFolder;
+using toolbox_testing::valueOf;
 using namespace documents_test;
 
 class DocumentCommands : public DocumentTest {};
@@ -69,8 +70,8 @@ TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
 
 TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
     Handle blob = makeHandle("ELIF and more bytes");  // a Handle holding the signature's bytes
-    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(blob)),
-                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&values))};
+    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, valueOf(blob),
+                         valueOf(&values)};
     for (uint32_t v : values) {
         SCOPED_TRACE(v);
         uint32_t variable = v;
