@@ -7,6 +7,8 @@
 
 #include "toolbox_fixture.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
 class Drawing : public ToolboxTest {};

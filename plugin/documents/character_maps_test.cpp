@@ -50,7 +50,7 @@ protected:
         return s;
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     int files = 0;
     int16_t file = -1;
 };

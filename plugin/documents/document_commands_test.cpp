@@ -8,7 +8,7 @@ namespace {
 
 using documents_test::DocumentTest;
 using documents_test::Pascal;
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 using namespace documents_test;
 
 class DocumentCommands : public DocumentTest {};

@@ -6,7 +6,7 @@
 namespace {
 
 using namespace documents_test;
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 using Lines = std::vector<std::vector<std::string>>;
 
 class DocumentReading : public DocumentTest {

@@ -13,7 +13,7 @@
 
 namespace documents_test {
 
-using Pascal = toolbox_testing::PascalString;
+using Pascal = toolbox::testing::PascalString;
 
 // The host's text and string array arguments, starting empty.
 struct Text : TextParam {
@@ -152,7 +152,7 @@ protected:
     // Writes a file and opens it for reading.
     uint32_t openWith(const std::string& bytes, int16_t mode = 0, std::string name = "") {
         if (name.empty()) name = "in" + std::to_string(++files) + ".txt";
-        toolbox_testing::TempFolder::writeFile(dir / name, bytes);
+        toolbox::testing::TempFolder::writeFile(dir / name, bytes);
         auto* v = new uint32_t(0);
         ownedVariables.emplace_back(v);
         EXPECT_EQ(open(*v, dir / name, mode), 0) << "opening " << name;
@@ -168,7 +168,7 @@ protected:
         if (v && host && host->dataHandle()) call(17, {&v});
     }
 
-    toolbox_testing::TempFolder dir;
+    toolbox::testing::TempFolder dir;
     int files = 0;
     std::vector<StringArray*> arrays;
     std::vector<Text*> texts;

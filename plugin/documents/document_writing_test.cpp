@@ -8,7 +8,7 @@
 namespace {
 
 using namespace documents_test;
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 class DocumentWriting : public DocumentTest {
 protected:

@@ -13,9 +13,9 @@
 
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
-using Name = toolbox_testing::PascalString;
+using Name = toolbox::testing::PascalString;
 
 class OpenDocument : public ::testing::Test {
 protected:

@@ -13,7 +13,7 @@
 
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 class Streams : public ::testing::Test {
 protected:

@@ -175,7 +175,7 @@ protected:
         return h && *h ? std::string(*h, TbGetHandleSize(h)) : "<none>";
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     std::string path;
     int16_t file = -1;
     std::vector<std::unique_ptr<TestArray>> arrays;

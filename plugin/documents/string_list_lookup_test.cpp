@@ -51,7 +51,7 @@ protected:
         return std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]);
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     int16_t first = -1, second = -1;
 };
 

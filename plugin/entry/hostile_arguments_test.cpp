@@ -772,11 +772,11 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
     }
     ASSERT_FALSE(declarations.all().empty()) << "no command declared";
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     char previous[MAX_PATH + 1] = {0};
     GetCurrentDirectoryA(sizeof previous, previous);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str())) << "cannot work in " << folder.path();
-    toolbox_testing::TempFolder::writeFile(folder / kSampleFile, sampleFileBytes());
+    toolbox::testing::TempFolder::writeFile(folder / kSampleFile, sampleFileBytes());
     LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = SetUnhandledExceptionFilter(reportCrash);
     TbTestSetScramble(1);
 

@@ -143,7 +143,7 @@ TEST_F(ProgressAreaTest, CreationMakesTheObjectAndItsDimmedButtons) {
 // not in that one; empty when neither has it or the list is shorter.
 TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
     host->forms.closeAll();
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     auto open = [&](const std::string& name, const std::string& list) {
         std::string path = folder.file(name);
         TbCreateResFile(path.c_str());

@@ -16,7 +16,7 @@
 
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 constexpr int kOpen = 7, kBegin = 8, kAdd = 9, kEnd = 10, kBeginSum = 11, kAddSum = 12, kEndSum = 13, kClose = 14;
 

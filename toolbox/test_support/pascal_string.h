@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace toolbox_testing {
+namespace toolbox::testing {
 
 struct PascalString {
     uint8_t bytes[256] = {0};
@@ -19,4 +19,4 @@ struct PascalString {
     std::string str() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
 };
 
-}  // namespace toolbox_testing
+}  // namespace toolbox::testing

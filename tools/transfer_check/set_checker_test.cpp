@@ -16,7 +16,7 @@
 namespace {
 
 using namespace transfer;
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 std::string readIn(const TempFolder& folder, const std::string& name) { return TempFolder::readFile(folder / name); }
 void writeIn(const TempFolder& folder, const std::string& name, const std::string& bytes) {
