@@ -6,6 +6,8 @@
 #include "cipher/generator_blob.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 uint32_t valueOf(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
@@ -360,3 +362,5 @@ TEST_F(BlobCipher, ContextAppliedToItselfStaysInBounds) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 #include "cipher/generator_blob.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::Host;
@@ -241,3 +243,5 @@ TEST_F(RandomCommands, StepAnswers35MinusItsCount) {
 }
 
 }  // namespace
+
+}  // namespace lathe

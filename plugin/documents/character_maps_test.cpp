@@ -12,6 +12,8 @@
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr FourCC kMapC = fourCC("MapC");
@@ -152,3 +154,5 @@ TEST_F(CharMaps, AFailedAllocationLeavesTheMapToBeLookedForAgain) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -4,12 +4,14 @@
 
 #include "toolbox/files.h"
 
+namespace lathe {
+
 namespace {
 
-using documents_test::DocumentTest;
-using documents_test::Pascal;
+using lathe::testing::DocumentTest;
+using lathe::testing::Pascal;
 using toolbox::testing::TempFolder;
-using namespace documents_test;
+using namespace testing;
 
 class DocumentCommands : public DocumentTest {};
 
@@ -330,3 +332,5 @@ TEST_F(DocumentCommands, AllocationFailureBesideAReferenceKeepsIt) {
 }
 
 }  // namespace
+
+}  // namespace lathe

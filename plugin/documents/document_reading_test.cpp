@@ -3,9 +3,11 @@
 // text, and allocation failures.
 #include "documents/document_test_support.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
+using namespace testing;
 using toolbox::testing::TempFolder;
 using Lines = std::vector<std::vector<std::string>>;
 
@@ -230,3 +232,5 @@ TEST_F(DocumentReading, AllocationFailures) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -11,7 +11,7 @@
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
-namespace documents_test {
+namespace lathe::testing {
 
 using Pascal = toolbox::testing::PascalString;
 
@@ -177,4 +177,4 @@ protected:
     std::vector<std::unique_ptr<uint32_t>> ownedVariables;
 };
 
-}  // namespace documents_test
+}  // namespace lathe::testing

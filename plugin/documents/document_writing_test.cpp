@@ -5,9 +5,11 @@
 #include "host/records.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
+using namespace testing;
 using toolbox::testing::TempFolder;
 
 class DocumentWriting : public DocumentTest {
@@ -187,3 +189,5 @@ TEST_F(DocumentMaps, AMapThatCannotBeLoadedIsAnErrorNotSkipped) {
 }
 
 }  // namespace
+
+}  // namespace lathe

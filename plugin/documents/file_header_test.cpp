@@ -1,9 +1,11 @@
 // Command 65: a value over a file's first four bytes.
 #include "documents/document_test_support.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
+using namespace testing;
 
 class FileHeader : public DocumentTest {
 protected:
@@ -33,3 +35,5 @@ TEST_F(FileHeader, WritesFourBytesMostSignificantFirst) {
 }
 
 }  // namespace
+
+}  // namespace lathe

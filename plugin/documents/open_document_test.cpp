@@ -11,6 +11,8 @@
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
+namespace lathe {
+
 namespace {
 
 using toolbox::testing::TempFolder;
@@ -79,3 +81,5 @@ TEST_F(OpenDocument, ByFolderAndName) {
 }
 
 }  // namespace
+
+}  // namespace lathe

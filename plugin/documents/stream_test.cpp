@@ -11,6 +11,8 @@
 #include "host/toolbox.h"
 #include "test_support/temp_folder.h"
 
+namespace lathe {
+
 namespace {
 
 using toolbox::testing::TempFolder;
@@ -133,3 +135,5 @@ TEST_F(Streams, FullDisk) {
 }
 
 }  // namespace
+
+}  // namespace lathe

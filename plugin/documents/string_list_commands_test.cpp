@@ -13,6 +13,8 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
 
 
@@ -526,3 +528,5 @@ TEST_F(StringLists, ListsOutliveTheHost) {
 }
 
 }  // namespace
+
+}  // namespace lathe

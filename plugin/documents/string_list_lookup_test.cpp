@@ -12,6 +12,8 @@
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
 class StringLookup : public ::testing::Test {
@@ -98,3 +100,5 @@ TEST_F(StringLookup, PurgedListsAreLoadedAgain) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -28,8 +28,10 @@
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 
-namespace harness {
+namespace lathe {
 namespace {
+
+using namespace harness;
 
 constexpr uint32_t kSeed = 0x4C415448;  // fixed, so a failure is repeatable
 constexpr int kIterations = 600;
@@ -792,4 +794,4 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
 }
 
 }  // namespace
-}  // namespace harness
+}  // namespace lathe

@@ -3,6 +3,8 @@
 
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::Host;
@@ -128,3 +130,5 @@ TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
 }
 
 }  // namespace
+
+}  // namespace lathe

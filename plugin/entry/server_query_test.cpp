@@ -7,6 +7,8 @@
 #include "host/call_host.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::HostOptions;
@@ -229,3 +231,5 @@ TEST(ServerQueryError, ReportsTheHostCodeOrMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace lathe

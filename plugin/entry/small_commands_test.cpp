@@ -4,6 +4,8 @@
 
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 class SmallCommands : public harness::PluginTest {
@@ -129,3 +131,5 @@ TEST_F(SmallCommands, ExchangeLongsAndHostFlag) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -10,6 +10,8 @@
 
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr uint32_t kSignature = 0x5A517262;
@@ -103,3 +105,5 @@ TEST(LiveObject, ProtectionIsRefusedOnceTheTableIsFull) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/pictures.h"
 
+namespace lathe {
+
 namespace {
 
 std::string describe(const Rect& r) {
@@ -403,3 +405,5 @@ TEST_F(PictureAreaTest, ThePauseHoldsAcrossTheTickCountsWrap) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -10,6 +10,8 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/printing.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::PrinterSettings;
@@ -363,3 +365,5 @@ TEST_F(PrintSettings, AllocationFailuresLoseNothing) {
 }
 
 }  // namespace
+
+}  // namespace lathe

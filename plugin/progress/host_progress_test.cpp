@@ -10,6 +10,8 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/events.h"
 
+namespace lathe {
+
 namespace {
 
 class HostProgress : public harness::PluginTest {
@@ -261,3 +263,5 @@ TEST_F(HostProgress, AnOperationsStartSurvivesEveryAllocationFailure) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -12,11 +12,13 @@
 #include "toolbox/offscreen.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
 
 using namespace progress_layout;
 
-TEST(barLengthOf, IsUnsignedCappedAndWithoutOverflow) {
+TEST(BarLength, IsUnsignedCappedAndWithoutOverflow) {
     const struct { int32_t mode; uint32_t current, total; int32_t length; } cases[] = {
         {-1, 5, 10, -1},
         {1, 5, 0, 0},
@@ -668,3 +670,5 @@ TEST_F(ProgressDrawing, AHostOperationMovesThePercentageIntoTheBar) {
 }
 
 }  // namespace
+
+}  // namespace lathe

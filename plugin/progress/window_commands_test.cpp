@@ -5,6 +5,8 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/windows.h"
 
+namespace lathe {
+
 namespace {
 
 struct Box4 {
@@ -179,3 +181,5 @@ TEST_F(WindowCommands, ShowHideAndSelectAWindow) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,9 +5,11 @@
 
 #include "testing/system_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-class DriveInfo : public systemtest::SystemTest {
+class DriveInfo : public testing::SystemTest {
 protected:
     int32_t driveInfo(const std::string& root, int32_t& kind) {
         uint8_t name[256];
@@ -49,3 +51,5 @@ TEST_F(DriveInfo, LongRootNamesAreCutTo63Characters) {
 }
 
 }  // namespace
+
+}  // namespace lathe

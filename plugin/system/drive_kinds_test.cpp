@@ -7,6 +7,8 @@
 
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 class DriveKinds : public harness::PluginTest {};
@@ -31,3 +33,5 @@ TEST_F(DriveKinds, EachKindGivesItsBits) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "toolbox/resources.h"
 #include "tools/transfer_check/set_checker.h"
 
+namespace lathe {
+
 namespace {
 
 using toolbox::testing::TempFolder;
@@ -486,3 +488,5 @@ TEST_F(TransferCommands, AllocationFailures) {
 }
 
 }  // namespace
+
+}  // namespace lathe

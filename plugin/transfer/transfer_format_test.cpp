@@ -10,7 +10,7 @@
 
 #include "transfer/memory_sink.h"
 
-namespace transfer {
+namespace lathe::transfer {
 namespace {
 
 // A Pascal string in a 256-byte buffer whose unused part holds garbage, so
@@ -348,4 +348,4 @@ TEST(TransferConversionTable, OnlyA256ByteResourceCounts) {
 }
 
 }  // namespace
-}  // namespace transfer
+}  // namespace lathe::transfer

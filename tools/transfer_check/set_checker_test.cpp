@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace transfer;
+using namespace lathe::transfer;
 using toolbox::testing::TempFolder;
 
 std::string readIn(const TempFolder& folder, const std::string& name) { return TempFolder::readFile(folder / name); }

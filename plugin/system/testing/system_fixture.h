@@ -11,7 +11,7 @@
 #include "lathe/command_params.h"
 #include "testing/plugin_fixture.h"
 
-namespace systemtest {
+namespace lathe::testing {
 
 // Whole-file helpers; readFile answers "" for a missing file.
 std::string readFile(const std::string& path);
@@ -64,4 +64,4 @@ private:
     std::string savedTmp_, savedTemp_;
 };
 
-}  // namespace systemtest
+}  // namespace lathe::testing
