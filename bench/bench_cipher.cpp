@@ -8,6 +8,8 @@
 
 #include "bench.h"
 #include "bench_host.h"
+#include "test_support/handle_value.h"
+#include "test_support/pascal_string.h"
 #include "cipher/twin_generator.h"
 #include "host.h"
 #include "toolbox/memory.h"
@@ -44,15 +46,15 @@ int main() {
     int32_t result = 0;
 
     uint32_t context = 0;
-    uint8_t key[256] = {5, 'L', 'a', 't', 'h', 'e'};
-    void* newParams[8] = {&context, key};
+    toolbox::testing::PascalString key("Lathe");
+    void* newParams[8] = {&context, key.bytes};
     entry(1, newParams, dataHandle, &result);
     Handle blob = TbNewHandleClear(kBlobSize);
     if (result != 0 || !blob) {
         std::fprintf(stderr, "no context or no BLOB (%d)\n", result);
         return 1;
     }
-    uint32_t blobVariable = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(blob));
+    uint32_t blobVariable = toolbox::testing::valueOf(blob);
     void* applyParams[8] = {&context, &blobVariable};
 
     lathe::GeneratorState state;

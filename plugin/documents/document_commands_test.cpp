@@ -28,9 +28,9 @@ TEST_F(DocumentCommands, CreateWriteCloseAndReopen) {
 
     uint32_t again = 0;
     ASSERT_EQ(open(again, dir / "out.txt"), 0);
-    StringArray& a = array(80);
+    ArrayArgument& a = array(80);
     EXPECT_EQ(readLine(again, a), 0);
-    EXPECT_EQ(elements(a), std::vector<std::string>{"hello"});
+    EXPECT_EQ(a.texts(), std::vector<std::string>{"hello"});
     EXPECT_EQ(close(again), 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
         EXPECT_EQ(getPosition(v, position), -50);
         EXPECT_EQ(setPosition(v, 0, 0), -50);
         EXPECT_EQ(writeText(v, "x"), -50);
-        StringArray& a = array(10);
+        ArrayArgument& a = array(10);
         EXPECT_EQ(readLine(v, a), -50);
         EXPECT_EQ(createIn(variable, "x"), -50);
         EXPECT_EQ(openIn(variable, "x"), -50);
@@ -102,7 +102,7 @@ TEST_F(DocumentCommands, StaleCopiesFailAfterClosing) {
 
 TEST_F(DocumentCommands, ReadingADocumentCreatedForWriting) {
     uint32_t doc = createFor("w.txt");
-    StringArray& a = array(10);
+    ArrayArgument& a = array(10);
     EXPECT_EQ(readLine(doc, a), -36);
     int32_t position = 0;
     EXPECT_EQ(getPosition(doc, position), -36);
@@ -114,7 +114,7 @@ TEST_F(DocumentCommands, ReadingADocumentCreatedForWriting) {
 TEST_F(DocumentCommands, WritingNeedsADocumentCreatedForWriting) {
     uint32_t doc = openWith("abc", 0, "in.txt");
     EXPECT_EQ(writeText(doc, "x"), -50);
-    StringArray& a = array(10, {"a"});
+    ArrayArgument& a = array(10, {"a"});
     EXPECT_EQ(writeLine(doc, a), -50);
     EXPECT_EQ(TempFolder::readFile(dir / "in.txt"), "abc");
 }
@@ -139,9 +139,9 @@ TEST_F(DocumentCommands, ReferenceOnlyFolderAndDocumentsBesideIt) {
 
     uint32_t second = reference;
     ASSERT_EQ(openIn(second, ".tab"), 0) << "the reference kept in another variable still works";
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     EXPECT_EQ(readLine(second, a), 0);
-    EXPECT_EQ(elements(a), std::vector<std::string>{"one"});
+    EXPECT_EQ(a.texts(), std::vector<std::string>{"one"});
     EXPECT_EQ(close(second), 0);
 
     uint32_t missing = reference;
@@ -257,11 +257,11 @@ TEST_F(DocumentCommands, AnOpenDocumentInTheVariableIsClosedFirst) {
 TEST_F(DocumentCommands, DiskFullIsReportedAtClose) {
     uint32_t doc = 0;
     ASSERT_EQ(create(doc, "Z:\\dev\\full"), 0);
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     int32_t result = 0;
     for (int i = 0; i < 10 && result == 0; ++i) {
         a.count = 0;
-        StringArray& line = array(20, {"field", "another"});
+        ArrayArgument& line = array(20, {"field", "another"});
         result = writeLine(doc, line);
     }
     EXPECT_EQ(result, 0) << "lines wait in the buffer";
@@ -270,7 +270,7 @@ TEST_F(DocumentCommands, DiskFullIsReportedAtClose) {
     EXPECT_EQ(doc, 0u) << "closed and disposed of anyway";
 
     ASSERT_EQ(create(doc, "Z:\\dev\\full", kFlushLines), 0);
-    StringArray& line = array(20, {"x"});
+    ArrayArgument& line = array(20, {"x"});
     EXPECT_EQ(writeLine(doc, line), -36) << "flushing each line meets the full disk at once";
     EXPECT_EQ(close(doc), -36);
 }

@@ -11,7 +11,7 @@ class FileHeader : public DocumentTest {
 protected:
     int32_t writeHeader(const std::string& path, int32_t value) {
         Pascal p(path);
-        return call(65, {p.bytes, &value});
+        return callNamed("WriteFileHeaderLong", {p.bytes, &value});
     }
 };
 

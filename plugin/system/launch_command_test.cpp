@@ -10,12 +10,14 @@ namespace lathe {
 
 namespace {
 
+using harness::TextArgument;
+
 
 class LaunchCommand : public testing::SystemTest {
 protected:
     int32_t launch(const std::string& command) {
-        TextParam p = text(command);
-        return call(80, {&p});
+        TextArgument p(command);
+        return callNamed("LaunchCommand", {&p});
     }
     void TearDown() override {
         testing::setEnvironment("LATHE_RECORDING", nullptr);
@@ -35,9 +37,9 @@ TEST_F(LaunchCommand, AnswersAtOnceAndTheCommandRuns) {
 }
 
 TEST_F(LaunchCommand, RefusesMissingText) {
-    TextParam none{0, nullptr}, empty = text(""), garbage{4, reinterpret_cast<char**>(static_cast<uintptr_t>(0x10))};
-    EXPECT_EQ(call(80, {nullptr}), -50);
-    for (TextParam* p : {&none, &empty, &garbage}) EXPECT_EQ(call(80, {p}), -50);
+    TextArgument none, empty(""), garbage(4, 0x10);
+    EXPECT_EQ(callNamed("LaunchCommand", {nullptr}), -50);
+    for (TextArgument* p : {&none, &empty, &garbage}) EXPECT_EQ(callNamed("LaunchCommand", {p}), -50);
 }
 
 TEST_F(LaunchCommand, BuildsTheLineFromComspecAndTheWritingMap) {
@@ -69,9 +71,9 @@ TEST_F(LaunchCommand, ProcessThatCannotBeCreatedAnswersItsError) {
 }
 
 TEST_F(LaunchCommand, OutOfMemoryAnswersMinus108) {
-    TextParam p = text("exit 0");
+    TextArgument p("exit 0");
     TbTestFailAllocation(1);
-    EXPECT_EQ(call(80, {&p}), -108);
+    EXPECT_EQ(callNamed("LaunchCommand", {&p}), -108);
     TbTestFailAllocation(0);
 }
 

@@ -12,20 +12,22 @@ namespace lathe {
 
 namespace {
 
+using harness::TextArgument;
+
 using testing::readFile;
 
 class LogFile : public testing::SystemTest {
 protected:
     int32_t open(const std::string& path, int32_t options = 0) {
-        TextParam p = text(path);
+        TextArgument p(path);
         int32_t unused = 12345;
-        return call(85, {&p, &options, &unused});
+        return callNamed("LogOpen", {&p, &options, &unused});
     }
     void write(const std::string& line, int32_t flags = 0) {
-        TextParam p = text(line);
-        call(86, {&p, &flags});
+        TextArgument p(line);
+        callNamed("LogWrite", {&p, &flags});
     }
-    void close() { call(87); }
+    void close() { callNamed("LogClose"); }
     std::string log() { return folder + "app.log"; }
 };
 
@@ -90,10 +92,10 @@ TEST_F(LogFile, RefusedOpensCloseTheOpenLog) {
         write("lost");
         EXPECT_EQ(readFile(log()), "") << "no log is open afterwards";
     }
-    TextParam none{0, nullptr};
+    TextArgument none;
     int32_t zero = 0;
-    EXPECT_EQ(call(85, {&none, &zero, &zero}), -4) << "no Handle";
-    EXPECT_EQ(call(85, {nullptr, &zero, &zero}), -4) << "no argument";
+    EXPECT_EQ(callNamed("LogOpen", {&none, &zero, &zero}), -4) << "no Handle";
+    EXPECT_EQ(callNamed("LogOpen", {nullptr, &zero, &zero}), -4) << "no argument";
 }
 
 TEST_F(LogFile, PathLongerThanTheViewersIsRefused) {

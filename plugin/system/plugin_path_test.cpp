@@ -22,7 +22,7 @@ protected:
     std::string pluginPath() {
         uint8_t result[256];
         std::memset(result, 0xCC, sizeof result);
-        call(82, {}, static_cast<int32_t>(reinterpret_cast<uintptr_t>(result)));
+        callNamedInto("GetPluginPath", {}, result);
         return std::string(reinterpret_cast<char*>(result + 1), result[0]);
     }
     // The path as Windows gives it, with 0xE9 replaced by `e`.
