@@ -85,7 +85,7 @@ int main() {
         {
             [&](long n) {
                 uint32_t doc = 0;
-                toolbox_testing::PascalString none(""), where(path);
+                toolbox::testing::PascalString none(""), where(path);
                 int16_t mode = 256;
                 if (call(openDocument, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
                 void* params[8] = {&doc, &array};
@@ -124,7 +124,7 @@ int main() {
         {
             [&](long n) {
                 uint32_t doc = 0;
-                toolbox_testing::PascalString none(""), where(outPath);
+                toolbox::testing::PascalString none(""), where(outPath);
                 int16_t mode = 256 + 16;
                 if (call(createDocument, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
                 void* params[8] = {&doc, &array};

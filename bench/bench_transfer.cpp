@@ -41,7 +41,7 @@ int main() {
 
     harness::Host::EntryPoint entry = host.entryPoint();
     uint32_t* dataHandle = &host.dataHandle();
-    using toolbox_testing::PascalString;
+    using toolbox::testing::PascalString;
     PascalString head("ABC   STORE01PARIS0001"), path(folder), fileText("BENCH"), record(std::string(kRecordLength, 'r'));
     for (int i = 0; i < kRecordLength; i += 10) record.bytes[1 + i] = static_cast<uint8_t>('0' + i / 10);
     uint32_t set = 0;

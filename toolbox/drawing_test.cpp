@@ -8,6 +8,8 @@
 #include "toolbox_fixture.h"
 #include "test_support/handle_value.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
 class Drawing : public ToolboxTest {};
@@ -71,7 +73,7 @@ TEST_F(Drawing, PatternFillRepeatsFromTheLocalOrigin) {
     TbDisposePixPat(pattern);
     Handle other = TbNewHandleClear(64);
     TbDisposePixPat(other);  // not a pattern: left to its owner
-    EXPECT_TRUE(TbIsLiveHandle(toolbox_testing::valueOf(other)));
+    EXPECT_TRUE(TbIsLiveHandle(toolbox::testing::valueOf(other)));
     TbDisposeHandle(other);
 }
 

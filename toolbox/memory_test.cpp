@@ -9,8 +9,8 @@
 
 namespace {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class Memory : public ::testing::Test {
 protected:

@@ -7,8 +7,8 @@
 
 namespace harness {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 ArrayArgument::ArrayArgument(uint8_t arrayKind, int16_t width) : ArrayParam{arrayKind, 0, 0, nullptr, 0} {
     data = TbNewHandleClear(headerSize() + sizeOfElement(kind, width));

@@ -2,8 +2,8 @@
 
 namespace harness {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 void PluginTest::SetUp() {
     TbTestFailAllocation(0);

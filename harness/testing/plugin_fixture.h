@@ -44,7 +44,7 @@ protected:
     // Calls a command whose result is a real or a string, which the host
     // receives in `result`: the slot holds the storage's address.
     int32_t callNamedInto(const std::string& name, const std::vector<void*>& arguments, void* result) {
-        return callNamed(name, arguments, static_cast<int32_t>(toolbox_testing::valueOf(result)));
+        return callNamed(name, arguments, static_cast<int32_t>(toolbox::testing::valueOf(result)));
     }
 
     // A Handle with the given bytes, disposed of at the end of the test

@@ -5,8 +5,8 @@
 
 namespace harness {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 TextArgument::TextArgument(const std::string& bytes) : TextParam{static_cast<int16_t>(bytes.size()), nullptr} {
     TbPtrToHandle(bytes.data(), &text, static_cast<int32_t>(bytes.size()));

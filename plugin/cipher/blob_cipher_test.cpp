@@ -8,11 +8,13 @@
 #include "testing/plugin_fixture.h"
 #include "testing/text_argument.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::PascalString;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::PascalString;
+using toolbox::testing::valueOf;
 
 std::string fromHex(const char* hex) {
     std::string out;
@@ -365,3 +367,5 @@ TEST_F(BlobCipher, ContextAppliedToItselfStaysInBounds) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,12 +5,14 @@
 #include "cipher/generator_blob.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::Host;
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 uint64_t fnv1a(const std::string& bytes) {
     uint64_t h = 0xCBF29CE484222325u;
@@ -240,3 +242,5 @@ TEST_F(RandomCommands, StepAnswers35MinusItsCount) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -4,13 +4,15 @@
 
 #include "toolbox/files.h"
 
+namespace lathe {
+
 namespace {
 
-using documents_test::DocumentTest;
-using documents_test::Pascal;
-using toolbox_testing::TempFolder;
-using toolbox_testing::valueOf;
-using namespace documents_test;
+using lathe::testing::DocumentTest;
+using lathe::testing::Pascal;
+using toolbox::testing::TempFolder;
+using toolbox::testing::valueOf;
+using namespace testing;
 
 class DocumentCommands : public DocumentTest {};
 
@@ -331,3 +333,5 @@ TEST_F(DocumentCommands, AllocationFailureBesideAReferenceKeepsIt) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -3,10 +3,12 @@
 // text, and allocation failures.
 #include "documents/document_test_support.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
-using toolbox_testing::TempFolder;
+using namespace testing;
+using toolbox::testing::TempFolder;
 using Lines = std::vector<std::vector<std::string>>;
 
 class DocumentReading : public DocumentTest {
@@ -230,3 +232,5 @@ TEST_F(DocumentReading, AllocationFailures) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -13,9 +13,9 @@
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
-namespace documents_test {
+namespace lathe::testing {
 
-using Pascal = toolbox_testing::PascalString;
+using Pascal = toolbox::testing::PascalString;
 
 using harness::ArrayArgument;
 using harness::TextArgument;
@@ -95,7 +95,7 @@ protected:
     // Writes a file and opens it for reading.
     uint32_t openWith(const std::string& bytes, int16_t mode = 0, std::string name = "") {
         if (name.empty()) name = "in" + std::to_string(++files) + ".txt";
-        toolbox_testing::TempFolder::writeFile(dir / name, bytes);
+        toolbox::testing::TempFolder::writeFile(dir / name, bytes);
         auto* v = new uint32_t(0);
         ownedVariables.emplace_back(v);
         EXPECT_EQ(open(*v, dir / name, mode), 0) << "opening " << name;
@@ -111,10 +111,10 @@ protected:
         if (v && host && host->dataHandle()) callNamed("DocumentClose", {&v});
     }
 
-    toolbox_testing::TempFolder dir;
+    toolbox::testing::TempFolder dir;
     int files = 0;
     std::vector<std::unique_ptr<ArrayArgument>> arrays;
     std::vector<std::unique_ptr<uint32_t>> ownedVariables;
 };
 
-}  // namespace documents_test
+}  // namespace lathe::testing

@@ -2,9 +2,11 @@
 // reals as text, strings, and what each gives short of bytes.
 #include "documents/document_test_support.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
+using namespace testing;
 
 class DocumentValues : public DocumentTest {
 protected:
@@ -91,3 +93,5 @@ TEST_F(DocumentValues, RefusedWithoutAStream) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,10 +5,12 @@
 #include "host/records.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
-using toolbox_testing::TempFolder;
+using namespace testing;
+using toolbox::testing::TempFolder;
 
 class DocumentWriting : public DocumentTest {
 protected:
@@ -188,3 +190,5 @@ TEST_F(DocumentMaps, AMapThatCannotBeLoadedIsAnErrorNotSkipped) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -16,6 +16,8 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
 
 
@@ -23,8 +25,8 @@ constexpr FourCC kStrList = 0x53545223;
 constexpr int32_t kCut = 100002;
 
 using harness::ArrayArgument;
-using toolbox_testing::handleOf;
-using toolbox_testing::PascalString;
+using toolbox::testing::handleOf;
+using toolbox::testing::PascalString;
 
 // A number array of `count` elements of the value 7, sized in one resize.
 void fillNumbers(ArrayArgument& a, int32_t count) {
@@ -73,7 +75,7 @@ protected:
         return h && *h ? std::string(*h, TbGetHandleSize(h)) : "<none>";
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     std::string path;
     int16_t file = -1;
     std::vector<std::unique_ptr<ArrayArgument>> arrays;
@@ -422,3 +424,5 @@ TEST_F(StringLists, ListsOutliveTheHost) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -3,10 +3,12 @@
 
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 using harness::Host;
 using harness::HostOptions;
@@ -131,3 +133,5 @@ TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -7,9 +7,11 @@
 #include "host/call_host.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::valueOf;
+using toolbox::testing::valueOf;
 
 using harness::HostOptions;
 
@@ -231,3 +233,5 @@ TEST(ServerQueryError, ReportsTheHostCodeOrMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace lathe

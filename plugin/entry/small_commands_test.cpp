@@ -4,10 +4,12 @@
 
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class SmallCommands : public harness::PluginTest {
 protected:
@@ -132,3 +134,5 @@ TEST_F(SmallCommands, ExchangeLongsAndHostFlag) {
 }
 
 }  // namespace
+
+}  // namespace lathe

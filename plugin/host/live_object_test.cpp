@@ -11,6 +11,8 @@
 #include "toolbox/testing.h"
 #include "test_support/handle_value.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr uint32_t kSignature = 0x5A517262;
@@ -38,7 +40,7 @@ TEST(LiveObject, RefusesEverythingButALiveSignedHandle) {
         {0xFFFFFFFF, false, "-1"},
         {handleValue(good) + 1, false, "odd, inside the master pointer"},
         {handleValue(good) + 2, false, "even, inside the master pointer"},
-        {toolbox_testing::valueOf(*good), false, "the block's own address"},
+        {toolbox::testing::valueOf(*good), false, "the block's own address"},
         {handleValue(wrong), false, "another signature"},
         {handleValue(shortOne), false, "shorter than the signature"},
         {handleValue(empty), false, "purged block"},
@@ -104,3 +106,5 @@ TEST(LiveObject, ProtectionIsRefusedOnceTheTableIsFull) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -14,10 +14,12 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/pictures.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 std::string describe(const Rect& r) {
     return std::to_string(r.top) + " " + std::to_string(r.left) + " " + std::to_string(r.bottom) + " " +
@@ -406,3 +408,5 @@ TEST_F(PictureAreaTest, ThePauseHoldsAcrossTheTickCountsWrap) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -10,12 +10,14 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/printing.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::PrinterSettings;
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 constexpr int kPrintingBegin = -104, kPrintingEnd = -105;
 
@@ -363,3 +365,5 @@ TEST_F(PrintSettings, AllocationFailuresLoseNothing) {
 }
 
 }  // namespace
+
+}  // namespace lathe

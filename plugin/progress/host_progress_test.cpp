@@ -11,10 +11,12 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/events.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class HostProgress : public harness::PluginTest {
 protected:
@@ -47,7 +49,7 @@ protected:
         AreaEvent event{};
         uint32_t window = 0, record = 0, current = 0, total = 1000;
         int16_t mode = 0;
-        toolbox_testing::PascalString title = toolbox_testing::PascalString("Sorting");
+        toolbox::testing::PascalString title = toolbox::testing::PascalString("Sorting");
         int16_t send(int16_t what, int32_t where = 0) {
             event = AreaEvent{what, 0, 0, where};
             auto callback = reinterpret_cast<HostProgressProc>(static_cast<uintptr_t>(test->host->progressHook.callback));
@@ -57,7 +59,7 @@ protected:
         WindowPtr w() const { return reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(window)); }
         bool visible() const { return window && reinterpret_cast<const WindowRecord*>(w())->visible; }
         bool defaultWindow() const {
-            toolbox_testing::PascalString t;
+            toolbox::testing::PascalString t;
             TbGetWTitle(w(), t.bytes);
             return t.str() == "Progress";
         }
@@ -265,3 +267,5 @@ TEST_F(HostProgress, AnOperationsStartSurvivesEveryAllocationFailure) {
 }
 
 }  // namespace
+
+}  // namespace lathe

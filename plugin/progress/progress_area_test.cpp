@@ -14,15 +14,17 @@
 #include "toolbox/offscreen.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::handleOf;
-using toolbox_testing::PascalString;
-using toolbox_testing::valueOf;
+using toolbox::testing::handleOf;
+using toolbox::testing::PascalString;
+using toolbox::testing::valueOf;
 
 using namespace progress_layout;
 
-TEST(barLengthOf, IsUnsignedCappedAndWithoutOverflow) {
+TEST(BarLength, IsUnsignedCappedAndWithoutOverflow) {
     const struct { int32_t mode; uint32_t current, total; int32_t length; } cases[] = {
         {-1, 5, 10, -1},
         {1, 5, 0, 0},
@@ -147,7 +149,7 @@ TEST_F(ProgressAreaTest, CreationMakesTheObjectAndItsDimmedButtons) {
 // not in that one; empty when neither has it or the list is shorter.
 TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
     host->forms.closeAll();
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     auto open = [&](const std::string& name, const std::string& list) {
         std::string path = folder.file(name);
         TbCreateResFile(path.c_str());
@@ -674,3 +676,5 @@ TEST_F(ProgressDrawing, AHostOperationMovesThePercentageIntoTheBar) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -6,12 +6,14 @@
 #include "test_support/pascal_string.h"
 #include "testing/system_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-class DriveInfo : public systemtest::SystemTest {
+class DriveInfo : public testing::SystemTest {
 protected:
     int32_t driveInfo(const std::string& root, int32_t& kind) {
-        toolbox_testing::PascalString name(root);
+        toolbox::testing::PascalString name(root);
         kind = 0x5A5A;
         return callNamed("GetDriveInfo", {name.bytes, &kind});
     }
@@ -48,3 +50,5 @@ TEST_F(DriveInfo, LongRootNamesAreCutTo63Characters) {
 }
 
 }  // namespace
+
+}  // namespace lathe

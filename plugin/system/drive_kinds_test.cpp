@@ -8,6 +8,8 @@
 #include "test_support/pascal_string.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 class DriveKinds : public harness::PluginTest {};
@@ -22,7 +24,7 @@ TEST_F(DriveKinds, EachKindGivesItsBits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);
         ASSERT_EQ(GetDriveTypeA(c.root), c.windowsType) << "the prefix's drive set-up";
-        toolbox_testing::PascalString name(c.root);
+        toolbox::testing::PascalString name(c.root);
         int32_t kind = -1;
         EXPECT_EQ(callNamed("GetDriveInfo", {name.bytes, &kind}), 0) << "the volume is ready";
         EXPECT_EQ(kind, c.bits);
@@ -30,3 +32,5 @@ TEST_F(DriveKinds, EachKindGivesItsBits) {
 }
 
 }  // namespace
+
+}  // namespace lathe

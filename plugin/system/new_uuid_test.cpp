@@ -9,9 +9,11 @@
 
 #include "testing/system_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-class NewUuid : public systemtest::SystemTest {
+class NewUuid : public testing::SystemTest {
 protected:
     std::string newUuid(int16_t flag) {
         uint8_t result[256];
@@ -62,3 +64,5 @@ TEST(StoreNewUuid, EmptyUnlessTheMakerSucceeds) {
 }
 
 }  // namespace
+
+}  // namespace lathe

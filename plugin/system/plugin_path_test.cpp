@@ -5,9 +5,11 @@
 
 #include "testing/system_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-class PluginPath : public systemtest::SystemTest {
+class PluginPath : public testing::SystemTest {
 protected:
     void configure(harness::HostOptions& options) override {
         std::string from = harness::programDirectory() + "Lathe\\";
@@ -38,15 +40,17 @@ protected:
 };
 
 TEST_F(PluginPath, IsTheLibrarysOwnFileThroughTheReadingMap) {
-    systemtest::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
     EXPECT_EQ(pluginPath(), expected('\x8E'));
     EXPECT_EQ(pluginPath(), expected('\x8E')) << "the second call gives the same string";
 }
 
 TEST_F(PluginPath, IsAskedOnceAndKept) {
     EXPECT_EQ(pluginPath(), expected('\xE9')) << "no map: nothing converted";
-    systemtest::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
     EXPECT_EQ(pluginPath(), expected('\xE9')) << "the kept path is not asked for or converted again";
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -8,13 +8,15 @@
 #include "testing/system_fixture.h"
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::TextArgument;
 
-using systemtest::childProgram;
+using testing::childProgram;
 
-class RunCommand : public systemtest::SystemTest {
+class RunCommand : public testing::SystemTest {
 protected:
     // Runs with the given services and answers the exit code; the captured
     // texts land in `out` and `err`.
@@ -25,8 +27,8 @@ protected:
         return runCommand(&c, services, &in, &out, &err, noWait);
     }
     void expectNoTemporaryFiles() {
-        EXPECT_TRUE(systemtest::filesIn(temporary).empty())
-            << "left behind: " << (systemtest::filesIn(temporary).empty() ? "" : systemtest::filesIn(temporary)[0]);
+        EXPECT_TRUE(testing::filesIn(temporary).empty())
+            << "left behind: " << (testing::filesIn(temporary).empty() ? "" : testing::filesIn(temporary)[0]);
     }
     void TearDown() override {
         out = TextArgument();  // before the leak check
@@ -90,10 +92,10 @@ TEST_F(RunCommand, ConvertsCharactersOnTheWayInAndOut) {
     EXPECT_EQ(run(childProgram() + " write 41E9", 2), 0);
     EXPECT_EQ(out.str(), "A\x8E") << "captured output comes back in the host's characters";
     std::string recording = folder + "recording.txt";
-    systemtest::setEnvironment("LATHE_RECORDING", recording.c_str());
+    testing::setEnvironment("LATHE_RECORDING", recording.c_str());
     EXPECT_EQ(run(childProgram() + " \x8E"), 0);
-    systemtest::setEnvironment("LATHE_RECORDING", nullptr);
-    EXPECT_EQ(systemtest::readFile(recording), childProgram() + " \xE9") << "the command text is converted";
+    testing::setEnvironment("LATHE_RECORDING", nullptr);
+    EXPECT_EQ(testing::readFile(recording), childProgram() + " \xE9") << "the command text is converted";
 }
 
 TEST_F(RunCommand, CutsCaptureAtItsLimitAndHandlesLineEnds) {
@@ -115,7 +117,7 @@ TEST_F(RunCommand, FillsOutputArgumentsThatHoldHandles) {
     EXPECT_EQ(held.text, original) << "the Handle is resized, not replaced";
     EXPECT_EQ(held.str(), "hi\n");
     EXPECT_EQ(held.length, 3);
-    EXPECT_NE(toolbox_testing::valueOf(garbage.text), 0x12345678u) << "a value that is no Handle gets a new one";
+    EXPECT_NE(toolbox::testing::valueOf(garbage.text), 0x12345678u) << "a value that is no Handle gets a new one";
     EXPECT_EQ(garbage.str(), "");
     EXPECT_EQ(garbage.length, 0) << "empty errors: a Handle of size 0";
 }
@@ -150,12 +152,12 @@ TEST_F(RunCommand, InputFileThatCannotBeCreatedEndsWithItsError) {
     // failure is not an existing name, so it ends the attempts at once.
     std::string deep = folder + std::string(246 - folder.size(), 'd');  // its files: 262 characters
     ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << GetLastError();
-    systemtest::setEnvironment("TMP", deep.c_str());
-    systemtest::setEnvironment("TEMP", deep.c_str());
+    testing::setEnvironment("TMP", deep.c_str());
+    testing::setEnvironment("TEMP", deep.c_str());
     int32_t answer = run("echo never", 2);
     EXPECT_GT(answer, 0) << "a Windows error code";
     EXPECT_EQ(out.text, nullptr) << "nothing run";
-    EXPECT_TRUE(systemtest::filesIn(deep + "\\").empty());
+    EXPECT_TRUE(testing::filesIn(deep + "\\").empty());
 }
 
 TEST_F(RunCommand, ServicesWithoutArgumentsAreDropped) {
@@ -168,23 +170,23 @@ TEST_F(RunCommand, ServicesWithoutArgumentsAreDropped) {
 }
 
 TEST_F(RunCommand, NamesTemporaryFilesFromTheCounter) {
-    systemtest::writeFile(temporary + "lep00000000.sin", "someone else's");
+    testing::writeFile(temporary + "lep00000000.sin", "someone else's");
     std::vector<std::string> seen;
     host->idleHook = [&] {
-        if (seen.empty()) seen = systemtest::filesIn(temporary);
+        if (seen.empty()) seen = testing::filesIn(temporary);
     };
     EXPECT_EQ(run(childProgram() + " sleep 50", 2 | 4), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"lep00000000.sin", "lep00000001.serr", "lep00000001.sin",
                                              "lep00000001.sout"}));
-    EXPECT_EQ(systemtest::filesIn(temporary), std::vector<std::string>{"lep00000000.sin"});
-    EXPECT_EQ(systemtest::readFile(temporary + "lep00000000.sin"), "someone else's") << "an existing file is left alone";
+    EXPECT_EQ(testing::filesIn(temporary), std::vector<std::string>{"lep00000000.sin"});
+    EXPECT_EQ(testing::readFile(temporary + "lep00000000.sin"), "someone else's") << "an existing file is left alone";
     seen.clear();
     EXPECT_EQ(run(childProgram() + " sleep 50", 1, "x"), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"lep00000000.sin", "lep00000002.sin"})) << "the counter never goes back";
 }
 
 TEST_F(RunCommand, StaleCompanionsDoNotLeakIntoTheCapture) {
-    systemtest::writeFile(temporary + "lep00000000.sout", "stale output that is longer");
+    testing::writeFile(temporary + "lep00000000.sout", "stale output that is longer");
     EXPECT_EQ(run("echo new", 2), 0);
     EXPECT_EQ(out.str(), "new\n");
     expectNoTemporaryFiles();
@@ -193,9 +195,9 @@ TEST_F(RunCommand, StaleCompanionsDoNotLeakIntoTheCapture) {
 TEST_F(RunCommand, ProcessThatCannotStartLeavesEmptyCaptures) {
     // A missing interpreter: the process cannot be created.
     std::string saved = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
-    systemtest::setEnvironment("COMSPEC", (folder + "no-such-interpreter.exe").c_str());
+    testing::setEnvironment("COMSPEC", (folder + "no-such-interpreter.exe").c_str());
     int32_t answer = run("echo hi", 2 | 4);
-    systemtest::setEnvironment("COMSPEC", saved.c_str());
+    testing::setEnvironment("COMSPEC", saved.c_str());
     EXPECT_EQ(answer, 2) << "the Windows error code: file not found";
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "");
@@ -205,10 +207,10 @@ TEST_F(RunCommand, ProcessThatCannotStartLeavesEmptyCaptures) {
 
 TEST_F(RunCommand, MissingTemporaryFolderIsCreated) {
     RemoveDirectoryA(temporary.c_str());
-    ASSERT_FALSE(systemtest::fileExists(temporary));
+    ASSERT_FALSE(testing::fileExists(temporary));
     EXPECT_EQ(run("echo back", 2), 0);
     EXPECT_EQ(out.str(), "back\n");
-    EXPECT_TRUE(systemtest::fileExists(temporary));
+    EXPECT_TRUE(testing::fileExists(temporary));
     expectNoTemporaryFiles();
 }
 
@@ -284,7 +286,7 @@ TEST_F(RunCommand, ReentersFromInsideItsWait) {
     EXPECT_EQ(innerAnswer, 0);
     EXPECT_EQ(innerOutput, "inner\n");
     callNamed("LogClose");
-    EXPECT_EQ(systemtest::readFile(log), "from the wait\n");
+    EXPECT_EQ(testing::readFile(log), "from the wait\n");
     expectNoTemporaryFiles();
 }
 
@@ -311,3 +313,5 @@ TEST_F(RunCommand, AChildStartedDuringTheWaitDoesNotInheritTheTemporaryFiles) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -15,10 +15,12 @@
 #include "toolbox/resources.h"
 #include "tools/transfer_check/set_checker.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::TempFolder;
-using toolbox_testing::valueOf;
+using toolbox::testing::TempFolder;
+using toolbox::testing::valueOf;
 
 constexpr const char *kOpen = "TransferOpen", *kBegin = "TransferBeginFile", *kAdd = "TransferAddRecord",
                       *kEnd = "TransferEndFile", *kBeginSum = "TransferBeginSumFile", *kAddSum = "TransferAddSumRecord",
@@ -27,7 +29,7 @@ constexpr const char *kOpen = "TransferOpen", *kBegin = "TransferBeginFile", *kA
 constexpr const char* kOnASet[] = {kBegin, kAdd, kEnd, kBeginSum, kAddSum, kEndSum, kClose};
 
 // Pascal string arguments: what lies past the text must not matter.
-using Str = toolbox_testing::PaddedPascalString;
+using Str = toolbox::testing::PaddedPascalString;
 
 std::string spaces(size_t n) { return std::string(n, ' '); }
 std::string zeros(size_t n) { return std::string(n, '\0'); }
@@ -484,3 +486,5 @@ TEST_F(TransferCommands, AllocationFailures) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -11,10 +11,10 @@
 #include "test_support/pascal_string.h"
 #include "transfer/memory_sink.h"
 
-namespace transfer {
+namespace lathe::transfer {
 namespace {
 
-using Text = toolbox_testing::PaddedPascalString;
+using Text = toolbox::testing::PaddedPascalString;
 
 std::string bytesOf(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
 std::string spaces(size_t n) { return std::string(n, ' '); }
@@ -339,4 +339,4 @@ TEST(TransferConversionTable, OnlyA256ByteResourceCounts) {
 }
 
 }  // namespace
-}  // namespace transfer
+}  // namespace lathe::transfer

@@ -6,9 +6,9 @@
 
 #include "toolbox/api.h"
 
-namespace toolbox_testing {
+namespace toolbox::testing {
 
 inline uint32_t valueOf(const void* address) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)); }
 inline Handle handleOf(uint32_t value) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(value)); }
 
-}  // namespace toolbox_testing
+}  // namespace toolbox::testing

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace toolbox_testing {
+namespace toolbox::testing {
 
 struct PascalString {
     uint8_t bytes[256] = {0};
@@ -32,4 +32,4 @@ struct PaddedPascalString : PascalString {
     explicit PaddedPascalString(const std::string& s) : PascalString(s, '#') {}
 };
 
-}  // namespace toolbox_testing
+}  // namespace toolbox::testing

@@ -16,8 +16,8 @@
 
 namespace {
 
-using namespace transfer;
-using toolbox_testing::TempFolder;
+using namespace lathe::transfer;
+using toolbox::testing::TempFolder;
 
 std::string readIn(const TempFolder& folder, const std::string& name) { return TempFolder::readFile(folder / name); }
 void writeIn(const TempFolder& folder, const std::string& name, const std::string& bytes) {
@@ -35,7 +35,7 @@ struct FileSink : ByteSink {
     void rewind() override { std::fseek(file, 0, SEEK_SET); }
 };
 
-using Pascal = toolbox_testing::PascalString;
+using Pascal = toolbox::testing::PascalString;
 
 // A set of two plain files and a summed one, with records that meet every
 // case of the block rule, written by the format's own operations.

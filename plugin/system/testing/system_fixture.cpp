@@ -8,7 +8,7 @@
 
 #include "toolbox/resources.h"
 
-namespace systemtest {
+namespace lathe::testing {
 
 std::string readFile(const std::string& path) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -131,4 +131,4 @@ int32_t SystemTest::runCommand(TextParam* command, int32_t services, TextParam* 
     return callNamed("RunCommand", {command, &services, input, output, errors, &noWait});
 }
 
-}  // namespace systemtest
+}  // namespace lathe::testing

@@ -12,7 +12,7 @@
 #include "testing/plugin_fixture.h"
 #include "testing/text_argument.h"
 
-namespace systemtest {
+namespace lathe::testing {
 
 // Whole-file helpers; readFile answers "" for a missing file.
 std::string readFile(const std::string& path);
@@ -57,4 +57,4 @@ private:
     std::string savedTmp_, savedTemp_;
 };
 
-}  // namespace systemtest
+}  // namespace lathe::testing
