@@ -28,6 +28,8 @@ std::string TextArgument::str() const {
     return std::string(*text, static_cast<size_t>(TbGetHandleSize(text)));
 }
 
+TextParam textOver(Handle text) { return TextParam{static_cast<int16_t>(text ? TbGetHandleSize(text) : 0), text}; }
+
 void TextArgument::release() {
     if (text && TbIsLiveHandle(valueOf(text))) TbDisposeHandle(text);
     text = nullptr;

@@ -32,4 +32,8 @@ private:
 // Commands receive the record's address: the argument adds nothing to it.
 static_assert(sizeof(TextArgument) == sizeof(TextParam));
 
+// The record alone over a Handle the caller keeps (or none): for a test that
+// hands one block to several commands and reads it itself.
+TextParam textOver(Handle text);
+
 }  // namespace harness

@@ -11,6 +11,7 @@ namespace {
 using lathe::testing::DocumentTest;
 using lathe::testing::Pascal;
 using toolbox::testing::TempFolder;
+using toolbox::testing::valueOf;
 using namespace testing;
 
 class DocumentCommands : public DocumentTest {};
@@ -71,8 +72,8 @@ TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
 
 TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
     Handle blob = makeHandle("ELIF and more bytes");  // a Handle holding the signature's bytes
-    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(blob)),
-                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&values))};
+    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, valueOf(blob),
+                         valueOf(&values)};
     for (uint32_t v : values) {
         SCOPED_TRACE(v);
         uint32_t variable = v;

@@ -16,15 +16,15 @@ namespace {
 
 using harness::PrinterSettings;
 
-uint32_t valueOf(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
-Handle handleOf(uint32_t v) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(v)); }
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class PrintSettings : public harness::PluginTest {
 protected:
-    int32_t save(uint32_t& variable) { return checked(call(62, {&variable})); }
-    int32_t saveWithoutVariable() { return checked(call(62, {nullptr})); }
-    int32_t restore(uint32_t blob) { return checked(call(64, {&blob})); }
-    int32_t margins(int16_t t, int16_t l, int16_t b, int16_t r) { return checked(call(63, {&t, &l, &b, &r})); }
+    int32_t save(uint32_t& variable) { return checked(callNamed("PrintSettingsToBlob", {&variable})); }
+    int32_t saveWithoutVariable() { return checked(callNamed("PrintSettingsToBlob", {nullptr})); }
+    int32_t restore(uint32_t blob) { return checked(callNamed("PrintSettingsFromBlob", {&blob})); }
+    int32_t margins(int16_t t, int16_t l, int16_t b, int16_t r) { return checked(callNamed("PrintSetMargins", {&t, &l, &b, &r})); }
 
     // A saved BLOB's bytes; the BLOB is disposed of at the end of the test.
     std::string saved() {
