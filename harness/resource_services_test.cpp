@@ -1,5 +1,5 @@
 // The plug-in's resource file as the host opens it: Lathe.RSR beside the
-// plug-in, current while the plug-in runs, reported by selector 159.
+// plug-in, current while the plug-in runs, reported by kHostOwnResourceFile.
 #include <gtest/gtest.h>
 
 #include <cstring>

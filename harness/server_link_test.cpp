@@ -28,8 +28,8 @@ TEST_F(Client, AnswersComeFromTheServer) {
     EXPECT_EQ(callNamed("GetHostID"), kServerIdentifier) << "the server's identifier, not the client's";
     EXPECT_EQ(callNamed("ServerPluginPresent"), 1);
     EXPECT_EQ(callNamed("GetUserCount"), 1) << "this client is the server's one user";
-    EXPECT_EQ(host->callCount(91), 0);
-    EXPECT_EQ(host->callCount(102), 3);
+    EXPECT_EQ(host->callCount(kHostIdentifier), 0);
+    EXPECT_EQ(host->callCount(kHostServerRequest), 3);
     EXPECT_EQ(link->lastStatus(), kServerReplied);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Client, ManyRequestsKeepOneReplyHandle) {
 TEST_F(Client, ConnectingAgainKeepsAnsweringFromTheServer) {
     startServer();
     // A new link made while the old one is still there: the old one's end
-    // must not take selector 102 from the new one.
+    // must not take kHostServerRequest from the new one.
     link = std::make_unique<ServerLink>(*host, server.port());
     ASSERT_TRUE(link->connect());
     EXPECT_EQ(callNamed("GetUserCount"), 1) << "reconnected to the same server: the old link has left";

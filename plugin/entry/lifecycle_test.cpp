@@ -72,8 +72,8 @@ TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
 
 TEST_F(Lifecycle, AHostThatAnswersOnlyTheResultLeavesZeros) {
     host->shutDown();
-    host->serve(56, [](HostBlock& b) { b.result = 0; });
-    host->serve(159, [](HostBlock& b) { b.result = 0; });
+    host->serve(kHostFlags, [](HostBlock& b) { b.result = 0; });
+    host->serve(kHostOwnResourceFile, [](HostBlock& b) { b.result = 0; });
     harness::dirtyStack();
     ASSERT_EQ(host->startUp(), 1022);
     GlobalsView v = view(*host);

@@ -1,6 +1,6 @@
 // Client/server queries inside one host: the commands on stand-alone, server
 // and client hosts, the answering side of event -205, and how the asking side
-// reads what host selector 102 hands back.
+// reads what kHostServerRequest hands back.
 #include <cstring>
 
 #include "entry/server_query.h"
@@ -64,8 +64,8 @@ protected:
 TEST_F(StandAlone, AnswersLocallyWithoutAskingTheHost) {
     EXPECT_EQ(callNamed("ServerPluginPresent"), 1);
     EXPECT_EQ(callNamed("GetUserCount"), 1);
-    EXPECT_EQ(host->callCount(102), 0);
-    EXPECT_EQ(host->callCount(91), 0) << "presence and user count need no host call";
+    EXPECT_EQ(host->callCount(kHostServerRequest), 0);
+    EXPECT_EQ(host->callCount(kHostIdentifier), 0) << "presence and user count need no host call";
     EXPECT_EQ(callNamed("GetHostID"), 0x4C617468);
     host->identifierFails = true;
     EXPECT_EQ(callNamed("GetHostID"), -1) << "host selector 91 failing";
@@ -120,7 +120,7 @@ TEST_F(OnServer, IdentifierTravelsBigEndianAndFailureGivesNoReply) {
     int32_t size = -7;
     EXPECT_EQ(answer(kRequestHostId, kSubCodeId, &size), "none");
     EXPECT_EQ(size, 0);
-    host->serve(91, [](HostBlock& b) { b.result = -43; b.value272 = 5; });
+    host->serve(kHostIdentifier, [](HostBlock& b) { b.result = -43; b.value272 = 5; });
     EXPECT_EQ(answer(kRequestHostId, kSubCodeId), "none") << "any error code of selector 91";
 }
 
@@ -136,7 +136,7 @@ TEST_F(OnServer, NullRequestIsIgnored) {
     EXPECT_EQ(host->event(-205, 77, nullptr), 0);
 }
 
-// What host selector 102 hands back, and what the commands make of it.
+// What kHostServerRequest hands back, and what the commands make of it.
 TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
     using namespace std::string_literals;
     enum ReplyKind { kBlock, kNone, kGarbage };
@@ -155,7 +155,7 @@ TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
         SCOPED_TRACE(c.name);
         Handle reply = c.kind == kBlock ? makeHandle(c.reply) : nullptr;
         std::vector<HostBlock> seen;
-        host->serve(102, [&](HostBlock& b) {
+        host->serve(kHostServerRequest, [&](HostBlock& b) {
             seen.push_back(b);
             b.result = c.result;
             b.handle = c.kind == kGarbage ? 0x12345670u : valueOf(reply);
@@ -177,12 +177,12 @@ TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
                 << "the reply Handle stays the host's";
         }
     }
-    EXPECT_EQ(host->callCount(91), 0) << "a client asks its server, not its own host";
+    EXPECT_EQ(host->callCount(kHostIdentifier), 0) << "a client asks its server, not its own host";
 }
 
 // A host that answers nothing at all leaves the preset error.
 TEST_F(OnClient, SilentHostIsAnError) {
-    host->serve(102, [](HostBlock&) {});
+    host->serve(kHostServerRequest, [](HostBlock&) {});
     EXPECT_EQ(callNamed("GetUserCount"), -1);
 }
 

@@ -74,8 +74,8 @@ TEST_F(SmallCommands, GetHostHandle) {
 }
 
 TEST_F(SmallCommands, AHostThatWritesNothingLeavesZeros) {
-    host->serve(26, [](HostBlock&) {});
-    host->serve(256, [](HostBlock&) {});
+    host->serve(kHostGetHandle, [](HostBlock&) {});
+    host->serve(kHostGetFlag, [](HostBlock&) {});
     uint32_t variable = 0;
     int16_t number = 4;
     harness::dirtyStack();
@@ -113,7 +113,7 @@ TEST_F(SmallCommands, PutHostHandle) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(callNamed("PutHostHandle", {&number, &bad}), -50);
     }
-    EXPECT_EQ(host->callCount(27), 1) << "invalid Handles never reach the host";
+    EXPECT_EQ(host->callCount(kHostPutHandle), 1) << "invalid Handles never reach the host";
 }
 
 TEST_F(SmallCommands, ExchangeLongsAndHostFlag) {
@@ -129,7 +129,7 @@ TEST_F(SmallCommands, ExchangeLongsAndHostFlag) {
     int32_t off = 0;
     callNamed("SetHostFlag", {&off});
     EXPECT_EQ(callNamed("GetHostFlag"), 0);
-    host->serve(256, [](HostBlock& b) { b.result = -5; });
+    host->serve(kHostGetFlag, [](HostBlock& b) { b.result = -5; });
     EXPECT_EQ(callNamed("GetHostFlag"), -5) << "a host error is the answer";
 }
 

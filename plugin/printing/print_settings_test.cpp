@@ -19,8 +19,6 @@ using harness::PrinterSettings;
 using toolbox::testing::handleOf;
 using toolbox::testing::valueOf;
 
-constexpr int kPrintingBegin = -104, kPrintingEnd = -105;
-
 class PrintSettings : public harness::PluginTest {
 protected:
     int32_t save(uint32_t& variable) { return checked(callNamed("PrintSettingsToBlob", {&variable})); }
@@ -75,7 +73,7 @@ protected:
         }
         return answer;
     }
-    int brackets(int selector) { return host->callCount(selector); }
+    int brackets(HostSelector selector) { return host->callCount(selector); }
 };
 
 TEST_F(PrintSettings, BlobHoldsRecordDialogFieldsAndDeviceMode) {
@@ -93,11 +91,11 @@ TEST_F(PrintSettings, BlobHoldsRecordDialogFieldsAndDeviceMode) {
 
 TEST_F(PrintSettings, SaveRestoreSaveGivesTheSameBlob) {
     std::string first = saved();
-    int begun = brackets(kPrintingBegin), ended = brackets(kPrintingEnd);
+    int begun = brackets(kHostPrintingBegin), ended = brackets(kHostPrintingEnd);
     uint32_t blob = valueOf(makeHandle(first));
     EXPECT_EQ(restore(blob), 0) << "made for this printer";
-    EXPECT_EQ(brackets(kPrintingBegin), begun + 1);
-    EXPECT_EQ(brackets(kPrintingEnd), ended + 1);
+    EXPECT_EQ(brackets(kHostPrintingBegin), begun + 1);
+    EXPECT_EQ(brackets(kHostPrintingEnd), ended + 1);
     EXPECT_EQ(saved(), first);
 
     // The host changes the settings and the job's bytes 66 to 73 (copies,
@@ -167,10 +165,10 @@ TEST_F(PrintSettings, BlobForAnotherDeviceModeChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string before = settingsNow();
-        int begun = brackets(kPrintingBegin);
+        int begun = brackets(kHostPrintingBegin);
         EXPECT_EQ(restore(valueOf(makeHandle(c.blob))), -3);
         EXPECT_EQ(settingsNow(), before) << "record, dialog structure and device mode unchanged";
-        EXPECT_EQ(brackets(kPrintingBegin), begun) << "nothing to validate";
+        EXPECT_EQ(brackets(kHostPrintingBegin), begun) << "nothing to validate";
     }
 }
 
@@ -217,13 +215,13 @@ TEST_F(PrintSettings, HostCodesAndMissingRecordsPassThrough) {
         EXPECT_EQ(restore(blob), c.answer);
         EXPECT_EQ(margins(1, 1, 1, 1), c.answer);
     }
-    EXPECT_EQ(brackets(kPrintingBegin), 0) << "nothing validated without a record";
+    EXPECT_EQ(brackets(kHostPrintingBegin), 0) << "nothing validated without a record";
 
     // A record the host hands out that is too short, or one without print data.
     Handle shortRecord = makeHandle(std::string(119, '\0'));
     Handle bare = makeHandle(std::string(120, '\0'));
     for (Handle h : {shortRecord, bare}) {
-        host->serve(130, [h](HostBlock& b) {
+        host->serve(kHostPrintRecord, [h](HostBlock& b) {
             b.result = 0;
             b.handle = valueOf(h);
         });
@@ -293,8 +291,8 @@ TEST_F(PrintSettings, MarginsMoveThePageAndThePaper) {
     const TPrint start = fields();
     ASSERT_EQ(margins(0, 0, 0, 0), 0);
     EXPECT_EQ(std::memcmp(&fields(), &start, sizeof start), 0) << "zero margins change nothing";
-    EXPECT_EQ(brackets(kPrintingBegin), 1) << "but still validate";
-    EXPECT_EQ(brackets(kPrintingEnd), 1);
+    EXPECT_EQ(brackets(kHostPrintingBegin), 1) << "but still validate";
+    EXPECT_EQ(brackets(kHostPrintingEnd), 1);
 
     const struct {
         int16_t t, l, b, r;
@@ -330,8 +328,8 @@ TEST_F(PrintSettings, PrintingLayerErrorsPassThroughInsideTheBracket) {
     host->printing.setPrinter(failing);
     EXPECT_EQ(margins(1, 2, 3, 4), -4101);
     EXPECT_EQ(restore(valueOf(makeHandle(blob))), -4101);
-    EXPECT_EQ(brackets(kPrintingBegin), 2);
-    EXPECT_EQ(brackets(kPrintingEnd), 2);
+    EXPECT_EQ(brackets(kHostPrintingBegin), 2);
+    EXPECT_EQ(brackets(kHostPrintingEnd), 2);
     EXPECT_EQ(TbTestPrinterOpenCount(), 0) << "a layer that did not open is not closed";
     host->printing.setPrinter({});
     EXPECT_EQ(margins(0, 0, 0, 0), 0);

@@ -79,15 +79,15 @@ TEST_F(HostProgress, Command34InstallsOnceAndAnswersTheHostsError) {
     EXPECT_EQ(hook(1), 0);
     EXPECT_NE(host->progressHook.callback, 0u);
     EXPECT_EQ(hook(1), 0);
-    EXPECT_EQ(host->callCount(168), 1) << "installing twice calls the host once";
+    EXPECT_EQ(host->callCount(kHostProgressHook), 1) << "installing twice calls the host once";
     host->progressHook.error = -1;
     EXPECT_EQ(hook(0), -1);
     host->progressHook.error = 0;
     EXPECT_EQ(hook(0), 0) << "the failed removal left the hook installed";
-    EXPECT_EQ(host->callCount(168), 3);
+    EXPECT_EQ(host->callCount(kHostProgressHook), 3);
     EXPECT_EQ(host->progressHook.callback, 0u);
     EXPECT_EQ(hook(0), 0);
-    EXPECT_EQ(host->callCount(168), 3);
+    EXPECT_EQ(host->callCount(kHostProgressHook), 3);
 }
 
 TEST_F(HostProgress, TheDefaultWindowShowsOnlyForLongOperationsBelow80PerCent) {
@@ -113,7 +113,7 @@ TEST_F(HostProgress, TheDefaultWindowShowsOnlyForLongOperationsBelow80PerCent) {
         op.send(kOperationEnd);
         EXPECT_EQ(op.window, 0u);
     }
-    EXPECT_EQ(host->callCount(-19), 0) << "no progress command was used: exProgress is never read";
+    EXPECT_EQ(host->callCount(kHostGetVariable), 0) << "no progress command was used: exProgress is never read";
 }
 
 TEST_F(HostProgress, AStopClickInTheDefaultWindowStopsTheOperation) {

@@ -29,9 +29,9 @@ protected:
 
 TEST_F(LaunchCommand, AnswersAtOnceAndTheCommandRuns) {
     std::string marker = folder + "launched.txt";
-    int before = host->callCount(-122);
+    int before = host->callCount(kHostIdle);
     EXPECT_EQ(launch(testing::childProgram() + " sleep 200 & echo ran> " + marker), 0);
-    EXPECT_EQ(host->callCount(-122), before) << "the plug-in does not wait";
+    EXPECT_EQ(host->callCount(kHostIdle), before) << "the plug-in does not wait";
     EXPECT_TRUE(testing::waitForFile(marker)) << "the command did not run";
     EXPECT_EQ(launch("exit 7"), 0) << "the child's own failure is not the answer";
 }

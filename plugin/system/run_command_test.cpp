@@ -40,10 +40,10 @@ protected:
 
 TEST_F(RunCommand, AnswersTheExitCodeOrZeroWithoutWaiting) {
     EXPECT_EQ(run("exit 3"), 3);
-    EXPECT_GE(host->callCount(-122), 1) << "the host runs while the plug-in waits";
-    int before = host->callCount(-122);
+    EXPECT_GE(host->callCount(kHostIdle), 1) << "the host runs while the plug-in waits";
+    int before = host->callCount(kHostIdle);
     EXPECT_EQ(run(childProgram() + " sleep 2000", 0, "", 1), 0) << "not waited for";
-    EXPECT_EQ(host->callCount(-122), before) << "no wait, no host call";
+    EXPECT_EQ(host->callCount(kHostIdle), before) << "no wait, no host call";
     expectNoTemporaryFiles();
 }
 
@@ -79,9 +79,9 @@ TEST_F(RunCommand, FeedsTheInputText) {
     // An empty input drops the service; with nothing else asked the
     // command runs as without services, and the no-wait word counts again.
     EXPECT_EQ(run("exit 4", 1, ""), 4);
-    int before = host->callCount(-122);
+    int before = host->callCount(kHostIdle);
     EXPECT_EQ(run(childProgram() + " sleep 2000", 1, "", 1), 0);
-    EXPECT_EQ(host->callCount(-122), before) << "not waited for";
+    EXPECT_EQ(host->callCount(kHostIdle), before) << "not waited for";
     expectNoTemporaryFiles();
 }
 
@@ -162,9 +162,9 @@ TEST_F(RunCommand, InputFileThatCannotBeCreatedEndsWithItsError) {
 
 TEST_F(RunCommand, ServicesWithoutArgumentsAreDropped) {
     TextArgument c("exit 5");
-    int before = host->callCount(-122);
+    int before = host->callCount(kHostIdle);
     EXPECT_EQ(runCommand(&c, 2 | 4, nullptr, nullptr, nullptr, 1), 0) << "no target: no service, no wait";
-    EXPECT_EQ(host->callCount(-122), before);
+    EXPECT_EQ(host->callCount(kHostIdle), before);
     EXPECT_EQ(runCommand(&c, 8 | 16, nullptr, nullptr, nullptr, 0), 5) << "unknown bits are ignored";
     expectNoTemporaryFiles();
 }
