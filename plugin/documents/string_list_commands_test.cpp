@@ -24,7 +24,7 @@ namespace {
 constexpr FourCC kStrList = 0x53545223;
 constexpr int32_t kCut = 100002;
 
-using harness::ArrayArgument;
+using harness::testing::ArrayArgument;
 using toolbox::testing::handleOf;
 using toolbox::testing::PascalString;
 
