@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 Handle progressAreaOf(uint32_t value) {
     return liveObjectOfSize(value, kProgressSignature, static_cast<int32_t>(sizeof(ProgressArea)));
 }
@@ -23,3 +25,5 @@ void copyLimited(uint8_t (&field)[82], const uint8_t* string) {
     field[0] = n;
     std::memcpy(field + 1, string + 1, n);
 }
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 #include "host/records.h"
 #include "progress/progress_area.h"
 
+namespace lathe {
+
 // Operation 1, the area procedure: creation (16), disposal (17) and the
 // other area events.
 void ProgressAreaProc(CommandParams params, int32_t* result);
@@ -17,3 +19,5 @@ void callPbActivated(int32_t processNumber);
 
 // Highlight states of the three buttons: kControlActive or kControlDimmed.
 void hiliteButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume);
+
+}  // namespace lathe
