@@ -16,7 +16,7 @@ uint32_t doubleClickTicks = 30;  // half a second
 
 TB_API uint32_t TbTickCount(void) {
     if (manualClock) return manualTicks;
-    return tb::ticksOfMilliseconds(GetTickCount64());
+    return toolbox::ticksOfMilliseconds(GetTickCount64());
 }
 
 TB_API uint32_t TbDoubleClickTicks(void) { return doubleClickTicks; }

@@ -10,6 +10,7 @@
 #include "toolbox/clock.h"
 #include "toolbox/testing.h"
 
+namespace toolbox {
 namespace {
 
 uint32_t divided(uint64_t ms) { return static_cast<uint32_t>(ms * 3 / 50); }  // exact below 2^62
@@ -22,11 +23,11 @@ TEST(ClockTicks, AreMillisecondsTimesSixtyOverAThousand) {
         99999999ull << 32 | 0xFFFFFFFF, 100000000ull << 32,  // either side of the shortcut's end
         (1ull << 62) - 1,
     };
-    for (uint64_t ms : cases) EXPECT_EQ(tb::ticksOfMilliseconds(ms), divided(ms)) << ms;
+    for (uint64_t ms : cases) EXPECT_EQ(ticksOfMilliseconds(ms), divided(ms)) << ms;
     std::mt19937_64 random(20261220);
     for (int i = 0; i < 200000; ++i) {
         uint64_t ms = random() >> (2 + i % 30);
-        ASSERT_EQ(tb::ticksOfMilliseconds(ms), divided(ms)) << ms;
+        ASSERT_EQ(ticksOfMilliseconds(ms), divided(ms)) << ms;
     }
 }
 
@@ -42,3 +43,4 @@ TEST(ClockTicks, TheManualClockIsTheTickCount) {
 }
 
 }  // namespace
+}  // namespace toolbox

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace tb {
+namespace toolbox {
 
 // floor(ms * 60 / 1000) = floor(ms * 3 / 50), modulo 2^32 as the tick count
 // wraps. A loop may read the tick count at every step, and on this 32-bit
@@ -21,4 +21,4 @@ inline uint32_t ticksOfMilliseconds(uint64_t ms) {
     return 3u * 85899345u * high + 2 * high + 3 * u + (38 * high + 3 * v) / 50;
 }
 
-}  // namespace tb
+}  // namespace toolbox

@@ -8,6 +8,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 // The context's state after seeding from the key: the length byte and the
@@ -111,3 +113,5 @@ void CipherDispose(uint32_t* context) {
     TbDisposeHandle(h);
     *context = 0;
 }
+
+}  // namespace lathe

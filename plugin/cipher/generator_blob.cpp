@@ -6,6 +6,8 @@
 #include "host/blob_variable.h"
 #include "host/live_object.h"
 
+namespace lathe {
+
 namespace {
 
 GeneratorBlob& blobOf(Handle h) { return *reinterpret_cast<GeneratorBlob*>(*h); }
@@ -39,3 +41,5 @@ GeneratorState readGeneratorState(Handle blob) {
 void writeGeneratorState(Handle blob, const GeneratorState& state) {
     std::memcpy(blobOf(blob).state, &state, sizeof state);
 }
+
+}  // namespace lathe

@@ -9,6 +9,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 #pragma pack(push, 2)
 struct GeneratorBlob {
     uint8_t reserved[10];                   // written as zero, never read
@@ -41,3 +43,5 @@ Handle nativeGeneratorBlob(uint32_t value);
 // Copies of the state part of a blob whose size was checked.
 GeneratorState readGeneratorState(Handle blob);
 void writeGeneratorState(Handle blob, const GeneratorState& state);
+
+}  // namespace lathe

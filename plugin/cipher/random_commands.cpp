@@ -8,6 +8,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 uint32_t byteSwapped(uint32_t w) {
@@ -65,3 +67,5 @@ void RandomReal(GeneratorState& random, void* target) {
     double value = twin::nextUnit(random);
     if (target) std::memcpy(target, &value, sizeof value);  // the host's storage need not be aligned
 }
+
+}  // namespace lathe

@@ -1,7 +1,7 @@
 // The twin generator's seeding and the normalization of outside states.
 #include "cipher/twin_generator.h"
 
-namespace twin {
+namespace lathe::twin {
 namespace {
 
 // Starting values of X (33-bit) and Y (31-bit). Format constants: every saved
@@ -28,4 +28,4 @@ void normalize(GeneratorState& s) {
     s.y.high &= 7;
 }
 
-}  // namespace twin
+}  // namespace lathe::twin

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lathe {
+
 // One 35-bit value: low word first, then the high word (0..7 in a valid state).
 struct GeneratorSlot {
     uint32_t low;
@@ -134,3 +136,5 @@ inline double nextUnit(GeneratorState& s) { return static_cast<double>(shuffle(s
 void normalize(GeneratorState& s);
 
 }  // namespace twin
+
+}  // namespace lathe

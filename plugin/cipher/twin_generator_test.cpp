@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 namespace {
 
 constexpr uint64_t kTop = (uint64_t(1) << 35) - 1;
@@ -184,3 +186,5 @@ TEST(TwinGenerator, NormalizeReducesModulo2To35) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -6,6 +6,8 @@
 #include "host/live_object.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 int32_t elementSizeOf(uint8_t kind, int16_t width) {
     switch (kind) {
     case kIntegerArray: return 2;
@@ -57,3 +59,5 @@ void clearArray(ArrayParam& array, uint8_t kind) {
     TbSetHandleSize(data, kind == kStringArray ? kStringArrayWidthSize : 0);
     array.count = 0;
 }
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 // Bytes per element of an array kind (a string array's from its width w: w
 // rounded up to an even number), or 0 for a kind these commands do not take.
 int32_t elementSizeOf(uint8_t kind, int16_t width);
@@ -27,3 +29,5 @@ int16_t stringArrayWidth(Handle data);
 // array's data shrinks to its width word, any other kind's to nothing; the
 // count becomes 0. The data must hold elementsStored(count) elements.
 void clearArray(ArrayParam& array, uint8_t kind);
+
+}  // namespace lathe

@@ -9,6 +9,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr FourCC kCharMapType = fourCC("MapC");
@@ -82,3 +84,5 @@ const uint8_t* mapBytes(void* buffer, int32_t count, uint8_t flag) {
     if (table) convert(table, static_cast<uint8_t*>(buffer), count);
     return table;
 }
+
+}  // namespace lathe

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace lathe {
+
 // The reading map (direction 0: bytes coming into the host) or the writing map
 // (any other direction: bytes going out), or null when no resource of the map
 // exists in the resource chain. Entry i replaces the code 128 + i. A map once
@@ -21,3 +23,5 @@ void mapPascalString(uint8_t* string, uint8_t flag);
 // Converts count bytes in place; answers the table used, or null when nothing
 // was converted (no buffer, no bytes, or no map).
 const uint8_t* mapBytes(void* buffer, int32_t count, uint8_t flag);
+
+}  // namespace lathe

@@ -12,6 +12,8 @@
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr FourCC kMapC = fourCC("MapC");
@@ -50,7 +52,7 @@ protected:
         return s;
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     int files = 0;
     int16_t file = -1;
 };
@@ -152,3 +154,5 @@ TEST_F(CharMaps, AFailedAllocationLeavesTheMapToBeLookedForAgain) {
 }
 
 }  // namespace
+
+}  // namespace lathe

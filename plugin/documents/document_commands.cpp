@@ -11,6 +11,8 @@
 #include "host/memory_failure.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr uint16_t kLegacyDialogVersion = 0x0650;
@@ -184,3 +186,5 @@ int32_t DocumentClose(uint32_t* variable) {
     *variable = 0;
     return result;
 }
+
+}  // namespace lathe

@@ -4,6 +4,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 Handle documentHandle(uint32_t value) {
     Handle h = liveObject(value, kDocumentSignature);
     if (!h || TbGetHandleSize(h) < kOpenDocumentSize) return nullptr;
@@ -34,3 +36,5 @@ void disposeDocumentRef(Handle h) {
     documentBlock(h).signature = ~kDocumentSignature;
     TbDisposeHandle(h);
 }
+
+}  // namespace lathe

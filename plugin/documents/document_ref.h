@@ -8,6 +8,8 @@
 #include "documents/stream.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 constexpr uint32_t kDocumentSignature = 0x46494C45;  // "FILE" as an integer in the machine's byte order
 
 #pragma pack(push, 2)
@@ -60,3 +62,5 @@ Stream* documentStream(uint32_t value, int32_t& code, uint16_t* mode = nullptr);
 
 // Complements the signature and disposes of the Handle.
 void disposeDocumentRef(Handle h);
+
+}  // namespace lathe

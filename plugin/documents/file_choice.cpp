@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 namespace {
 constexpr int32_t kDefaultPlace = -1;  // the point (-1, -1): the dialog's default place
 }
@@ -24,3 +26,5 @@ int16_t chooseFileToSave(const uint8_t* defaultName, const uint8_t* prompt, File
     std::memcpy(location, &reply.file, sizeof *location);
     return 0;
 }
+
+}  // namespace lathe

@@ -9,6 +9,8 @@
 #include "host/call_host.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr FourCC kUnknownCreator = 0x3F3F3F3F;  // "????"
@@ -119,3 +121,5 @@ int16_t setDocumentVariable(const FileSpec* location) {
     callHost(kHostSetVariable, block);
     return length <= 255 ? block.result : static_cast<int16_t>(kBadName);
 }
+
+}  // namespace lathe

@@ -16,6 +16,8 @@
 #include "documents/stream.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // OpenMode bits.
 enum OpenMode : uint16_t {
     kOpenReadWrite = 0x0001,   // access: read and write ("w+"), used with kOpenEmpty
@@ -46,3 +48,5 @@ Stream* openDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, u
 // (DOCUMENT then holds its first 255). Callers ignore the answer: DOCUMENT is
 // informative and never fails a command.
 int16_t setDocumentVariable(const FileSpec* location);
+
+}  // namespace lathe

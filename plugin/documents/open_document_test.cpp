@@ -11,11 +11,13 @@
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
-using Name = toolbox_testing::PascalString;
+using Name = toolbox::testing::PascalString;
 
 class OpenDocument : public ::testing::Test {
 protected:
@@ -79,3 +81,5 @@ TEST_F(OpenDocument, ByFolderAndName) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -1,6 +1,8 @@
 // putResource: replace, add, mark purgeable and changed, write, release.
 #include "documents/put_resource.h"
 
+namespace lathe {
+
 OSErr putResource(Handle data, FourCC type, int16_t* id, const uint8_t* name) {
     int wasLoading = TbGetResLoad();
     TbSetResLoad(0);
@@ -39,3 +41,5 @@ OSErr putResource(Handle data, FourCC type, int16_t* id, const uint8_t* name) {
     TbReleaseResource(data);
     return 0;
 }
+
+}  // namespace lathe

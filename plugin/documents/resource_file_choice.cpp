@@ -3,12 +3,14 @@
 
 #include "entry/globals.h"
 
+namespace lathe {
+
 int16_t chooseResourceFile(int32_t argument) {
     if (argument != 0 && argument >= -32768 && argument <= 32767) return static_cast<int16_t>(argument);
     return globals().resFileInUse;
 }
 
-currentResourceFile::currentResourceFile(int16_t file) {
+CurrentResourceFile::CurrentResourceFile(int16_t file) {
     if (file == -1) return;
     previous_ = TbCurResFile();
     TbUseResFile(file);
@@ -16,6 +18,8 @@ currentResourceFile::currentResourceFile(int16_t file) {
     switched_ = error_ == 0;
 }
 
-currentResourceFile::~currentResourceFile() {
+CurrentResourceFile::~CurrentResourceFile() {
     if (switched_) TbUseResFile(previous_);
 }
+
+}  // namespace lathe

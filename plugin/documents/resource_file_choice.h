@@ -5,6 +5,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // The file a command's 32-bit argument names: the argument itself when it is
 // nonzero and fits in 16 bits, otherwise the plug-in's default file
 // (resFileInUse, -1 when there is none).
@@ -14,12 +16,12 @@ int16_t chooseResourceFile(int32_t argument);
 // end of the scope; file -1 leaves the current file as it is. A file that is
 // not open is not made current, and error() says so: the command must then
 // not work in whatever file happens to be current.
-class currentResourceFile {
+class CurrentResourceFile {
 public:
-    explicit currentResourceFile(int16_t file);
-    ~currentResourceFile();
-    currentResourceFile(const currentResourceFile&) = delete;
-    currentResourceFile& operator=(const currentResourceFile&) = delete;
+    explicit CurrentResourceFile(int16_t file);
+    ~CurrentResourceFile();
+    CurrentResourceFile(const CurrentResourceFile&) = delete;
+    CurrentResourceFile& operator=(const CurrentResourceFile&) = delete;
     OSErr error() const { return error_; }
 
 private:
@@ -27,3 +29,5 @@ private:
     bool switched_ = false;
     OSErr error_ = 0;
 };
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 struct StringArrayLayout {
     int32_t stride = 0;       // d
     int32_t maxLength = 0;    // characters an element holds
@@ -29,3 +31,5 @@ struct StringArrayLayout {
         return reinterpret_cast<uint8_t*>(*data) + kStringArrayWidthSize + i * stride;
     }
 };
+
+}  // namespace lathe

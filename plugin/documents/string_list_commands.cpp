@@ -14,6 +14,8 @@
 #include "host/toolbox.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr int32_t kMaxListItems = 32767;  // the list's count is a signed 16-bit integer
@@ -81,7 +83,7 @@ int32_t FindResourceID(const uint8_t* typeString, uint8_t* name, int16_t* id, in
     // as the argument works in the current file, as it does for the other
     // string-list commands.
     if (file == -1 && fileArgument != -1) return kNoResourceFile;
-    currentResourceFile use(file);
+    CurrentResourceFile use(file);
     if (use.error()) return use.error();
     // A type given with fewer than four characters is padded with spaces, as
     // short types are written.
@@ -126,7 +128,7 @@ int32_t ArrayToStringList(ArrayParam* array, int16_t id, int32_t fileArgument) {
     }
     TbUnlockHandle(list);
 
-    currentResourceFile use(chooseResourceFile(fileArgument));
+    CurrentResourceFile use(chooseResourceFile(fileArgument));
     if (use.error()) {
         TbDisposeHandle(list);
         return use.error();
@@ -146,7 +148,7 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
     int32_t elementSize = elementSizeOf(kind, width);
     clearArray(*array, kind);
 
-    currentResourceFile use(chooseResourceFile(fileArgument));
+    CurrentResourceFile use(chooseResourceFile(fileArgument));
     if (use.error()) return use.error();
     Handle list = TbGet1Resource(kStringListType, id);
     if (!list) {
@@ -219,3 +221,5 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
 void GetStringFromList(int16_t id, int16_t item, uint8_t* result, int32_t file) {
     getIndexedString(result, id, item, chooseResourceFile(file));
 }
+
+}  // namespace lathe

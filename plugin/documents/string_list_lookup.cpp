@@ -8,11 +8,13 @@
 #include "documents/string_list.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 bool getIndexedString(uint8_t* buffer, int16_t listID, int16_t item, int16_t file) {
     if (!buffer) return false;
     buffer[0] = 0;
     if (item < 1) return false;
-    currentResourceFile use(file);
+    CurrentResourceFile use(file);
     if (use.error()) return false;
     Handle list = TbGet1Resource(kStringListType, listID);
     if (!list) return false;
@@ -26,3 +28,5 @@ bool getIndexedString(uint8_t* buffer, int16_t listID, int16_t item, int16_t fil
     if (string) std::memcpy(buffer, string, 1u + string[0]);
     return true;
 }
+
+}  // namespace lathe

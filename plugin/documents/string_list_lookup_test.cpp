@@ -12,6 +12,8 @@
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
 class StringLookup : public ::testing::Test {
@@ -51,7 +53,7 @@ protected:
         return std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]);
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     int16_t first = -1, second = -1;
 };
 
@@ -98,3 +100,5 @@ TEST_F(StringLookup, PurgedListsAreLoadedAgain) {
 }
 
 }  // namespace
+
+}  // namespace lathe

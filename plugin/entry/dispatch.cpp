@@ -10,6 +10,8 @@
 #include "entry/lifecycle.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 void startUp(const Call& c) {
@@ -73,7 +75,10 @@ __attribute__((noinline)) void __stdcall runHandler(Call call) {
 
 }  // namespace
 
+}  // namespace lathe
+
 extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
+    using namespace lathe;
     Handle current = asHandle(*dataHandle);
     setCurrentGlobals(current);
     // Commands (1 to 90) first: a host calls them far more often than it

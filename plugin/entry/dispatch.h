@@ -6,6 +6,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 // One call of the entry point, as the rows of the table read it.
 struct Call {
     int32_t selector;
@@ -52,3 +54,5 @@ extern const std::array<Entry, kTableSize> kCommandTable;
 // The entry for a selector of -220 ... 90; its `run` is null for selectors
 // that do nothing. Inline: the entry point looks it up on every call.
 inline const Entry& entryFor(int32_t selector) { return kCommandTable[static_cast<uint32_t>(selector - kLowestSelector)]; }
+
+}  // namespace lathe

@@ -22,6 +22,8 @@
 #include "system/commands.h"
 #include "transfer/commands.h"
 
+namespace lathe {
+
 namespace {
 
 // Commands 8-14 share the transfer handler, which gets its operation code;
@@ -257,3 +259,5 @@ std::array<Entry, kTableSize> buildTable() {
 }  // namespace
 
 const std::array<Entry, kTableSize> kCommandTable = buildTable();
+
+}  // namespace lathe

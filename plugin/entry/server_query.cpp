@@ -7,6 +7,8 @@
 #include "host/call_host.h"
 #include "host/live_object.h"
 
+namespace lathe {
+
 namespace {
 
 // Host selector 91: the identifier of this machine. Answers the host's result
@@ -89,3 +91,5 @@ int32_t GetHostID() {
 int32_t ServerPluginPresent() { return isClient() ? serverQuery(kRequestServer, kSubCodePresent, nullptr) : 1; }
 
 int32_t GetUserCount() { return isClient() ? serverQuery(kRequestServer, kSubCodeUsers, nullptr) : globals().userCount; }
+
+}  // namespace lathe

@@ -7,6 +7,8 @@
 #include "host/records.h"
 #include "lathe/server_request.h"
 
+namespace lathe {
+
 // Asks the plug-in on the server. Answers the reply, or -1 when there is none;
 // `error`, when given, receives 0, the host's result code, or -1 for a
 // missing or unreadable reply.
@@ -19,3 +21,5 @@ int32_t AnswerServerRequest(ServerRequest* request);
 int32_t GetHostID();
 int32_t ServerPluginPresent();
 int32_t GetUserCount();
+
+}  // namespace lathe

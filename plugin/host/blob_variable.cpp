@@ -4,6 +4,8 @@
 #include "host/live_object.h"
 #include "host/memory_failure.h"
 
+namespace lathe {
+
 Handle sizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
     Handle h = callerHandle(*variable) ? asHandle(*variable) : nullptr;
     if (h) {
@@ -19,3 +21,5 @@ Handle sizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
     *error = kNoErr;
     return h;
 }
+
+}  // namespace lathe

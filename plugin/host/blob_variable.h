@@ -5,6 +5,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // Resizes the Handle the variable holds to `size` bytes, or allocates one and
 // stores it there when the variable holds none. A value that is not a Handle
 // the variable may own (garbage, or the plug-in's own globals) counts as none:
@@ -13,3 +15,5 @@
 // bytes, or holds 0 when it held none. The bytes of a resized Handle are kept
 // up to the new size; those of a new one are undefined.
 Handle sizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error);
+
+}  // namespace lathe

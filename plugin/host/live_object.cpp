@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 LentObject lentObjects[kMaxLentObjects];
 int lentCount = 0;
 
@@ -73,3 +75,5 @@ Handle liveObject(uint32_t value, uint32_t signature, int32_t offset) {
     std::memcpy(&word, *h + offset, 4);
     return word == signature ? h : nullptr;
 }
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // Whether `value` is a Handle that a 4D variable may own: a live Handle of the
 // memory manager (its block may be purged) that is not the plug-in's own
 // globals block. Anything else is never resized, disposed of or read.
@@ -69,3 +71,4 @@ inline Handle lentObject(uint32_t value, uint32_t signature) {
     return nullptr;
 }
 
+}  // namespace lathe

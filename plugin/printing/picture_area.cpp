@@ -12,6 +12,8 @@
 #include "printing/commands.h"
 #include "printing/picture_steps.h"
 
+namespace lathe {
+
 namespace {
 
 PictureArea& areaOf(Handle h) { return *reinterpret_cast<PictureArea*>(*h); }
@@ -231,3 +233,5 @@ int32_t PictureAreaCommand(int32_t operation, CommandParams params) {
         default: return 0;
     }
 }
+
+}  // namespace lathe

@@ -10,6 +10,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 enum PictureAreaState : uint8_t {
     kPictureNotRendered = 0,  // no picture, or one waiting to be rendered
     kPictureStill = 1,        // rendered, not moving (nothing is drawn until a click)
@@ -55,3 +57,5 @@ constexpr uint32_t kPicturePassPause = 180;
 
 // The area's Handle when `value` is a live PictureArea; otherwise null.
 Handle livePictureArea(uint32_t value);
+
+}  // namespace lathe

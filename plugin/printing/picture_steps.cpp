@@ -2,6 +2,8 @@
 // bits; every coordinate that results lies within the area's own.
 #include "printing/picture_steps.h"
 
+namespace lathe {
+
 namespace {
 
 Rect rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
@@ -50,3 +52,5 @@ PictureStep nextPictureStep(const Rect& area, const Rect& frame, uint16_t step) 
     next.stepRect = rect(dTop > aT ? dTop - 1 : dTop, dL, dBottom, dR);
     return next;
 }
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 struct PictureStep {
     bool ended;        // the pass has ended: nothing is drawn
     uint16_t step;     // the step just made; 0 when the pass ended
@@ -20,3 +22,5 @@ struct PictureStep {
 // area. A picture wider than the area is cut at its right edge; a narrower
 // one is drawn at its left edge, only as wide as it is.
 PictureStep nextPictureStep(const Rect& area, const Rect& frame, uint16_t step);
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 int32_t getHostPrintRecord(Handle* record) {
     HostBlock block{};
     callHost(kHostPrintRecord, block);
@@ -28,3 +30,5 @@ int32_t validatePrintRecord(Handle record) {
     callHost(kHostPrintingEnd, block);
     return result;
 }
+
+}  // namespace lathe

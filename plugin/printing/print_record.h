@@ -5,6 +5,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // Asks the host for its current print record. Answers 0 with the record's
 // Handle, the host's non-zero code, or -109 when the host hands out no
 // usable record (null, purged, or shorter than a print record). The record
@@ -16,3 +18,5 @@ int32_t getHostPrintRecord(Handle* record);
 // happens). Answers 1 when the printing layer changed the record, 0 when it
 // did not, or the layer's code when it could not be opened.
 int32_t validatePrintRecord(Handle record);
+
+}  // namespace lathe

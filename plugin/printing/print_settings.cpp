@@ -10,6 +10,8 @@
 #include "printing/print_settings_blob.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 int16_t wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
@@ -76,3 +78,5 @@ int32_t PrintSetMargins(int16_t top, int16_t left, int16_t bottom, int16_t right
     p.rPagePT = p.rPage;
     return validatePrintRecord(record);
 }
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "progress/progress_drawing.h"
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr Rect kStopButton{54, 117, 74, 203};
@@ -266,3 +268,5 @@ void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const ui
     }
     TbSetHandleState(h, state);
 }
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 #include "host/records.h"
 #include "lathe/host_progress.h"
 
+namespace lathe {
+
 #pragma pack(push, 2)
 struct HostProgressRecord {
     WindowPtr window;          // the operation's window: the key the record is found by
@@ -40,3 +42,5 @@ void disposeHostOperations();
 
 void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const uint8_t* title, const uint32_t* current,
                                     const uint32_t* total, const int16_t* mode, uint32_t* record);
+
+}  // namespace lathe

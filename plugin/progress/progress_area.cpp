@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 int32_t barLengthOf(int32_t mode, uint32_t current, uint32_t total) {
     if (mode == kNoBar) return kNoBar;
     if (total == 0) return 0;
@@ -19,3 +21,5 @@ void copyLimited(uint8_t (&field)[82], const uint8_t* string) {
     field[0] = n;
     std::memcpy(field + 1, string + 1, n);
 }
+
+}  // namespace lathe

@@ -9,6 +9,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 #pragma pack(push, 2)
 struct ProgressArea {
     uint32_t signature;        // kProgressSignature while alive, its complement once disposed
@@ -127,3 +129,5 @@ inline bool barLengthIs(int32_t length, uint32_t current, uint32_t total) {
 
 // Copies a Pascal string into one of the area's 82-byte fields, cut to 81.
 void copyLimited(uint8_t (&field)[82], const uint8_t* string);
+
+}  // namespace lathe

@@ -9,20 +9,22 @@
 #include "progress/progress_drawing.h"
 #include "progress/progress_handlers.h"
 
+namespace lathe {
+
 using namespace progress_layout;
 
 namespace {
 
 // Makes the area's window the current port for the scope.
-class inAreaWindow {
+class InAreaWindow {
 public:
-    explicit inAreaWindow(const ProgressArea& area) {
+    explicit InAreaWindow(const ProgressArea& area) {
         TbGetPort(&saved_);
         TbSetPort(area.window);
     }
-    ~inAreaWindow() { TbSetPort(saved_); }
-    inAreaWindow(const inAreaWindow&) = delete;
-    inAreaWindow& operator=(const inAreaWindow&) = delete;
+    ~InAreaWindow() { TbSetPort(saved_); }
+    InAreaWindow(const InAreaWindow&) = delete;
+    InAreaWindow& operator=(const InAreaWindow&) = delete;
 
 private:
     GrafPtr saved_;
@@ -33,7 +35,7 @@ uint8_t stateOf(int16_t flags, int bit) { return flags & (1 << bit) ? kControlAc
 void setButtons(ProgressArea& area, int16_t flags) {
     if ((flags & 1) && (flags & 4)) flags = static_cast<int16_t>(flags & ~4);
     area.stopEnabled = flags & 2 ? 1 : 0;
-    inAreaWindow in(area);
+    InAreaWindow in(area);
     hiliteButtons(area, stateOf(flags, 0), stateOf(flags, 1), stateOf(flags, 2));
     uint32_t now = TbTickCount();
     if ((flags & 1) && area.pauseTick) {
@@ -49,7 +51,7 @@ void setButtons(ProgressArea& area, int16_t flags) {
 void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
     area.current = current;
     area.total = total;
-    inAreaWindow in(area);
+    InAreaWindow in(area);
     int32_t length = barLengthOf(total ? 1 : kNoBar, current, total);
     if (length != area.barLength) {
         area.barLength = length;
@@ -73,7 +75,7 @@ void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
 
 void setText(ProgressArea& area, uint8_t (&field)[82], const uint8_t* text, const Rect& row) {
     copyLimited(field, text);
-    inAreaWindow in(area);
+    InAreaWindow in(area);
     TbInvalRect(&row);
     timeRefresh(area);
 }
@@ -93,14 +95,14 @@ void setDetails(ProgressArea& area, const uint8_t* detail, const TextParam* note
             area.noteLength = static_cast<uint16_t>(std::min<int32_t>(size, INT16_MAX));  // more never fits the box
         }
     }
-    inAreaWindow in(area);
+    InAreaWindow in(area);
     TbInvalRect(&kDetailRow);
     TbInvalRect(&kNoteBox);
     timeRefresh(area);
 }
 
 void stop(ProgressArea& area) {
-    inAreaWindow in(area);
+    InAreaWindow in(area);
     area.stopRequest = 1;
     HostBlock b{};
     b.value272 = area.processNumber;
@@ -149,3 +151,5 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
     }
     TbSetHandleState(h, state);
 }
+
+}  // namespace lathe

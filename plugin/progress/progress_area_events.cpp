@@ -12,6 +12,8 @@
 #include "progress/progress_handlers.h"
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 using namespace progress_layout;
 
 namespace {
@@ -204,3 +206,5 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     TbSetPort(saved);
     TbSetHandleState(h, state);
 }
+
+}  // namespace lathe

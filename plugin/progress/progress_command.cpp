@@ -7,6 +7,8 @@
 #include "progress/progress_handlers.h"
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 namespace {
 
 void releasePatterns(ProgressModule& m) {
@@ -61,3 +63,5 @@ int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataH
     else ProgressAreaCommand(operation, params, result);
     return 0;
 }
+
+}  // namespace lathe

@@ -7,6 +7,8 @@
 
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 using namespace progress_layout;
 
 void beginPanelDrawing(PanelDrawing& state, bool buffered) {
@@ -129,3 +131,5 @@ void drawProgressArea(ProgressArea& area) {
     TbDraw1Control(area.stopButton);
     TbDraw1Control(area.continueButton);
 }
+
+}  // namespace lathe

@@ -7,6 +7,8 @@
 #include "host/toolbox.h"
 #include "progress/progress_area.h"
 
+namespace lathe {
+
 // Panel grey, in which every full drawing first erases the window.
 constexpr RGBColor kPanelGrey{0xF7DE, 0xF7DE, 0xF7DE};
 
@@ -41,3 +43,5 @@ void drawProgressArea(ProgressArea& area);
 // Schedules the time row for redrawing once a second while no host
 // operation is shown.
 void timeRefresh(ProgressArea& area);
+
+}  // namespace lathe

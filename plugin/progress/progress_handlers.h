@@ -5,6 +5,8 @@
 #include "host/records.h"
 #include "progress/progress_area.h"
 
+namespace lathe {
+
 // ProgressCommand's operations: selector - 32.
 enum : int32_t {
     kAreaProc = 1,
@@ -50,3 +52,5 @@ void callPbActivated(int32_t processNumber);
 
 // Highlight states of the three buttons: kControlActive or kControlDimmed.
 void hiliteButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume);
+
+}  // namespace lathe

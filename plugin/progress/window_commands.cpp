@@ -3,6 +3,8 @@
 // and the list is walked through the records' next-window links.
 #include "progress/window_commands.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr int16_t kPassedOverKind = 14;  // host windows that a 0 reference passes over
@@ -119,3 +121,5 @@ void WindowSelect(uint32_t reference) {
     if (reference != 0 && inWindowList(reference))
         TbSelectWindow(reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(reference)));
 }
+
+}  // namespace lathe

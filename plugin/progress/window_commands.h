@@ -5,6 +5,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // The window a reference names: for 0 the frontmost window, passing over
 // windows of kind 14 (null when none is left); for any other value the value
 // itself when it is in the window list, else kNoWindow.
@@ -15,3 +17,5 @@ void WindowRectOnScreen(int16_t* left, int16_t* top, int16_t* right, int16_t* bo
 void WindowHide(uint32_t reference);
 void WindowShow(uint32_t reference);
 void WindowSelect(uint32_t reference);
+
+}  // namespace lathe

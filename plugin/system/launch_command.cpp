@@ -12,6 +12,8 @@
 #include "system/text_argument.h"
 #include "system/windows_error.h"
 
+namespace lathe {
+
 namespace {
 constexpr uint8_t kWritingMap = 1;
 }  // namespace
@@ -44,3 +46,5 @@ int32_t LaunchCommand(const TextParam* command) {
     TbDisposePtr(line);
     return answer;
 }
+
+}  // namespace lathe

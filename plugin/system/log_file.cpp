@@ -13,6 +13,8 @@
 #include "system/windows_error.h"
 #include "system/work_buffers.h"
 
+namespace lathe {
+
 namespace {
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
@@ -93,3 +95,5 @@ void LogClose() {
     CloseHandle(logFile);
     logFile = INVALID_HANDLE_VALUE;
 }
+
+}  // namespace lathe

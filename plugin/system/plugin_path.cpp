@@ -6,6 +6,8 @@
 #include "documents/character_maps.h"
 #include "system/commands.h"
 
+namespace lathe {
+
 namespace {
 
 // The library's path as a Pascal string, converted for the host; empty until
@@ -29,3 +31,5 @@ void GetPluginPath(uint8_t* result, void* module) {
     }
     if (result) std::memcpy(result, pathCache, static_cast<size_t>(pathCache[0]) + 1);
 }
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "system/windows_error.h"
 #include "system/work_buffers.h"
 
+namespace lathe {
+
 namespace {
 
 enum Service : int32_t {
@@ -143,3 +145,5 @@ int32_t RunCommand(TextParam* command, int32_t services, TextParam* input, TextP
     }
     return runWithServices(command, commandLength, services, input, inputLength, output, errors);
 }
+
+}  // namespace lathe

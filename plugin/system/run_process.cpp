@@ -8,6 +8,8 @@
 #include "system/shell_path.h"
 #include "system/work_buffers.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr char kSwitch[] = " /c ";
@@ -114,3 +116,5 @@ int32_t runProcess(const char* command, HANDLE input, const char* outputPath, co
     CloseHandle(process.hProcess);
     return answer;
 }
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 #include "lathe/result_codes.h"
 #include "system/windows_error.h"
 
+namespace lathe {
+
 // Creation flags of every process the plug-in starts: no console window, a
 // process group of its own, normal priority.
 constexpr DWORD kChildCreationFlags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS;
@@ -30,3 +32,5 @@ char* writeCommandLinePrefix(const char* interpreter, char* dest);
 // Writes "<interpreter> /c <command>" and its zero into dest; false (dest
 // untouched) when it needs more than `capacity` bytes.
 bool buildCommandLine(const char* interpreter, const char* command, char* dest, size_t capacity);
+
+}  // namespace lathe

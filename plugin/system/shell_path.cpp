@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace lathe {
+
 const char* interpreterForPlatform(uint32_t platformId) {
     switch (platformId) {
         case VER_PLATFORM_WIN32s:
@@ -29,3 +31,5 @@ const char* shellPath() {
     if (!GetVersionExA(&version)) return nullptr;
     return interpreterForPlatform(version.dwPlatformId);
 }
+
+}  // namespace lathe

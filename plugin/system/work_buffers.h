@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+namespace lathe {
+
 // Where runProcess builds its command line; RunCommand converts captured
 // output through it once the process has been started.
 constexpr int32_t kCommandLineBufferSize = 32000;
@@ -15,3 +17,5 @@ char* commandLineBuffer();
 // path are built here.
 constexpr int32_t kWorkBufferSize = 96032;
 char* workBuffer();
+
+}  // namespace lathe

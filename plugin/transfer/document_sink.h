@@ -6,7 +6,7 @@
 #include "documents/stream.h"
 #include "transfer/byte_sink.h"
 
-namespace transfer {
+namespace lathe::transfer {
 
 using DocumentStream = Stream;
 
@@ -34,4 +34,4 @@ inline bool closeFailed(DocumentStream*& stream) {
     return failed;
 }
 
-}  // namespace transfer
+}  // namespace lathe::transfer

@@ -12,6 +12,8 @@
 #include "transfer/transfer_context.h"
 #include "transfer/transfer_format.h"
 
+namespace lathe {
+
 namespace transfer {
 namespace {
 
@@ -212,3 +214,5 @@ int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* te
     TbUnlockHandle(h);
     return result;
 }
+
+}  // namespace lathe

@@ -2,4 +2,8 @@
 
 #include "documents/character_map_cache.h"
 
+namespace lathe {
+
 void forgetCharMaps() { charMapCache.loadedFlags = 0; }
+
+}  // namespace lathe

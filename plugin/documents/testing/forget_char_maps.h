@@ -3,4 +3,8 @@
 // would, so each test finds the maps its own resource file holds.
 #pragma once
 
+namespace lathe {
+
 void forgetCharMaps();
+
+}  // namespace lathe

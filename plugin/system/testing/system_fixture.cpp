@@ -8,7 +8,7 @@
 
 #include "toolbox/resources.h"
 
-namespace systemtest {
+namespace lathe::testing {
 
 std::string readFile(const std::string& path) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -126,22 +126,9 @@ void SystemTest::TearDown() {
     removeFolder(folder);
 }
 
-TextParam SystemTest::text(const std::string& bytes) {
-    Handle h = makeHandle(bytes);
-    return TextParam{static_cast<int16_t>(bytes.size()), reinterpret_cast<char**>(h)};
-}
-
-void SystemTest::adopt(const TextParam& p) {
-    uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.text));
-    if (value && std::find(owned.begin(), owned.end(), value) == owned.end()) owned.push_back(value);
-}
-
 int32_t SystemTest::runCommand(TextParam* command, int32_t services, TextParam* input,
                                TextParam* output, TextParam* errors, int32_t noWait) {
-    int32_t answer = call(88, {command, &services, input, output, errors, &noWait});
-    if (output) adopt(*output);
-    if (errors) adopt(*errors);
-    return answer;
+    return callNamed("RunCommand", {command, &services, input, output, errors, &noWait});
 }
 
-}  // namespace systemtest
+}  // namespace lathe::testing
