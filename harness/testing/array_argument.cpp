@@ -5,7 +5,7 @@
 #include "test_support/handle_value.h"
 #include "toolbox/memory.h"
 
-namespace harness {
+namespace harness::testing {
 
 using toolbox::testing::handleOf;
 using toolbox::testing::valueOf;
@@ -121,4 +121,4 @@ void ArrayArgument::release() {
     data = nullptr;
 }
 
-}  // namespace harness
+}  // namespace harness::testing

@@ -10,7 +10,7 @@
 
 #include "lathe/command_params.h"
 
-namespace harness {
+namespace harness::testing {
 
 struct ArrayArgument : ArrayParam {
     // An empty array of `kind` (kIntegerArray, kTextArray, ...); `width` is a
@@ -53,4 +53,4 @@ private:
 // Commands receive the record's address: the argument adds nothing to it.
 static_assert(sizeof(ArrayArgument) == sizeof(ArrayParam));
 
-}  // namespace harness
+}  // namespace harness::testing

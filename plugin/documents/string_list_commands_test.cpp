@@ -24,7 +24,7 @@ namespace {
 constexpr FourCC kStrList = 0x53545223;
 constexpr int32_t kCut = 100002;
 
-using harness::ArrayArgument;
+using harness::testing::ArrayArgument;
 using toolbox::testing::handleOf;
 using toolbox::testing::PascalString;
 
@@ -61,10 +61,9 @@ protected:
     int32_t load(int16_t id, ArrayArgument& a, int32_t inFile) { return callNamed("StringListToArrayResult", {&id, &a, &inFile}); }
     int32_t load(int16_t id, ArrayArgument& a) { return load(id, a, file); }
     std::string item(int16_t id, int16_t n, int32_t inFile) {
-        uint8_t result[256];
-        std::memset(result, 'Z', sizeof result);
-        callNamedInto("GetStringFromList", {&id, &n, &inFile}, result);
-        return std::string(reinterpret_cast<char*>(result + 1), result[0]);
+        auto result = PascalString::filledWith('Z');
+        callNamedInto("GetStringFromList", {&id, &n, &inFile}, result.bytes);
+        return result.str();
     }
     // The list's bytes as the file holds them.
     std::string listBytes(int16_t id) {
