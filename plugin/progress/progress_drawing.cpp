@@ -100,9 +100,10 @@ void TimeRefresh(ProgressArea& area) {
 void DrawProgressArea(ProgressArea& area) {
     TbTextFont(area.textFont);
     TbTextSize(area.textSize);
+    // The whole port is erased in panel grey first, so the rows are drawn on
+    // it without erasing each again.
     PanelDrawing panel;
     BeginPanelDrawing(panel, true);
-    TbEraseRect(&kTitleRow);
     DrawAligned(area.title, kTitleRow, kJustCenter);
     DrawBar(kTimeRow, BarLength(area.hostMode, area.hostCurrent, area.hostTotal), nullptr);
     bool ownTimes = area.hostMode == kNoHostOperation;
@@ -113,11 +114,8 @@ void DrawProgressArea(ProgressArea& area) {
     }
     area.barLength = BarLength(area.total ? 1 : kNoBar, area.current, area.total);
     DrawBar(kBarRow, area.barLength, ownTimes ? &kPercent : nullptr);
-    TbEraseRect(&kMessageRow);
     DrawAligned(ownTimes ? area.message : area.hostTitle, kMessageRow, kJustCenter);
-    TbEraseRect(&kDetailRow);
     DrawAligned(area.detail, kDetailRow, kJustLeft);
-    TbEraseRect(&kNoteBox);
     if (area.noteLength && area.note && *area.note) {
         int8_t state = TbGetHandleState(area.note);
         TbLockHandle(area.note);
