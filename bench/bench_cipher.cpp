@@ -8,6 +8,8 @@
 
 #include "bench.h"
 #include "bench_host.h"
+#include "test_support/handle_value.h"
+#include "test_support/pascal_string.h"
 #include "cipher/twin_generator.h"
 #include "host.h"
 #include "toolbox/memory.h"
@@ -21,12 +23,12 @@ __attribute__((noinline)) void __stdcall emptyEntry(int32_t, void*, uint32_t*, i
 // The keystream alone: `count` outputs, folded into one word so that none is
 // dropped by the compiler, written nowhere. Like the cipher it works on a
 // copy of the state on the stack.
-__attribute__((noinline)) uint32_t bareKeystream(GeneratorState& state, int32_t count) {
-    GeneratorState local = state;
+__attribute__((noinline)) uint32_t bareKeystream(lathe::GeneratorState& state, int32_t count) {
+    lathe::GeneratorState local = state;
     uint32_t folded = 0;
     {
-        twin::Run run(local);
-        for (int32_t k = 0; k < count; ++k) folded ^= run.Next32();
+        lathe::twin::Run run(local);
+        for (int32_t k = 0; k < count; ++k) folded ^= run.next32();
     }
     state = local;
     return folded;
@@ -44,19 +46,19 @@ int main() {
     int32_t result = 0;
 
     uint32_t context = 0;
-    uint8_t key[256] = {5, 'L', 'a', 't', 'h', 'e'};
-    void* newParams[8] = {&context, key};
+    toolbox::testing::PascalString key("Lathe");
+    void* newParams[8] = {&context, key.bytes};
     entry(1, newParams, dataHandle, &result);
     Handle blob = TbNewHandleClear(kBlobSize);
     if (result != 0 || !blob) {
         std::fprintf(stderr, "no context or no BLOB (%d)\n", result);
         return 1;
     }
-    uint32_t blobVariable = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(blob));
+    uint32_t blobVariable = toolbox::testing::valueOf(blob);
     void* applyParams[8] = {&context, &blobVariable};
 
-    GeneratorState state;
-    twin::Seed(state, 1, 2);
+    lathe::GeneratorState state;
+    lathe::twin::seed(state, 1, 2);
     volatile uint32_t sink = 0;
     volatile uint32_t constant = 0x5A5A5A5A;
 

@@ -1,6 +1,6 @@
-// Documents: lines per second of DocumentReadLine (26) through the entry
+// Documents: lines per second of DocumentReadLine through the entry
 // point on a 50 MB tab-separated file of 10 fields a line, against fgets and
-// a split into a fixed array of strings; and DocumentWriteLine (18) against
+// a split into a fixed array of strings; and DocumentWriteLine against
 // fputs of the same lines. Goal for both: at least half the reference's
 // speed (a ratio of at most 2 in time per line).
 #include <fcntl.h>
@@ -11,9 +11,10 @@
 #include <string>
 
 #include "bench.h"
+#include "bench_host.h"
 #include "host.h"
-#include "lathe/command_params.h"
-#include "toolbox/memory.h"
+#include "test_support/pascal_string.h"
+#include "testing/array_argument.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ std::string lineText(long line) {
     for (int f = 0; f < kFields; ++f) s += (f ? "\t" : "") + fieldText(line, f);
     return s + "\r\n";
 }
-
-struct Pascal {
-    uint8_t bytes[256];
-    explicit Pascal(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-};
 
 }  // namespace
 
@@ -68,10 +61,12 @@ int main() {
     EntryPointProc entry = host.entryPoint();
     uint32_t* dataHandle = &host.dataHandle();
 
-    ArrayParam array{kStringArray, 0, kFields, nullptr, 0};
-    array.data = TbNewHandleClear(2 + (kFields + 1) * kWidth);
-    int16_t width = kWidth;
-    std::memcpy(*array.data, &width, 2);
+    const int32_t createDocument = bench::commandNumber(host, "DocumentCreate"),
+                  openDocument = bench::commandNumber(host, "DocumentOpen"),
+                  closeDocument = bench::commandNumber(host, "DocumentClose"),
+                  readLine = bench::commandNumber(host, "DocumentReadLine"),
+                  writeLine = bench::commandNumber(host, "DocumentWriteLine");
+    harness::ArrayArgument array(kStringArray, kWidth, std::vector<std::string>(kFields));
 
     bool ok = true;
     auto call = [&](int32_t selector, std::initializer_list<void*> args) {
@@ -90,16 +85,16 @@ int main() {
         {
             [&](long n) {
                 uint32_t doc = 0;
-                Pascal none(""), where(path);
+                toolbox::testing::PascalString none(""), where(path);
                 int16_t mode = 256;
-                if (call(21, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
+                if (call(openDocument, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
                 void* params[8] = {&doc, &array};
                 int32_t result = 0;
                 for (long i = 0; i < n; ++i) {
-                    entry(26, params, dataHandle, &result);
+                    entry(readLine, params, dataHandle, &result);
                     if (result != 0) ok = false;
                 }
-                call(17, {&doc});
+                call(closeDocument, {&doc});
             },
             [&](long n) {
                 FILE* f = std::fopen(path.c_str(), "rb");
@@ -129,23 +124,18 @@ int main() {
         {
             [&](long n) {
                 uint32_t doc = 0;
-                Pascal none(""), where(outPath);
+                toolbox::testing::PascalString none(""), where(outPath);
                 int16_t mode = 256 + 16;
-                if (call(15, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
+                if (call(createDocument, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
                 void* params[8] = {&doc, &array};
                 int32_t result = 0;
                 for (long i = 0; i < n; ++i) {
                     // The method fills the elements the command empties.
-                    for (int k = 0; k < kFields; ++k) {
-                        uint8_t* e = reinterpret_cast<uint8_t*>(*array.data) + 2 + (k + 1) * kWidth;
-                        std::string s = fieldText(i % 1000, k);
-                        e[0] = static_cast<uint8_t>(s.size());
-                        std::memcpy(e + 1, s.data(), s.size());
-                    }
-                    entry(18, params, dataHandle, &result);
+                    for (int k = 0; k < kFields; ++k) array.set(k + 1, fieldText(i % 1000, k));
+                    entry(writeLine, params, dataHandle, &result);
                     if (result != 0) ok = false;
                 }
-                call(17, {&doc});
+                call(closeDocument, {&doc});
             },
             [&](long n) {
                 FILE* f = std::fopen(outPath.c_str(), "wb");
@@ -162,7 +152,6 @@ int main() {
         options);
     met = bench::report("DocumentWriteLine per line", "fputs", writing[0], writing[1], 2.0) && met;
 
-    TbDisposeHandle(array.data);
     host.shutDown();
     DeleteFileA(path.c_str());
     DeleteFileA(outPath.c_str());

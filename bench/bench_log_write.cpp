@@ -1,12 +1,11 @@
-// LogWrite (86) of a time-stamped line, as the host calls it, against a bare
+// LogWrite of a time-stamped line, as the host calls it, against a bare
 // seek to the end and WriteFile of a line of the same length: lines per second.
 #include <cstdio>
 #include <string>
 
 #include "bench.h"
 #include "bench_host.h"
-#include "lathe/command_params.h"
-#include "toolbox/memory.h"
+#include "testing/text_argument.h"
 
 int main() {
     harness::Host host;
@@ -16,13 +15,11 @@ int main() {
     std::string logPath = std::string(folder) + "lathe-bench-" + std::to_string(GetCurrentProcessId()) + ".log";
     std::string barePath = logPath + ".bare";
 
-    Handle pathText = nullptr, lineText = nullptr;
-    TbPtrToHandle(logPath.data(), &pathText, static_cast<int32_t>(logPath.size()));
+    const int32_t logWrite = bench::commandNumber(host, "LogWrite");
     const std::string message = "order 4711 shipped to the warehouse";
-    TbPtrToHandle(message.data(), &lineText, static_cast<int32_t>(message.size()));
-    TextParam path{static_cast<int16_t>(logPath.size()), pathText}, line{static_cast<int16_t>(message.size()), lineText};
+    harness::TextArgument path(logPath), line(message);
     int32_t zero = 0, timeStamp = 1;
-    if (host.call(85, {&path, &zero, &zero}) != 0) {
+    if (host.call(bench::commandNumber(host, "LogOpen"), {&path, &zero, &zero}) != 0) {
         std::fprintf(stderr, "LogOpen failed for %s\n", logPath.c_str());
         return 1;
     }
@@ -34,7 +31,7 @@ int main() {
     options.iterations = 2000;
     auto medians = bench::compare({
         [&](long n) {
-            for (long i = 0; i < n; ++i) host.call(86, {&line, &timeStamp});
+            for (long i = 0; i < n; ++i) host.call(logWrite, {&line, &timeStamp});
         },
         [&](long n) {
             for (long i = 0; i < n; ++i) {
@@ -45,12 +42,10 @@ int main() {
             }
         },
     }, options);
-    host.call(87, {});
+    host.call(bench::commandNumber(host, "LogClose"), {});
     CloseHandle(bare);
     DeleteFileA(logPath.c_str());
     DeleteFileA(barePath.c_str());
-    TbDisposeHandle(pathText);
-    TbDisposeHandle(lineText);
     std::printf("LogWrite: %.0f lines per second\n", 1e9 / medians[0]);
     bench::report("LogWrite time-stamped line", "seek and WriteFile", medians[0], medians[1]);
     host.shutDown();

@@ -1,4 +1,4 @@
-// RunCommand (88) of "exit 0" without services, as the host calls it,
+// RunCommand of "exit 0" without services, as the host calls it,
 // against a bare CreateProcess and WaitForSingleObject of the same command
 // line. Goal: at most 1.3 times (the polling in steps of 10 ms, with a host
 // call before each, is part of the command).
@@ -8,12 +8,11 @@
 
 #include "bench.h"
 #include "bench_host.h"
-#include "lathe/command_params.h"
-#include "toolbox/memory.h"
+#include "testing/text_argument.h"
 
 namespace {
 
-// The command line RunProcess builds: the interpreter, " /c ", the command.
+// The command line runProcess builds: the interpreter, " /c ", the command.
 std::string commandLine(const char* command) {
     const char* comspec = std::getenv("COMSPEC");
     return std::string(comspec ? comspec : "cmd.exe") + " /c " + command;
@@ -37,9 +36,8 @@ int main() {
     harness::Host host;
     if (!bench::startPlugin(host)) return 1;
     const char command[] = "exit 0";
-    Handle text = nullptr;
-    TbPtrToHandle(command, &text, sizeof command - 1);
-    TextParam commandText{static_cast<int16_t>(sizeof command - 1), text}, none{0, nullptr};
+    const int32_t runCommand = bench::commandNumber(host, "RunCommand");
+    harness::TextArgument commandText(command), none;
     int32_t services = 0, noWait = 0;
     int32_t answer = -1;
     bool bareFailed = false;
@@ -51,14 +49,13 @@ int main() {
         {
             [&](long n) {
                 for (long i = 0; i < n; ++i)
-                    answer = host.call(88, {&commandText, &services, &none, &none, &none, &noWait});
+                    answer = host.call(runCommand, {&commandText, &services, &none, &none, &none, &noWait});
             },
             [&](long n) {
                 for (long i = 0; i < n; ++i) bareFailed |= !bareRun(line);
             },
         },
         options);
-    TbDisposeHandle(text);
     if (answer != 0 || bareFailed) {
         std::fprintf(stderr, "RunCommand answered %d; the bare run %s\n", answer, bareFailed ? "failed" : "worked");
         return 1;

@@ -9,21 +9,13 @@
 
 #include "bench.h"
 #include "bench_host.h"
+#include "test_support/pascal_string.h"
 
 namespace {
 
 constexpr int kRecordLength = 80;
 constexpr int kHeadLength = 65;  // a plain data file's head and its "y"
 constexpr uint8_t kZeros[256] = {};
-
-struct PascalString {
-    uint8_t bytes[256];
-    explicit PascalString(const std::string& s) {
-        std::memset(bytes, 0, sizeof bytes);
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-};
 
 std::string readAll(const std::string& path) {
     std::string bytes;
@@ -49,11 +41,15 @@ int main() {
 
     harness::Host::EntryPoint entry = host.entryPoint();
     uint32_t* dataHandle = &host.dataHandle();
+    using toolbox::testing::PascalString;
     PascalString head("ABC   STORE01PARIS0001"), path(folder), fileText("BENCH"), record(std::string(kRecordLength, 'r'));
     for (int i = 0; i < kRecordLength; i += 10) record.bytes[1 + i] = static_cast<uint8_t>('0' + i / 10);
     uint32_t set = 0;
     int32_t result = 0;
     int32_t failures = 0;
+    const int32_t openSet = bench::commandNumber(host, "TransferOpen"), beginFile = bench::commandNumber(host, "TransferBeginFile"),
+                  addRecord = bench::commandNumber(host, "TransferAddRecord"),
+                  endFile = bench::commandNumber(host, "TransferEndFile"), closeSet = bench::commandNumber(host, "TransferClose");
     auto command = [&](int32_t selector, void* text) {
         void* params[8] = {&set, text};
         entry(selector, params, dataHandle, &result);
@@ -62,12 +58,12 @@ int main() {
 
     auto writeSet = [&](long n) {
         void* params[8] = {&set, head.bytes, path.bytes};
-        entry(7, params, dataHandle, &result);
+        entry(openSet, params, dataHandle, &result);
         if (result != 0) ++failures;
-        command(8, fileText.bytes);
-        for (long i = 0; i < n; ++i) command(9, record.bytes);
-        command(10, nullptr);
-        command(14, nullptr);
+        command(beginFile, fileText.bytes);
+        for (long i = 0; i < n; ++i) command(addRecord, record.bytes);
+        command(endFile, nullptr);
+        command(closeSet, nullptr);
     };
     writeSet(0);
     const std::string headBytes = readAll(folder + "\\DE001").substr(0, kHeadLength);

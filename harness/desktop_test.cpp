@@ -188,7 +188,7 @@ TEST(Desktop, MutatedBmpFilesNeverReadPastTheirData) {
         std::string error;
         ASSERT_TRUE(decodeBmp(seed, &w, &h, &p, &error)) << "the seeds are valid: " << error;
     }
-    toolbox_testing::Mutator m(104729);
+    toolbox::testing::Mutator m(104729);
     int decoded = 0;
     for (int round = 0; round < 4000; ++round) {
         std::string bytes = m.mutate(seeds[round % 3]);

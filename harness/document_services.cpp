@@ -1,4 +1,4 @@
-// The host's side of documents: selector -20, which sets DOCUMENT, and the
+// The host's side of documents: kHostSetVariable, which sets DOCUMENT, and the
 // answers to the file dialogs the plug-in shows through the Toolbox.
 #include <cstring>
 
@@ -47,7 +47,7 @@ int32_t answerDialog(const TbDialogRequest* r, char* path, int32_t capacity, voi
 }  // namespace
 
 void installDocumentServices(Host& host) {
-    host.serve(-20, [&host](HostBlock& b) { setVariable(host, b); });
+    host.serve(kHostSetVariable, [&host](HostBlock& b) { setVariable(host, b); });
     TbTestSetDialogAnswerer(answerDialog, nullptr);
 }
 

@@ -114,9 +114,9 @@ int32_t Host::call(int32_t selector, const std::vector<void*>& arguments, int32_
     return result;
 }
 
-void Host::serve(int32_t selector, Service service) { services_[selector] = std::move(service); }
+void Host::serve(HostSelector selector, Service service) { services_[selector] = std::move(service); }
 
-int Host::callCount(int32_t selector) const {
+int Host::callCount(HostSelector selector) const {
     auto it = counts_.find(selector);
     return it == counts_.end() ? 0 : it->second;
 }
@@ -139,14 +139,14 @@ void Host::dispatch(int32_t selector, HostBlock& block) {
 }
 
 void Host::installStandardServices() {
-    serve(56, [this](HostBlock& b) { b.value272 = static_cast<int32_t>(options_.flags); });
+    serve(kHostFlags, [this](HostBlock& b) { b.value272 = static_cast<int32_t>(options_.flags); });
     installResourceServices();
-    serve(91, [this](HostBlock& b) {
+    serve(kHostIdentifier, [this](HostBlock& b) {
         if (identifierFails) return;  // the preset -1 stays
         b.result = 0;
         b.value272 = options_.hostIdentifier;
     });
-    serve(26, [this](HostBlock& b) {
+    serve(kHostGetHandle, [this](HostBlock& b) {
         auto it = handles.find(b.number);
         if (it == handles.end()) {
             b.result = -1;
@@ -157,7 +157,7 @@ void Host::installStandardServices() {
         b.result = err;
         if (err == 0) b.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
     });
-    serve(27, [this](HostBlock& b) {
+    serve(kHostPutHandle, [this](HostBlock& b) {
         Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(b.handle));
         if (!TbIsLiveHandle(b.handle) || !*h) {
             b.result = -109;
@@ -166,16 +166,16 @@ void Host::installStandardServices() {
         handles[b.number].assign(*h, *h + TbGetHandleSize(h));
         b.result = 0;
     });
-    serve(256, [this](HostBlock& b) {
+    serve(kHostGetFlag, [this](HostBlock& b) {
         b.result = 0;
         b.value272 = hostFlag;
     });
-    serve(257, [this](HostBlock& b) { hostFlag = b.value272; });
+    serve(kHostSetFlag, [this](HostBlock& b) { hostFlag = b.value272; });
     installDocumentServices(*this);
     installSystemServices(*this);
     installProcessServices(*this);
     installOperationServices(*this);
-    serve(-19, [this](HostBlock& b) {
+    serve(kHostGetVariable, [this](HostBlock& b) {
         ValueRecord value{};
         std::string name(reinterpret_cast<const char*>(b.name + 1), b.name[0]);
         if (!readVariable || !b.handle || !readVariable(name, value)) {

@@ -33,12 +33,12 @@ class ClientServerSession;
 struct HostOptions {
     std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
     uint32_t version = 0x0700;     // the InitBlock's version word
-    uint32_t flags = 0;            // answer of selector 56 (bit 25 server, bit 26 client)
-    // Answer of selector 159. Unset: the reference of the plug-in's resource
+    uint32_t flags = 0;            // answer of kHostFlags (bit 25 server, bit 26 client)
+    // Answer of kHostOwnResourceFile. Unset: the reference of the plug-in's resource
     // file Lathe.RSR, which the host opens beside the plug-in at start-up
     // (-1 when there is none).
     std::optional<int16_t> ownResourceFile;
-    int32_t hostIdentifier = 0x4C617468;  // answer of selector 91
+    int32_t hostIdentifier = 0x4C617468;  // answer of kHostIdentifier
 };
 
 class Host {
@@ -66,10 +66,10 @@ public:
     int32_t call(int32_t selector, const std::vector<void*>& arguments, int32_t slot = kUntouchedSlot);
 
     // Callback services: replaces or adds the handler of a host selector.
-    void serve(int32_t selector, Service service);
+    void serve(HostSelector selector, Service service);
     // Selectors the plug-in called that the host does not serve.
     const std::vector<int32_t>& unservedSelectors() const { return unserved_; }
-    int callCount(int32_t selector) const;
+    int callCount(HostSelector selector) const;
 
     uint32_t& dataHandle() { return dataHandle_; }
     InitBlock& initBlock() { return init_.block; }
@@ -86,26 +86,26 @@ public:
     int16_t closeResourceFile(int16_t file);              // answers the result code
 
     // Host state the services keep.
-    int32_t hostFlag = 0;                        // selectors 256/257
-    bool identifierFails = false;                // selector 91 answers an error
-    std::map<int16_t, std::vector<char>> handles;  // selectors 26/27
-    std::string document;                        // the host variable DOCUMENT (host text; selector -20 sets it)
+    int32_t hostFlag = 0;                        // kHostGetFlag and kHostSetFlag
+    bool identifierFails = false;                // kHostIdentifier answers an error
+    std::map<int16_t, std::vector<char>> handles;  // kHostGetHandle and kHostPutHandle
+    std::string document;                        // the host variable DOCUMENT (host text; kHostSetVariable sets it)
     // File dialogs: queued answers first; with nothing queued an interactive
     // host shows the Windows dialogs and a test host cancels.
     DialogAnswers dialogs;
     DialogRecord lastDialog;                     // what the last dialog asked for
     bool manualClock = false;                    // the Toolbox clock moves only when told
-    std::function<void()> idleHook;              // run by selector -122 while the plug-in waits
+    std::function<void()> idleHook;              // run by kHostIdle while the plug-in waits
     // The server process and the link to it that a method script starts;
     // ended first when the host goes.
     std::shared_ptr<ClientServerSession> clientServer;
     Desktop desktop;                             // screens and the host's own windows
-    Processes processes;                         // 4D processes and their states (selectors 87, 88)
-    ProjectMethods methods;                      // the application's methods (selectors 117, -118)
+    Processes processes;                         // 4D processes and their states (kHostPauseProcess, kHostResumeProcess)
+    ProjectMethods methods;                      // the application's methods (kHostMethodReference, kHostCallMethod)
     Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
-    ProgressHook progressHook;                   // the progress callback selector 168 installed
+    ProgressHook progressHook;                   // the progress callback kHostProgressHook installed
     OperationSettings operations;                // the method scripts' long operations
-    // Reads a variable of the running process for selector -19 (a method
+    // Reads a variable of the running process for kHostGetVariable (a method
     // language provides it); false when there is none of that name.
     std::function<bool(const std::string& name, ValueRecord& value)> readVariable;
     HostPrinting printing;                       // the printer and the current print record

@@ -12,7 +12,7 @@
 namespace harness {
 
 void installOperationServices(Host& host) {
-    host.serve(168, [&host](HostBlock& b) {
+    host.serve(kHostProgressHook, [&host](HostBlock& b) {
         if (host.progressHook.error) {
             b.result = host.progressHook.error;
             return;

@@ -1,5 +1,5 @@
 // 4D's own long operations (sorting, searching, importing) as the host runs
-// them while a plug-in's progress hook is installed (selector 168): the
+// them while a plug-in's progress hook is installed (kHostProgressHook): the
 // start, a step at a time, mouse-downs and the key-downs posted meanwhile,
 // the updates of the operation's window, and the end. Without a hook the
 // host shows nothing.
@@ -13,7 +13,7 @@ namespace harness {
 
 class Host;
 
-// What selector 168 installed.
+// What kHostProgressHook installed.
 struct ProgressHook {
     uint32_t callback = 0;       // HostProgressProc; 0 when none is installed
     int16_t resourceFile = 0;

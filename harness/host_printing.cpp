@@ -64,11 +64,11 @@ void HostPrinting::answerPrintRecord(HostBlock& block) {
 }
 
 void installPrintingServices(Host& host) {
-    host.serve(130, [&host](HostBlock& b) { host.printing.answerPrintRecord(b); });
+    host.serve(kHostPrintRecord, [&host](HostBlock& b) { host.printing.answerPrintRecord(b); });
     // The host leaves its own printing aside between the two; the stand-in
     // has none, and the calls are counted.
-    host.serve(-104, [](HostBlock& b) { b.result = 0; });
-    host.serve(-105, [](HostBlock& b) { b.result = 0; });
+    host.serve(kHostPrintingBegin, [](HostBlock& b) { b.result = 0; });
+    host.serve(kHostPrintingEnd, [](HostBlock& b) { b.result = 0; });
 }
 
 }  // namespace harness

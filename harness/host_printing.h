@@ -1,6 +1,6 @@
 // The stand-in host's print settings: the stand-in printer, the current print
-// record the host hands to plug-ins through selector 130 (made for that
-// printer), and the printing bracket, selectors -104 and -105, that plug-ins
+// record the host hands to plug-ins through kHostPrintRecord (made for that
+// printer), and the printing bracket, kHostPrintingBegin and kHostPrintingEnd, that plug-ins
 // call around their use of the printing layer (counted by Host::callCount).
 #pragma once
 #include <windows.h>
@@ -41,13 +41,13 @@ public:
     // after the user chose a printer. False without memory (the host then has
     // none).
     bool renew();
-    // From now on selector 130 answers `code` and hands out no record (0: a
+    // From now on kHostPrintRecord answers `code` and hands out no record (0: a
     // null Handle without a code), until renew().
     void refuse(int16_t code);
     // Disposes of the record; a later request makes a new one.
     void release();
 
-    void answerPrintRecord(HostBlock& block);  // selector 130
+    void answerPrintRecord(HostBlock& block);  // kHostPrintRecord
 
 private:
     PrinterSettings printer_;

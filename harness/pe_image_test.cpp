@@ -19,7 +19,7 @@ std::string echoPlugin() {
 }
 
 bool readGuarded(const std::string& bytes, harness::PeTables* tables, std::string* error) {
-    toolbox_testing::GuardedBytes guarded(bytes);
+    toolbox::testing::GuardedBytes guarded(bytes);
     EXPECT_TRUE(guarded.ok()) << "no guarded memory";
     return guarded.ok() && harness::readPeTables(guarded.view(), tables, error);
 }
@@ -70,7 +70,7 @@ TEST(PeImage, DamagedTablesNeverReadOutsideTheFile) {
     ASSERT_NE(exports, std::string::npos);
     const size_t regions[][2] = {{0, 0x400}, {exports - std::min<size_t>(exports, 0x200), 0x400},
                                  {imports - std::min<size_t>(imports, 0x400), 0x800}};
-    toolbox_testing::Mutator m(104729);
+    toolbox::testing::Mutator m(104729);
     int read = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string bytes = file;

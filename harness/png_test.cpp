@@ -169,7 +169,7 @@ TEST(Png, MutatedFilesNeverReadPastTheirData) {
     std::vector<uint32_t> gradient(7 * 5);
     for (size_t i = 0; i < gradient.size(); ++i) gradient[i] = static_cast<uint32_t>(i * 0x030507);
     const std::string seeds[] = {fromHex(kDynamic), fromHex(kFiltered), encodePng(7, 5, gradient)};
-    toolbox_testing::Mutator m(7919);
+    toolbox::testing::Mutator m(7919);
     int decoded = 0;
     for (int round = 0; round < 4000; ++round) {
         std::string bytes = m.mutate(seeds[round % 3]);

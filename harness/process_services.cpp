@@ -12,10 +12,10 @@ void installProcessServices(Host& host) {
     auto state = [&host](Processes::State s) {
         return [&host, s](HostBlock& b) { b.result = host.processes.setState(b.value272, s) ? 0 : -1; };
     };
-    host.serve(87, state(Processes::State::Suspended));
-    host.serve(88, state(Processes::State::Running));
+    host.serve(kHostPauseProcess, state(Processes::State::Suspended));
+    host.serve(kHostResumeProcess, state(Processes::State::Running));
 
-    host.serve(117, [&host](HostBlock& b) {
+    host.serve(kHostMethodReference, [&host](HostBlock& b) {
         std::string name(reinterpret_cast<const char*>(b.name + 1), b.name[0]);
         int32_t reference = host.methods.find ? host.methods.find(name) : 0;
         if (!reference) {
@@ -29,7 +29,7 @@ void installProcessServices(Host& host) {
     // The list is a Handle of value records: a first record of kind 5, then
     // one record a parameter. The host takes the list over: it frees it once
     // the parameters are read, whether the method can run or not.
-    host.serve(-118, [&host](HostBlock& b) {
+    host.serve(kHostCallMethod, [&host](HostBlock& b) {
         b.result = 0;
         if (!TbIsLiveHandle(b.handle)) return;
         Handle list = reinterpret_cast<Handle>(static_cast<uintptr_t>(b.handle));

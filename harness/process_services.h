@@ -1,4 +1,4 @@
-// Host services over 4D processes and project methods: selectors 87 and 88
+// Host services over 4D processes and project methods: kHostPauseProcess and kHostResumeProcess
 // (pause and resume a process), 117 (find a project method by name) and
 // -118 (run it with a list of value records).
 #pragma once
@@ -22,7 +22,7 @@ struct ProjectMethods {
     std::function<void(int32_t reference, const std::vector<ValueRecord>& parameters)> run;
 };
 
-// The answer of selector 117 when no method has the name.
+// The answer of kHostMethodReference when no method has the name.
 constexpr int16_t kNoSuchMethod = -1;
 
 void installProcessServices(Host& host);

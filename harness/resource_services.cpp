@@ -1,6 +1,6 @@
 // The host's side of the plug-in's resources: it opens the plug-in's resource
 // file Lathe.RSR (beside Lathe.4DX) at start-up, for reading, on top of the
-// resource chain and current, answers selector 159 with its reference, and
+// resource chain and current, answers kHostOwnResourceFile with its reference, and
 // closes it at shut-down. It also opens other resource files on request.
 #include "host.h"
 
@@ -23,7 +23,7 @@ void Host::closePluginResources() {
 }
 
 void Host::installResourceServices() {
-    serve(159, [this](HostBlock& b) {
+    serve(kHostOwnResourceFile, [this](HostBlock& b) {
         b.resourceFile = options_.ownResourceFile ? *options_.ownResourceFile : pluginResourceFile_;
     });
 }

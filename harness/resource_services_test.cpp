@@ -1,5 +1,5 @@
 // The plug-in's resource file as the host opens it: Lathe.RSR beside the
-// plug-in, current while the plug-in runs, reported by selector 159.
+// plug-in, current while the plug-in runs, reported by kHostOwnResourceFile.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,7 +20,7 @@ class PluginResources : public harness::PluginTest {
 protected:
     int16_t resFileInUse() {
         int16_t v;
-        std::memcpy(&v, *reinterpret_cast<Handle>(static_cast<uintptr_t>(host->dataHandle())) + 24, 2);
+        std::memcpy(&v, *toolbox::testing::handleOf(host->dataHandle()) + 24, 2);
         return v;
     }
 };
@@ -115,7 +115,7 @@ protected:
 
 TEST_F(ChosenResourceFile, AnOptionReplacesTheAnswerOfSelector159) {
     int16_t v;
-    std::memcpy(&v, *reinterpret_cast<Handle>(static_cast<uintptr_t>(host->dataHandle())) + 24, 2);
+    std::memcpy(&v, *toolbox::testing::handleOf(host->dataHandle()) + 24, 2);
     EXPECT_EQ(v, 7);
     EXPECT_GT(host->pluginResourceFile(), 0) << "the host opens Lathe.RSR all the same";
 }

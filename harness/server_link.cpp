@@ -12,7 +12,7 @@
 namespace harness {
 namespace {
 
-// The link that serves selector 102 of each host. A link made while an older
+// The link that serves kHostServerRequest of each host. A link made while an older
 // one still lives takes the selector over; the older one's end must then
 // leave it alone instead of putting the "no server" service back.
 std::map<const Host*, const ServerLink*>& servingLinks() {
@@ -23,7 +23,7 @@ std::map<const Host*, const ServerLink*>& servingLinks() {
 }  // namespace
 
 ServerLink::ServerLink(Host& host, uint16_t port, int boundMs) : host_(host), port_(port), boundMs_(boundMs) {
-    host_.serve(102, [this](HostBlock& b) { serveRequest(b); });
+    host_.serve(kHostServerRequest, [this](HostBlock& b) { serveRequest(b); });
     servingLinks()[&host_] = this;
 }
 

@@ -1,5 +1,5 @@
 // The asking side of client/server: a client host's connection to its
-// server. It serves host selector 102: the request goes over the connection
+// server. It serves kHostServerRequest: the request goes over the connection
 // and the reply's four bytes come back in a Handle, or an error code when the
 // server is not there, does not answer within the bound, or gives no reply.
 #pragma once
@@ -15,10 +15,10 @@ namespace harness {
 
 class ServerLink {
 public:
-    // Takes over host selector 102 of `host`; connects on the first request
+    // Takes over kHostServerRequest of `host`; connects on the first request
     // unless connect() is called first.
     ServerLink(Host& host, uint16_t port, int boundMs = 3000);
-    // Gives selector 102 back to the host's "no server" service, releases the
+    // Gives kHostServerRequest back to the host's "no server" service, releases the
     // last reply Handle and leaves the server.
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
@@ -29,7 +29,7 @@ public:
     bool connected() const { return socket_.valid(); }
     void disconnect() { socket_.close(); }
 
-    // Host selector 102.
+    // kHostServerRequest.
     void serveRequest(HostBlock& block);
     int16_t lastStatus() const { return lastStatus_; }
 

@@ -25,17 +25,17 @@ protected:
 
 TEST_F(Client, AnswersComeFromTheServer) {
     startServer({"--identifier", std::to_string(kServerIdentifier)});
-    EXPECT_EQ(call(70), kServerIdentifier) << "the server's identifier, not the client's";
-    EXPECT_EQ(call(71), 1);
-    EXPECT_EQ(call(72), 1) << "this client is the server's one user";
-    EXPECT_EQ(host->callCount(91), 0);
-    EXPECT_EQ(host->callCount(102), 3);
+    EXPECT_EQ(callNamed("GetHostID"), kServerIdentifier) << "the server's identifier, not the client's";
+    EXPECT_EQ(callNamed("ServerPluginPresent"), 1);
+    EXPECT_EQ(callNamed("GetUserCount"), 1) << "this client is the server's one user";
+    EXPECT_EQ(host->callCount(kHostIdentifier), 0);
+    EXPECT_EQ(host->callCount(kHostServerRequest), 3);
     EXPECT_EQ(link->lastStatus(), kServerReplied);
 }
 
 TEST_F(Client, UserCountFollowsClients) {
     startServer();
-    EXPECT_EQ(call(72), 1);
+    EXPECT_EQ(callNamed("GetUserCount"), 1);
     {
         // A second client host in this process; calls alternate between the two.
         HostOptions options;
@@ -46,10 +46,10 @@ TEST_F(Client, UserCountFollowsClients) {
         ASSERT_EQ(second.startUp(), 1022);
         ServerLink secondLink(second, server.port());
         ASSERT_TRUE(secondLink.connect());
-        EXPECT_EQ(second.call(72, {}), 2);
-        EXPECT_EQ(call(72), 2);
+        EXPECT_EQ(second.call(second.declarations().byName("GetUserCount")->number, {}), 2);
+        EXPECT_EQ(callNamed("GetUserCount"), 2);
     }
-    EXPECT_EQ(call(72), 1) << "the second client has left";
+    EXPECT_EQ(callNamed("GetUserCount"), 1) << "the second client has left";
 }
 
 TEST_F(Client, ServerAnswersMinusOneOrNoReply) {
@@ -60,9 +60,9 @@ TEST_F(Client, ServerAnswersMinusOneOrNoReply) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startServer(c.arguments);
-        EXPECT_EQ(call(70), c.hostId);
+        EXPECT_EQ(callNamed("GetHostID"), c.hostId);
         EXPECT_EQ(link->lastStatus(), c.status);
-        EXPECT_EQ(call(71), 1) << "the server's plug-in is present all the same";
+        EXPECT_EQ(callNamed("ServerPluginPresent"), 1) << "the server's plug-in is present all the same";
         link.reset();
         EXPECT_EQ(server.stop(), 0);
     }
@@ -70,12 +70,12 @@ TEST_F(Client, ServerAnswersMinusOneOrNoReply) {
 
 TEST_F(Client, ServerGoneAnswersMinusOneWithinTheBound) {
     startServer({}, 3000);
-    EXPECT_EQ(call(72), 1);
+    EXPECT_EQ(callNamed("GetUserCount"), 1);
     server.kill();
-    for (int32_t selector : {70, 71, 72}) {
-        SCOPED_TRACE(selector);
+    for (const char* command : {"GetHostID", "ServerPluginPresent", "GetUserCount"}) {
+        SCOPED_TRACE(command);
         int32_t answer = 0;
-        long long ms = timed([&] { answer = call(selector); });
+        long long ms = timed([&] { answer = callNamed(command); });
         EXPECT_EQ(answer, -1);
         EXPECT_EQ(link->lastStatus(), kServerUnreachable);
         EXPECT_LT(ms, 3000 + 2000) << "waited past the bound";
@@ -96,7 +96,7 @@ TEST_F(Client, SilentServerTimesOut) {
 
     link = std::make_unique<ServerLink>(*host, ntohs(address.sin_port), 400);
     int32_t answer = 0;
-    long long ms = timed([&] { answer = call(72); });
+    long long ms = timed([&] { answer = callNamed("GetUserCount"); });
     EXPECT_EQ(answer, -1);
     EXPECT_EQ(link->lastStatus(), kServerTimedOut);
     EXPECT_GE(ms, 300) << "answered before the bound without a reply";
@@ -105,38 +105,38 @@ TEST_F(Client, SilentServerTimesOut) {
 }
 
 TEST_F(Client, NoServerAtAllIsAnError) {
-    EXPECT_EQ(call(72), -1) << "a client host with no server";
+    EXPECT_EQ(callNamed("GetUserCount"), -1) << "a client host with no server";
     startServer();
     uint16_t port = server.port();
     link.reset();
     EXPECT_EQ(server.stop(), 0);
     link = std::make_unique<ServerLink>(*host, port, 3000);
-    EXPECT_EQ(call(71), -1) << "nobody listens on the port";
+    EXPECT_EQ(callNamed("ServerPluginPresent"), -1) << "nobody listens on the port";
     EXPECT_EQ(link->lastStatus(), kServerUnreachable);
 }
 
 TEST_F(Client, ReplyHandleAllocationFailure) {
     startServer();
     TbTestFailAllocation(1);
-    EXPECT_EQ(call(72), -1);
+    EXPECT_EQ(callNamed("GetUserCount"), -1);
     EXPECT_EQ(link->lastStatus(), kServerOutOfMemory);
-    EXPECT_EQ(call(72), 1) << "the next request is answered";
+    EXPECT_EQ(callNamed("GetUserCount"), 1) << "the next request is answered";
 }
 
 TEST_F(Client, ManyRequestsKeepOneReplyHandle) {
     startServer();
     int32_t before = TbTestLiveBlocks();
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(call(71), 1) << "request " << i;
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(callNamed("ServerPluginPresent"), 1) << "request " << i;
     EXPECT_LE(TbTestLiveBlocks(), before + 1) << "each reply Handle goes at the next request";
 }
 
 TEST_F(Client, ConnectingAgainKeepsAnsweringFromTheServer) {
     startServer();
     // A new link made while the old one is still there: the old one's end
-    // must not take selector 102 from the new one.
+    // must not take kHostServerRequest from the new one.
     link = std::make_unique<ServerLink>(*host, server.port());
     ASSERT_TRUE(link->connect());
-    EXPECT_EQ(call(72), 1) << "reconnected to the same server: the old link has left";
+    EXPECT_EQ(callNamed("GetUserCount"), 1) << "reconnected to the same server: the old link has left";
     EXPECT_EQ(link->lastStatus(), kServerReplied);
 
     server.kill();
@@ -144,8 +144,8 @@ TEST_F(Client, ConnectingAgainKeepsAnsweringFromTheServer) {
     ASSERT_TRUE(server.start({"--identifier", std::to_string(kServerIdentifier)}, &error)) << error;
     link = std::make_unique<ServerLink>(*host, server.port());
     ASSERT_TRUE(link->connect());
-    EXPECT_EQ(call(70), kServerIdentifier) << "connected to a new server after the first was killed";
-    EXPECT_EQ(call(72), 1);
+    EXPECT_EQ(callNamed("GetHostID"), kServerIdentifier) << "connected to a new server after the first was killed";
+    EXPECT_EQ(callNamed("GetUserCount"), 1);
 }
 
 }  // namespace

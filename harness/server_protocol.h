@@ -34,7 +34,7 @@ constexpr int kLengthSize = 4;
 constexpr int kRequestMessageSize = kLengthSize + int(sizeof(RequestBody));
 constexpr int kReplyMessageSize = kLengthSize + int(sizeof(ReplyBody));
 
-// Result codes of host selector 102, as a client host reports them.
+// Result codes of kHostServerRequest, as a client host reports them.
 enum ServerStatus : int16_t {
     kServerReplied = 0,
     kServerNoReply = -1,       // the server's plug-in gave no reply

@@ -1,4 +1,4 @@
-// Host selector 102 on a host that has no server to ask. A ServerLink
+// kHostServerRequest on a host that has no server to ask. A ServerLink
 // replaces it while the host is connected to one.
 #include "server_services.h"
 
@@ -8,7 +8,7 @@
 namespace harness {
 
 void installServerServices(Host& host) {
-    host.serve(102, [](HostBlock& b) {
+    host.serve(kHostServerRequest, [](HostBlock& b) {
         b.handle = 0;
         b.result = kServerUnreachable;
     });

@@ -1,11 +1,11 @@
-// Host selector 102 for a host that is not connected to a server.
+// kHostServerRequest for a host that is not connected to a server.
 #pragma once
 
 namespace harness {
 
 class Host;
 
-// Serves selector 102 with an error: there is no server to ask.
+// Serves kHostServerRequest with an error: there is no server to ask.
 void installServerServices(Host& host);
 
 }  // namespace harness

@@ -93,7 +93,7 @@ TEST_F(RawClients, MalformedRequestsGetAnErrorReply) {
             EXPECT_TRUE(closedByServer(s)) << "a message of the wrong size ends the connection";
         }
     }
-    EXPECT_EQ(call(72), 1) << "every raw client has left again";
+    EXPECT_EQ(callNamed("GetUserCount"), 1) << "every raw client has left again";
 }
 
 TEST_F(RawClients, UnfinishedRequestIsRefusedAfterTheBound) {
@@ -108,7 +108,7 @@ TEST_F(RawClients, UnfinishedRequestIsRefusedAfterTheBound) {
     EXPECT_EQ(r.status, kServerBadMessage);
     EXPECT_GE(ms, 200) << "refused before the bound";
     EXPECT_TRUE(closedByServer(s));
-    EXPECT_EQ(call(71), 1) << "the server still answers its other clients";
+    EXPECT_EQ(callNamed("ServerPluginPresent"), 1) << "the server still answers its other clients";
 }
 
 TEST_F(RawClients, RepliesCarryTheBlockBytesAndCountEveryConnection) {
@@ -133,7 +133,7 @@ TEST_F(RawClients, RepliesCarryTheBlockBytesAndCountEveryConnection) {
 TEST_F(RawClients, SilentConnectionsAreClosedAfterTheIdleBound) {
     startServer({"--idle-ms", "400"});
     Sleep(1000);
-    EXPECT_EQ(call(72), 1) << "a client dropped while it had not asked anything connects again on its first request";
+    EXPECT_EQ(callNamed("GetUserCount"), 1) << "a client dropped while it had not asked anything connects again on its first request";
 
     // This test's client has spoken and stays; 59 silent peers fill the other places.
     std::vector<Socket> silent;
@@ -148,7 +148,7 @@ TEST_F(RawClients, SilentConnectionsAreClosedAfterTheIdleBound) {
     RawReply users = ask(late, request(0x53525652, 0x5553));
     EXPECT_EQ(users.status, kServerReplied) << "a real client gets in once the silent peers are gone";
     EXPECT_EQ(users.value, "\x00\x00\x00\x02"s) << "this test's client and the late one";
-    EXPECT_EQ(call(72), 2) << "a client that has asked is never dropped for being idle";
+    EXPECT_EQ(callNamed("GetUserCount"), 2) << "a client that has asked is never dropped for being idle";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ void installSystemServices(Host& host) {
     // The hook may call the plug-in again, which may wait in turn; the host
     // does not start the hook again while it runs.
     auto running = std::make_shared<bool>(false);
-    host.serve(-122, [&host, running](HostBlock&) {
+    host.serve(kHostIdle, [&host, running](HostBlock&) {
         if (!host.idleHook || *running) return;
         *running = true;
         auto hook = host.idleHook;  // the hook may replace itself

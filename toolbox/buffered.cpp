@@ -7,7 +7,7 @@
 #include "port_state.h"
 #include "toolbox/memory.h"
 
-using namespace tb;
+using namespace toolbox;
 
 namespace {
 
@@ -35,13 +35,13 @@ void copyArea(PortState& from, PortState& to, const Box& area) {
 
 }  // namespace
 
-namespace tb {
+namespace toolbox {
 GrafPtr drawingTarget(GrafPtr port) {
     for (auto it = buffers().rbegin(); it != buffers().rend(); ++it)
         if (it->buffer == port) port = it->target;
     return port;
 }
-}  // namespace tb
+}  // namespace toolbox
 
 TB_API OSErr TbBeginBufferedDrawing(const Rect* r) {
     PortState* target = current();

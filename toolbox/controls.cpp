@@ -11,7 +11,7 @@
 #include "toolbox/testing.h"
 #include "window_state.h"
 
-using namespace tb;
+using namespace toolbox;
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "toolbox_fixture.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
 class Controls : public ToolboxTest {

@@ -6,7 +6,7 @@
 #include "qd_error.h"
 #include "toolbox/memory.h"
 
-namespace tb {
+namespace toolbox {
 
 bool readPixPat(PixPatHandle pattern, int16_t* width, int16_t* height, std::vector<uint32_t>* pixels) {
     uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pattern));
@@ -27,9 +27,9 @@ bool readPixPat(PixPatHandle pattern, int16_t* width, int16_t* height, std::vect
     return true;
 }
 
-}  // namespace tb
+}  // namespace toolbox
 
-using namespace tb;
+using namespace toolbox;
 
 TB_API void TbEraseRect(const Rect* r) {
     withCurrent([r](PortState& s) { fillBox(s, boxOf(*r), pixelOf(s.bg)); });

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "toolbox_fixture.h"
+#include "test_support/handle_value.h"
+
+using toolbox::testing::ToolboxTest;
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST_F(Drawing, PatternFillRepeatsFromTheLocalOrigin) {
     TbDisposePixPat(pattern);
     Handle other = TbNewHandleClear(64);
     TbDisposePixPat(other);  // not a pattern: left to its owner
-    EXPECT_TRUE(TbIsLiveHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(other))));
+    EXPECT_TRUE(TbIsLiveHandle(toolbox::testing::valueOf(other)));
     TbDisposeHandle(other);
 }
 

@@ -13,7 +13,7 @@
 #include "file_paths.h"
 #include "toolbox/testing.h"
 
-using namespace tbfiles;
+using namespace toolbox;
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 struct Answers {
     std::deque<std::string> queue;  // "" cancels
@@ -38,7 +38,7 @@ int32_t answer(const TbDialogRequest* r, char* path, int32_t capacity, void* con
     return kTbDialogAnswered;
 }
 
-using Pascal = toolbox_testing::PascalString;
+using Pascal = toolbox::testing::PascalString;
 
 class FileDialogs : public ::testing::Test {
 protected:

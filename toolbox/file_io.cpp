@@ -9,7 +9,7 @@
 
 #include "file_paths.h"
 
-using namespace tbfiles;
+using namespace toolbox;
 
 namespace {
 

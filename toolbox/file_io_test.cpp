@@ -12,7 +12,7 @@
 
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 class FileIO : public ::testing::Test {
 protected:

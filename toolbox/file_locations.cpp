@@ -6,7 +6,7 @@
 
 #include "file_paths.h"
 
-using namespace tbfiles;
+using namespace toolbox;
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
-using Pascal = toolbox_testing::PascalString;
+using Pascal = toolbox::testing::PascalString;
 
 std::string nameOf(const FileSpec& location) { return std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]); }
 

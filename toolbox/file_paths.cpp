@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-namespace tbfiles {
+namespace toolbox {
 namespace {
 
 constexpr int32_t kFirstDirectoryID = 100;
@@ -387,4 +387,4 @@ bool workingDirectory(int16_t reference, int16_t& volume, int32_t& directory) {
     return true;
 }
 
-}  // namespace tbfiles
+}  // namespace toolbox

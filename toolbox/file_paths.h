@@ -5,7 +5,7 @@
 
 #include "toolbox/files.h"
 
-namespace tbfiles {
+namespace toolbox {
 
 constexpr int32_t kAboveRootID = 1;  // the "folder" that holds the volume roots
 constexpr int32_t kRootID = 2;
@@ -58,4 +58,4 @@ OSErr errorOf(unsigned long windowsError);
 int16_t openWorkingDirectory(int16_t volume, int32_t directory);
 bool workingDirectory(int16_t reference, int16_t& volume, int32_t& directory);
 
-}  // namespace tbfiles
+}  // namespace toolbox

@@ -5,7 +5,7 @@
 #include "font_metrics.h"
 #include "qd_error.h"
 
-namespace tb {
+namespace toolbox {
 namespace {
 
 constexpr int32_t kDefaultSize = 12;
@@ -82,9 +82,9 @@ void drawText(PortState& s, const uint8_t* text, int32_t count) {
     if ((s.face & kUnderlineStyle) && s.penH > startH) fillBox(s, Box{s.penV + 1, startH, s.penV + 2, s.penH}, fg);
 }
 
-}  // namespace tb
+}  // namespace toolbox
 
-using namespace tb;
+using namespace toolbox;
 
 TB_API void TbDrawString(const uint8_t* text) {
     withCurrent([text](PortState& s) { drawText(s, text + 1, text[0]); });

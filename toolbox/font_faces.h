@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace tb {
+namespace toolbox {
 
 // A glyph's ink box, relative to the pen on the baseline, and where its
 // pixels start in its face's bitmap: `height` rows of (width + 7) / 8 bytes,
@@ -28,4 +28,4 @@ struct Face {
 extern const Face kFaces[];  // by pixel size, smallest first
 extern const int32_t kFaceCount;
 
-}  // namespace tb
+}  // namespace toolbox

@@ -10,7 +10,7 @@
 #include "font_faces.h"
 #include "port_state.h"
 
-namespace tb {
+namespace toolbox {
 
 struct FontMetrics {
     const Face* face;
@@ -24,4 +24,4 @@ int32_t textWidth(const PortState& s, const uint8_t* text, int32_t count);
 // Draws at the pen, moves the pen past the text.
 void drawText(PortState& s, const uint8_t* text, int32_t count);
 
-}  // namespace tb
+}  // namespace toolbox

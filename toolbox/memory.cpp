@@ -306,7 +306,7 @@ TB_API void TbDisposeHandle(Handle h) {
     disposeSlot(hp, s);
 }
 
-Handle tbNewSystemHandle(int32_t size) {
+Handle toolbox::newSystemHandle(int32_t size) {
     Heap& hp = heap();
     Guard g(hp.lock);
     int32_t pending = hp.failIn;
@@ -320,7 +320,7 @@ Handle tbNewSystemHandle(int32_t size) {
     return h;
 }
 
-void tbDisposeSystemHandle(Handle h) {
+void toolbox::disposeSystemHandle(Handle h) {
     Heap& hp = heap();
     Guard g(hp.lock);
     Slot* s = slotOf(hp, h);

@@ -1,12 +1,16 @@
 // Behaviour of the stand-in memory manager that host and plug-in rely on.
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
+#include "test_support/handle_value.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
+
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class Memory : public ::testing::Test {
 protected:
@@ -37,7 +41,7 @@ TEST_F(Memory, AllocatesResizesAndKeepsContents) {
     TbSetHandleSize(h, 3);
     EXPECT_EQ(std::memcmp(*h, "012", 3), 0);
     TbDisposeHandle(h);
-    EXPECT_FALSE(TbIsLiveHandle(reinterpret_cast<uintptr_t>(h)));
+    EXPECT_FALSE(TbIsLiveHandle(valueOf(h)));
 }
 
 TEST_F(Memory, ClearAllocationIsZeroFilled) {
@@ -48,9 +52,9 @@ TEST_F(Memory, ClearAllocationIsZeroFilled) {
 
 TEST_F(Memory, ValidityQueryAcceptsOnlyLiveHandles) {
     Handle h = TbNewHandle(4);
-    uint32_t value = reinterpret_cast<uintptr_t>(h);
+    uint32_t value = valueOf(h);
     const uint32_t others[] = {0, 1, 0xFFFFFFFF, 0x80000000, value + 1, value + 2, value + 4,
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(*h))};
+                               valueOf(*h)};
     EXPECT_TRUE(TbIsLiveHandle(value));
     for (uint32_t v : others) EXPECT_FALSE(TbIsLiveHandle(v)) << std::hex << v;
     TbDisposeHandle(h);
@@ -58,7 +62,7 @@ TEST_F(Memory, ValidityQueryAcceptsOnlyLiveHandles) {
 }
 
 TEST_F(Memory, InvalidHandlesReportNilHandleError) {
-    Handle bogus = reinterpret_cast<Handle>(0x12345678);
+    Handle bogus = handleOf(0x12345678);
     TbSetHandleSize(bogus, 10);
     EXPECT_EQ(TbMemError(), kNilHandleErr);
     EXPECT_EQ(TbGetHandleSize(nullptr), 0);
@@ -96,7 +100,7 @@ TEST_F(Memory, UnlockedPurgeableBlocksArePurgedInScrambleMode) {
     Handle other = TbNewHandle(1);
     EXPECT_EQ(*purgeable, nullptr) << "purged at the allocation";
     EXPECT_EQ(TbGetHandleSize(purgeable), 0);
-    EXPECT_TRUE(TbIsLiveHandle(reinterpret_cast<uintptr_t>(purgeable))) << "the Handle itself stays";
+    EXPECT_TRUE(TbIsLiveHandle(valueOf(purgeable))) << "the Handle itself stays";
     EXPECT_NE(*lockedPurgeable, nullptr) << "a locked block is never purged";
     EXPECT_NE(*kept, nullptr) << "a block not marked purgeable is only moved";
     TbReallocateHandle(purgeable, 8);
@@ -140,7 +144,7 @@ TEST_F(Memory, EmptyAndReallocate) {
     Handle h = TbNewHandle(16);
     TbEmptyHandle(h);
     EXPECT_EQ(*h, nullptr);
-    EXPECT_TRUE(TbIsLiveHandle(reinterpret_cast<uintptr_t>(h)));
+    EXPECT_TRUE(TbIsLiveHandle(valueOf(h)));
     EXPECT_EQ(TbGetHandleSize(h), 0);
     TbReallocateHandle(h, 32);
     EXPECT_NE(*h, nullptr);
@@ -166,10 +170,10 @@ TEST_F(Memory, CopiesIntoNewHandles) {
 TEST_F(Memory, NonRelocatableBlocks) {
     Ptr p = TbNewPtrClear(4);
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(TbIsLivePtr(reinterpret_cast<uintptr_t>(p)));
+    EXPECT_TRUE(TbIsLivePtr(valueOf(p)));
     EXPECT_EQ(TbGetPtrSize(p), 4);
     TbDisposePtr(p);
-    EXPECT_FALSE(TbIsLivePtr(reinterpret_cast<uintptr_t>(p)));
+    EXPECT_FALSE(TbIsLivePtr(valueOf(p)));
     TbDisposePtr(p);
     EXPECT_EQ(TbMemError(), kMemWZErr);
 }

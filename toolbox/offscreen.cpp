@@ -8,7 +8,7 @@
 #include "region_store.h"
 #include "toolbox/memory.h"
 
-using namespace tb;
+using namespace toolbox;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 
-using namespace tb;
+using namespace toolbox;
 
 namespace {
 

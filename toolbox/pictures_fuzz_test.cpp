@@ -10,10 +10,12 @@
 #include "toolbox/pictures.h"
 #include "toolbox_fixture.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
-using toolbox_testing::GuardedBytes;
-using toolbox_testing::Mutator;
+using toolbox::testing::GuardedBytes;
+using toolbox::testing::Mutator;
 
 class PictureFuzz : public ToolboxTest {
 protected:

@@ -8,6 +8,8 @@
 #include "toolbox/offscreen.h"
 #include "toolbox_fixture.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
 class Pictures : public ToolboxTest {};

@@ -7,7 +7,7 @@
 
 #include "toolbox/drawing.h"
 
-namespace tb {
+namespace toolbox {
 
 struct PixPatData {
     uint32_t signature;  // kPixPatSignature
@@ -23,4 +23,4 @@ constexpr int16_t kMaxPatternSide = 256;
 // complete pattern (a purged one included).
 bool readPixPat(PixPatHandle pattern, int16_t* width, int16_t* height, std::vector<uint32_t>* pixels);
 
-}  // namespace tb
+}  // namespace toolbox

@@ -76,8 +76,8 @@ TB_API PixPatHandle TbGetPixPat(int16_t id) {
     std::string data;
     int16_t w, h;
     std::vector<uint32_t> pixels;
-    if (!tb::copyResource(kPixPatType, id, &data) || !decodePattern(data, &w, &h, &pixels)) {
-        tb::setQDError(-192);  // no such pattern, or none that can be read
+    if (!toolbox::copyResource(kPixPatType, id, &data) || !decodePattern(data, &w, &h, &pixels)) {
+        toolbox::setQDError(-192);  // no such pattern, or none that can be read
         return nullptr;
     }
     return TbNewPixPatFromPixels(pixels.data(), w, h);

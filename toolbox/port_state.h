@@ -11,7 +11,7 @@
 #include "region_math.h"
 #include "toolbox/drawing.h"
 
-namespace tb {
+namespace toolbox {
 
 struct PortState {
     GrafPtr record = nullptr;
@@ -107,4 +107,4 @@ void forEachPixel(PortState& s, const Box& local, F f) {
     });
 }
 
-}  // namespace tb
+}  // namespace toolbox

@@ -11,7 +11,7 @@
 #include "toolbox/drawing.h"
 #include "toolbox/testing.h"
 
-namespace tb {
+namespace toolbox {
 namespace {
 
 std::map<GrafPtr, PortState*>& registry() {
@@ -132,9 +132,9 @@ void plot(PortState& s, int32_t h, int32_t v, uint32_t colour, int16_t mode) {
                  [colour, mode](int32_t, int32_t, uint32_t& p) { p = mode == kSrcOr ? ink(colour, p) : colour; });
 }
 
-}  // namespace tb
+}  // namespace toolbox
 
-using namespace tb;
+using namespace toolbox;
 
 namespace {
 RGBColor standardColor(int32_t number) {

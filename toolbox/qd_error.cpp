@@ -7,8 +7,8 @@ namespace {
 OSErr lastError = 0;
 }
 
-namespace tb {
+namespace toolbox {
 void setQDError(OSErr err) { lastError = err; }
-}  // namespace tb
+}  // namespace toolbox
 
 TB_API OSErr TbQDError(void) { return lastError; }

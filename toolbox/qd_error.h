@@ -2,6 +2,6 @@
 #pragma once
 #include "toolbox/api.h"
 
-namespace tb {
+namespace toolbox {
 void setQDError(OSErr err);
 }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace tb {
+namespace toolbox {
 namespace {
 
 struct Interval {
@@ -179,4 +179,4 @@ int64_t area(const RectList& region) {
     return total;
 }
 
-}  // namespace tb
+}  // namespace toolbox

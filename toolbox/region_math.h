@@ -9,7 +9,7 @@
 
 #include "toolbox/api.h"
 
-namespace tb {
+namespace toolbox {
 
 struct Box {
     int32_t top, left, bottom, right;
@@ -31,4 +31,4 @@ Box bounds(const RectList& region);
 bool contains(const RectList& region, int32_t v, int32_t h);
 int64_t area(const RectList& region);
 
-}  // namespace tb
+}  // namespace toolbox

@@ -7,7 +7,7 @@
 #include "region_math.h"
 #include "toolbox/regions.h"
 
-namespace tb {
+namespace toolbox {
 
 struct RegionData {
     int16_t rgnSize;  // 10 + 8 × the number of rectangles
@@ -23,4 +23,4 @@ bool readRegion(RgnHandle rgn, RectList* out);
 // keeps its old contents and the QD error is set.
 bool writeRegion(RgnHandle rgn, const RectList& region);
 
-}  // namespace tb
+}  // namespace toolbox

@@ -11,7 +11,7 @@
 #include "region_store.h"
 #include "toolbox/memory.h"
 
-namespace tb {
+namespace toolbox {
 
 bool readRegion(RgnHandle rgn, RectList* out) {
     out->clear();
@@ -69,9 +69,9 @@ bool writeRegion(RgnHandle rgn, const RectList& region) {
     return true;
 }
 
-}  // namespace tb
+}  // namespace toolbox
 
-using namespace tb;
+using namespace toolbox;
 
 namespace {
 // Applies f to the operands' rectangle lists and stores the answer in dest.

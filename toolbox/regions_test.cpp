@@ -7,6 +7,8 @@
 #include "toolbox/screens.h"
 #include "toolbox_fixture.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
 // The region's rectangles as "top,left,bottom,right" joined by spaces.

@@ -4,7 +4,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
-namespace tb {
+namespace toolbox {
 
 bool copyResource(FourCC type, int16_t id, std::string* bytes) {
     int wasLoading = TbGetResLoad();
@@ -22,4 +22,4 @@ bool copyResource(FourCC type, int16_t id, std::string* bytes) {
     return true;
 }
 
-}  // namespace tb
+}  // namespace toolbox

@@ -7,6 +7,6 @@
 
 #include "toolbox/api.h"
 
-namespace tb {
+namespace toolbox {
 bool copyResource(FourCC type, int16_t id, std::string* bytes);
 }

@@ -17,7 +17,7 @@ namespace {
 
 using toolbox::ResourceFileContents;
 using toolbox::ResourceRecord;
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 constexpr FourCC kStrList = 0x53545223;  // "STR#"
 constexpr FourCC kMapC = 0x4D617043;     // "MapC"

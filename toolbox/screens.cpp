@@ -28,18 +28,18 @@ Desktop& desktop();
 
 void rebuildGray(Desktop& d) {
     if (!d.gray) {
-        d.gray = tbNewSystemHandle(tb::kRegionHeader);
+        d.gray = toolbox::newSystemHandle(toolbox::kRegionHeader);
         if (!d.gray) return;
-        tb::writeRegion(d.gray, {});
+        toolbox::writeRegion(d.gray, {});
     }
-    tb::RectList screens;
+    toolbox::RectList screens;
     for (TbDevice* dev : d.devices)
-        if (dev->setup.active && dev->setup.screen) screens.push_back(tb::boxOf(dev->setup.bounds));
+        if (dev->setup.active && dev->setup.screen) screens.push_back(toolbox::boxOf(dev->setup.bounds));
     if (!d.devices.empty() && d.menuBar > 0) {
         const Rect& m = d.devices[d.main]->setup.bounds;
-        screens = tb::combine(screens, {tb::Box{m.top, m.left, m.top + d.menuBar, m.right}}, tb::SetOp::Difference);
+        screens = toolbox::combine(screens, {toolbox::Box{m.top, m.left, m.top + d.menuBar, m.right}}, toolbox::SetOp::Difference);
     }
-    tb::writeRegion(d.gray, screens);
+    toolbox::writeRegion(d.gray, screens);
 }
 
 void configure(Desktop& d, const TbScreen* screens, int16_t count, int16_t mainIndex, int16_t menuBar) {

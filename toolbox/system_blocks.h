@@ -5,5 +5,9 @@
 #pragma once
 #include "toolbox/api.h"
 
-Handle tbNewSystemHandle(int32_t size);
-void tbDisposeSystemHandle(Handle h);
+namespace toolbox {
+
+Handle newSystemHandle(int32_t size);
+void disposeSystemHandle(Handle h);
+
+}  // namespace toolbox

@@ -5,7 +5,7 @@
 
 #include "font_metrics.h"
 
-using namespace tb;
+using namespace toolbox;
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "toolbox/testing.h"
 #include "toolbox/windows.h"
 
+namespace toolbox::testing {
+
 class ToolboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,3 +82,5 @@ private:
     int32_t liveBefore_ = 0;
     std::vector<WindowPtr> windows_;
 };
+
+}  // namespace toolbox::testing

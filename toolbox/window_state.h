@@ -5,7 +5,7 @@
 
 #include "toolbox/windows.h"
 
-namespace tb {
+namespace toolbox {
 
 struct WindowState {
     std::string title;
@@ -18,4 +18,4 @@ struct WindowState {
 WindowState* windowOf(WindowPtr w);
 WindowRecord* recordOf(WindowPtr w);
 
-}  // namespace tb
+}  // namespace toolbox

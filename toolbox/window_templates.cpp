@@ -17,12 +17,12 @@ int16_t be16(const std::string& s, size_t at) { return static_cast<int16_t>(uint
 
 TB_API WindowPtr TbGetNewWindow(int16_t id, WindowPtr behind) {
     std::string t;
-    if (!tb::copyResource(kWindowTemplateType, id, &t)) {
-        tb::setQDError(-192);
+    if (!toolbox::copyResource(kWindowTemplateType, id, &t)) {
+        toolbox::setQDError(-192);
         return nullptr;
     }
     if (t.size() < kFixedPart + 1 || t.size() < kFixedPart + 1 + uint8_t(t[kFixedPart])) {
-        tb::setQDError(-192);  // a template too short for what it says it holds
+        toolbox::setQDError(-192);  // a template too short for what it says it holds
         return nullptr;
     }
     Rect bounds{be16(t, 0), be16(t, 2), be16(t, 4), be16(t, 6)};

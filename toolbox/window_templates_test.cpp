@@ -6,6 +6,8 @@
 #include "toolbox/resources.h"
 #include "toolbox_fixture.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
 constexpr FourCC kWind = 0x57494E44, kPpat = 0x70706174;
@@ -56,7 +58,7 @@ protected:
         TbAddResource(h, type, id, reinterpret_cast<const uint8_t*>(""));
         ASSERT_EQ(TbResError(), 0);
     }
-    toolbox_testing::TempFolder folder_;
+    toolbox::testing::TempFolder folder_;
     std::string path_;
     int16_t file_ = -1;
 };

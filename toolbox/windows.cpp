@@ -12,7 +12,7 @@
 #include "toolbox/memory.h"
 #include "window_state.h"
 
-namespace tb {
+namespace toolbox {
 namespace {
 
 struct WindowList {
@@ -83,9 +83,9 @@ WindowState* windowOf(WindowPtr w) {
 
 WindowRecord* recordOf(WindowPtr w) { return reinterpret_cast<WindowRecord*>(w); }
 
-}  // namespace tb
+}  // namespace toolbox
 
-using namespace tb;
+using namespace toolbox;
 
 TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visible, int16_t procID,
                              WindowPtr behind, int goAwayFlag, int32_t refCon) {

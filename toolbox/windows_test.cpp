@@ -6,6 +6,8 @@
 
 #include "toolbox_fixture.h"
 
+using toolbox::testing::ToolboxTest;
+
 namespace {
 
 class Windows : public ToolboxTest {

@@ -1,14 +1,14 @@
 // HOST directives for client/server: start a server host in the background
 // (a lathe-server process), make this script's host its client, leave it,
-// stop it or kill it; and this host's own identifier (host selector 91).
+// stop it or kill it; and this host's own identifier (kHostIdentifier).
 //
 //   HOST START SERVER{(identifier{; identifier fails})}   answers its port
 //   HOST CONNECT TO SERVER        before start-up: the host starts as a client
 //   HOST LEAVE SERVER             the client leaves (a user leaving the server)
 //   HOST STOP SERVER              answers its exit code: 0 when it shut down clean
 //   HOST KILL SERVER              the server goes at once; queries then fail
-//   HOST SET IDENTIFIER(n)        this host's answer to selector 91
-//   HOST SET IDENTIFIER FAILS(b)  selector 91 answers an error
+//   HOST SET IDENTIFIER(n)        this host's answer to kHostIdentifier
+//   HOST SET IDENTIFIER FAILS(b)  kHostIdentifier answers an error
 #include "server_link.h"  // first: Winsock 2 ahead of windows.h
 #include "server_process.h"
 #include "script/error.h"

@@ -57,7 +57,7 @@ TEST(FormDirectives, RefuseWhatTheHostCannotDo) {
 // A file NAME.4dm beside the script is the project method NAME: it runs with
 // its parameters, in the form's process, and its failure fails the script.
 TEST(FormDirectives, RunProjectMethodsFromTheFilesBesideTheScript) {
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     auto write = [&](const std::string& name, const std::string& text) {
         std::ofstream(folder.file(name), std::ios::binary) << text;
     };

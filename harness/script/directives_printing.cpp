@@ -54,7 +54,7 @@ void registerPrintingDirectives(Registry& r) {
         if (!c.host().printing.renew()) fail("HOST NEW PRINT RECORD: no memory for the print record");
         return Value::none();
     });
-    // HOST REFUSE PRINT RECORD(code): selector 130 answers the code and no
+    // HOST REFUSE PRINT RECORD(code): kHostPrintRecord answers the code and no
     // record (0: a null Handle without a code).
     r.directive("HOST REFUSE PRINT RECORD", [](Context& c, Arguments& a) {
         a.expectCount(1);
@@ -85,11 +85,11 @@ void registerPrintingDirectives(Registry& r) {
         return Value::ofLongint(reinterpret_cast<const TPrint*>(*recordOf(c, "HOST PRINT COPIES"))->iCopies);
     });
     // HOST PRINTING CALLS($begun;$ended): how many times the plug-in has
-    // called the printing bracket's selectors -104 and -105.
+    // called the printing bracket, kHostPrintingBegin and kHostPrintingEnd.
     r.directive("HOST PRINTING CALLS", [](Context& c, Arguments& a) {
         a.expectCount(2);
-        a.assign(0, Value::ofLongint(c.host().callCount(-104)));
-        a.assign(1, Value::ofLongint(c.host().callCount(-105)));
+        a.assign(0, Value::ofLongint(c.host().callCount(kHostPrintingBegin)));
+        a.assign(1, Value::ofLongint(c.host().callCount(kHostPrintingEnd)));
         return Value::none();
     });
 }

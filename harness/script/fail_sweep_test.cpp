@@ -21,10 +21,10 @@ struct Swept {
     std::vector<std::string> lines;
 };
 
-Swept sweep(toolbox_testing::TempFolder& folder, const std::string& text, SweepKind kind,
+Swept sweep(toolbox::testing::TempFolder& folder, const std::string& text, SweepKind kind,
             const std::string& plugin = harness::script::testing::echoPlugin(), uint32_t maxRuns = 0) {
     std::string path = folder / "swept.4dm";
-    toolbox_testing::TempFolder::writeFile(path, text);
+    toolbox::testing::TempFolder::writeFile(path, text);
     SweepOptions options;
     options.kind = kind;
     options.maxRuns = maxRuns;
@@ -42,7 +42,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(FailSweep, FindsLeaksAndFailuresReportedAsSuccess) {
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     const struct { const char* name; const char* script; uint32_t points, failures; const char* finding; } cases[] = {
         // Point 1 answers -108 and the ASSERT stops the script, as it should.
         {"a leak when the second block cannot be had", "ASSERT(EchoCareless=0)\n", 2, 1,
@@ -60,7 +60,7 @@ TEST(FailSweep, FindsLeaksAndFailuresReportedAsSuccess) {
 }
 
 TEST(FailSweep, AFailedFileWriteAnsweredAsSuccessIsFound) {
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     std::string script = "C_BLOB($b)\nC_TEXT($path)\n$path:=\"" + folder / "written.txt" +
                          "\"\nASSERT(EchoWriteFile($path)=0)\nDOCUMENT TO BLOB($path;$b)\nASSERT(BLOB size($b)=1)\n";
     std::string escaped;
@@ -74,7 +74,7 @@ TEST(FailSweep, AFailedFileWriteAnsweredAsSuccessIsFound) {
 TEST(FailSweep, ADocumentWrittenAndReadBackSweepsClean) {
     // Lathe's own commands answer their errors: a document written with
     // conversion and read back survives every allocation and file failure.
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     const char* script =
         "C_LONGINT($doc)\nC_TEXT($path)\n$path:=Temporary folder+\"lathe sweep test.txt\"\n"
         "ARRAY STRING(20;$line;2)\n$line{1}:=\"caf\xC3\xA9\"\n$line{2}:=\"two\"\n"
@@ -90,7 +90,7 @@ TEST(FailSweep, ADocumentWrittenAndReadBackSweepsClean) {
 }
 
 TEST(FailSweep, ASampleKeepsTheFirstAndLastPoints) {
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     std::string script;
     for (int i = 0; i < 30; ++i) script += "ASSERT(EchoCareless=0)\n";
     Swept s = sweep(folder, script, SweepKind::Allocation, harness::script::testing::echoPlugin(), 5);

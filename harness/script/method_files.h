@@ -1,6 +1,6 @@
 // The project methods of a method script's application: the file NAME.4dm
 // beside the script is the method NAME. The host finds and runs them for the
-// plug-in (selectors 117 and -118).
+// plug-in (kHostMethodReference and kHostCallMethod).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -17,7 +17,7 @@ using ImageDecoder = bool (*)(std::string_view, int32_t*, int32_t*, std::vector<
 
 // Answers whether the bytes decoded; anything wrong is a test failure.
 inline bool decodeAndDrawGuarded(ImageDecoder decode, const std::string& bytes) {
-    toolbox_testing::GuardedBytes guarded(bytes);
+    toolbox::testing::GuardedBytes guarded(bytes);
     EXPECT_TRUE(guarded.ok()) << "no guarded memory";
     if (!guarded.ok()) return false;
     int32_t w = 0, h = 0;
@@ -28,7 +28,7 @@ inline bool decodeAndDrawGuarded(ImageDecoder decode, const std::string& bytes) 
         return false;
     }
     EXPECT_EQ(p.size(), static_cast<size_t>(w) * h);
-    OSErr err = toolbox_testing::drawPixelsOffscreen(w, h, p);
+    OSErr err = toolbox::testing::drawPixelsOffscreen(w, h, p);
     EXPECT_TRUE(err == 0 || err == -50 || err == -108) << "drawing gave " << err;
     return true;
 }

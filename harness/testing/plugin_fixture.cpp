@@ -2,6 +2,9 @@
 
 namespace harness {
 
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
+
 void PluginTest::SetUp() {
     TbTestFailAllocation(0);
     TbTestSetScramble(1);
@@ -25,7 +28,7 @@ void PluginTest::TearDown() {
             << "the plug-in called host selector " << host->unservedSelectors().front() << ", which the host does not serve";
     }
     for (uint32_t h : owned)
-        if (TbIsLiveHandle(h)) TbDisposeHandle(reinterpret_cast<Handle>(static_cast<uintptr_t>(h)));
+        if (TbIsLiveHandle(h)) TbDisposeHandle(handleOf(h));
     EXPECT_EQ(TbTestCheckHeap(), 0) << "guard bytes damaged";
     int32_t live = TbTestLiveBlocks();
     if (live != liveBefore) {
@@ -39,12 +42,12 @@ void PluginTest::TearDown() {
 Handle PluginTest::makeHandle(const std::string& bytes) {
     Handle h = nullptr;
     TbPtrToHandle(bytes.data(), &h, static_cast<int32_t>(bytes.size()));
-    owned.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)));
+    owned.push_back(valueOf(h));
     return h;
 }
 
 std::string PluginTest::bytesOf(Handle h) {
-    if (!h || !TbIsLiveHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h))) || !*h) return {};
+    if (!h || !TbIsLiveHandle(valueOf(h)) || !*h) return {};
     return std::string(*h, static_cast<size_t>(TbGetHandleSize(h)));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host.h"
+#include "test_support/handle_value.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 
@@ -23,7 +24,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Calls a command by number with argument addresses.
+    // Calls a command by number with argument addresses; tests whose subject
+    // is the number itself use it, all others call by name.
     int32_t call(int32_t selector, const std::vector<void*>& arguments = {},
                  int32_t slot = Host::kUntouchedSlot) {
         return host->call(selector, arguments, slot);
@@ -38,6 +40,11 @@ protected:
             return slot;
         }
         return host->call(d->number, arguments, slot);
+    }
+    // Calls a command whose result is a real or a string, which the host
+    // receives in `result`: the slot holds the storage's address.
+    int32_t callNamedInto(const std::string& name, const std::vector<void*>& arguments, void* result) {
+        return callNamed(name, arguments, static_cast<int32_t>(toolbox::testing::valueOf(result)));
     }
 
     // A Handle with the given bytes, disposed of at the end of the test

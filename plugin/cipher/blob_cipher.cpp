@@ -8,11 +8,13 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 // The context's state after seeding from the key: the length byte and the
 // first seven characters as two big-endian seed words (missing characters are
-// zero), then one Advance per unit of byte value of every later character.
+// zero), then one advance per unit of byte value of every later character.
 GeneratorState keyedState(const uint8_t* key) {
     uint8_t length = key[0];
     uint8_t k[8] = {length};
@@ -20,9 +22,9 @@ GeneratorState keyedState(const uint8_t* key) {
     uint32_t a = (uint32_t(k[0]) << 24) | (uint32_t(k[1]) << 16) | (uint32_t(k[2]) << 8) | k[3];
     uint32_t b = (uint32_t(k[4]) << 24) | (uint32_t(k[5]) << 16) | (uint32_t(k[6]) << 8) | k[7];
     GeneratorState s;
-    twin::Seed(s, a, b);
+    twin::seed(s, a, b);
     for (int i = 8; i <= length; ++i)
-        for (int n = key[i]; n > 0; --n) twin::Advance(s);
+        for (int n = key[i]; n > 0; --n) twin::advance(s);
     return s;
 }
 
@@ -45,7 +47,7 @@ inline void xorBigEndian(uint8_t* p, uint32_t u) {
 
 // Lays the keystream of the context in `blob` over n bytes at p: four bytes
 // per output, big-endian, then a two-byte and a one-byte piece for the rest;
-// every piece takes a whole output. Then moves the context on by one Advance.
+// every piece takes a whole output. Then moves the context on by one advance.
 //
 // The state is worked on in a copy: the blob's state is not 4-byte aligned,
 // and the data may be the context itself. A blob that these commands did not
@@ -56,8 +58,8 @@ inline void xorBigEndian(uint8_t* p, uint32_t u) {
 // the caller). Kept out of line so that the register allocation of the loop
 // does not depend on the code around the call.
 __attribute__((noinline)) void applyKeystream(Handle blob, uint8_t* p, int32_t n) {
-    GeneratorState s = ReadGeneratorState(blob);
-    twin::Normalize(s);
+    GeneratorState s = readGeneratorState(blob);
+    twin::normalize(s);
     {
         twin::Run run(s);
         // Outputs are drawn a block at a time and then laid over the data: on
@@ -68,29 +70,29 @@ __attribute__((noinline)) void applyKeystream(Handle blob, uint8_t* p, int32_t n
         for (; n >= 4 * kBlock; p += 4 * kBlock, n -= 4 * kBlock) {
             uint32_t block[kBlock];
 #pragma GCC unroll 16
-            for (int k = 0; k < kBlock; ++k) block[k] = run.Next32();
+            for (int k = 0; k < kBlock; ++k) block[k] = run.next32();
             for (int k = 0; k < kBlock; ++k) xorBigEndian(p + 4 * k, block[k]);
         }
-        for (; n >= 4; p += 4, n -= 4) xorBigEndian(p, run.Next32());
+        for (; n >= 4; p += 4, n -= 4) xorBigEndian(p, run.next32());
         if (n >= 2) {
-            uint32_t u = run.Next32();
+            uint32_t u = run.next32();
             p[0] ^= static_cast<uint8_t>(u >> 8);
             p[1] ^= static_cast<uint8_t>(u);
             p += 2;
             n -= 2;
         }
-        if (n == 1) p[0] ^= static_cast<uint8_t>(run.Next32());
-        run.Advance();
+        if (n == 1) p[0] ^= static_cast<uint8_t>(run.next32());
+        run.advance();
     }
-    WriteGeneratorState(blob, s);
+    writeGeneratorState(blob, s);
 }
 
 // Applies the context in *context to the data Handle, then moves the context
-// on by one Advance. An invalid context changes nothing; a missing data
+// on by one advance. An invalid context changes nothing; a missing data
 // Handle only moves the context.
 void applyContext(uint32_t* context, Handle data) {
     if (!context) return;
-    Handle h = NativeGeneratorBlob(*context);
+    Handle h = nativeGeneratorBlob(*context);
     if (!h) return;
     applyKeystream(h, data ? reinterpret_cast<uint8_t*>(*data) : nullptr, data ? TbGetHandleSize(data) : 0);
 }
@@ -99,7 +101,7 @@ void applyContext(uint32_t* context, Handle data) {
 
 int32_t CipherNew(uint32_t* context, const uint8_t* key) {
     if (!context || !key) return kBadParameter;
-    return StoreGeneratorBlob(context, keyedState(key));
+    return storeGeneratorBlob(context, keyedState(key));
 }
 
 void CipherApplyText(uint32_t* context, const TextParam* text) {
@@ -120,3 +122,5 @@ void CipherDispose(uint32_t* context) {
     TbDisposeHandle(h);
     *context = 0;
 }
+
+}  // namespace lathe

@@ -4,12 +4,17 @@
 #include <cstring>
 
 #include "cipher/generator_blob.h"
+#include "test_support/pascal_string.h"
 #include "testing/plugin_fixture.h"
+#include "testing/text_argument.h"
+
+namespace lathe {
 
 namespace {
 
-uint32_t valueOf(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
-Handle handleOf(uint32_t v) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(v)); }
+using toolbox::testing::handleOf;
+using toolbox::testing::PascalString;
+using toolbox::testing::valueOf;
 
 std::string fromHex(const char* hex) {
     std::string out;
@@ -27,9 +32,8 @@ std::string pattern(size_t n) {
 class BlobCipher : public harness::PluginTest {
 protected:
     int32_t cipherNew(uint32_t& context, const std::string& key) {
-        uint8_t keyString[256] = {static_cast<uint8_t>(key.size())};
-        std::memcpy(keyString + 1, key.data(), key.size());
-        return call(1, {&context, keyString});
+        PascalString keyString(key);
+        return callNamed("CipherNew", {&context, keyString.bytes});
     }
     uint32_t context(const std::string& key) {
         uint32_t c = 0;
@@ -37,27 +41,34 @@ protected:
         owned.push_back(c);
         return c;
     }
-    void applyBlob(uint32_t& context, uint32_t& blob, int32_t selector = 4) { call(selector, {&context, &blob}); }
-    void applyText(uint32_t& context, Handle text, int32_t selector = 2) {
-        TextParam param{static_cast<int16_t>(text ? TbGetHandleSize(text) : 0), text};
-        call(selector, {&context, &param});
+    void applyBlob(uint32_t& context, uint32_t& blob) { callNamed("CipherApplyBlob", {&context, &blob}); }
+    void applyText(uint32_t& context, Handle text) {
+        TextParam param = harness::textOver(text);
+        callNamed("CipherApplyText", {&context, &param});
     }
-    void dispose(uint32_t& context) { call(6, {&context}); }
+    void dispose(uint32_t& context) { callNamed("CipherDispose", {&context}); }
     // Data after one application of a fresh context made from `key`.
-    std::string enciphered(const std::string& key, const std::string& data, int32_t selector = 4) {
+    std::string enciphered(const std::string& key, const std::string& data) {
         uint32_t c = context(key);
         Handle h = makeHandle(data);
         uint32_t blob = valueOf(h);
-        if (selector <= 3)
-            applyText(c, h, selector);
-        else
-            applyBlob(c, blob, selector);
+        applyBlob(c, blob);
+        return bytesOf(h);
+    }
+    // The same through `selector`, one of the numbers the two commands are
+    // offered under: 2 and 3 for texts, 4 and 5 for BLOBs.
+    std::string encipheredThrough(int32_t selector, const std::string& key, const std::string& data) {
+        uint32_t c = context(key);
+        Handle h = makeHandle(data);
+        uint32_t blob = valueOf(h);
+        TextParam text = harness::textOver(h);
+        call(selector, {&c, selector <= 3 ? static_cast<void*>(&text) : &blob});
         return bytesOf(h);
     }
     std::string stateOf(uint32_t context) { return bytesOf(handleOf(context)).substr(14); }
     std::string randomState() {
         uint32_t v = 0;
-        EXPECT_EQ(call(44, {&v}), 0);
+        EXPECT_EQ(callNamed("RandomSaveState", {&v}), 0);
         owned.push_back(v);
         return bytesOf(handleOf(v)).substr(14);
     }
@@ -114,10 +125,10 @@ TEST_F(BlobCipher, TextAndBlobGiveTheSameBytes) {
     for (size_t length : {5, 4099}) {
         SCOPED_TRACE(length);
         std::string plain = pattern(length);
-        std::string expected = enciphered("k", plain, 4);
+        std::string expected = encipheredThrough(4, "k", plain);
         for (int32_t selector : {2, 3, 5}) {
             SCOPED_TRACE(selector);
-            EXPECT_EQ(enciphered("k", plain, selector), expected);
+            EXPECT_EQ(encipheredThrough(selector, "k", plain), expected);
         }
     }
 }
@@ -165,10 +176,10 @@ TEST_F(BlobCipher, LaterCharactersEachAdvanceByTheirValue) {
     // With an all-NUL tail the context is the state right after seeding.
     uint32_t a = (10u << 24) | ('a' << 16) | ('b' << 8) | 'c';
     uint32_t b = ('d' << 24) | ('e' << 16) | ('f' << 8) | 'g';
-    call(46, {&a, &b});
+    callNamed("RandomSeed", {&a, &b});
     EXPECT_EQ(stateOf(context("abcdefg" + std::string(3, '\0'))), randomState());
 
-    // Applying to an empty BLOB is the one final Advance: three of them are a
+    // Applying to an empty BLOB is the one final advance: three of them are a
     // tail character of value 3.
     uint32_t stepped = context("abcdefg" + std::string(1, '\0'));
     Handle empty = makeHandle("");
@@ -211,7 +222,7 @@ TEST_F(BlobCipher, InvalidContextsLeaveTheDataAlone) {
     }
     Handle data = makeHandle(plain);
     uint32_t blob = valueOf(data);
-    call(4, {nullptr, &blob});
+    callNamed("CipherApplyBlob", {nullptr, &blob});
     EXPECT_EQ(bytesOf(data), plain) << "no variable address";
 }
 
@@ -243,7 +254,7 @@ TEST_F(BlobCipher, MissingDataOnlyAdvancesTheContext) {
     applyBlob(c1, noBlob);
     applyBlob(c2, garbage);
     applyText(c3, nullptr);
-    call(4, {&c4, nullptr});
+    callNamed("CipherApplyBlob", {&c4, nullptr});
     for (uint32_t c : {c1, c2, c3, c4}) EXPECT_EQ(stateOf(c), stateOf(expected));
 }
 
@@ -304,11 +315,11 @@ TEST_F(BlobCipher, NewReportsAllocationFailure) {
 TEST_F(BlobCipher, ContextsAndSavedStatesAreExchangeable) {
     // A context restored as the random state continues its keystream.
     uint32_t c = context("shared");
-    ASSERT_EQ(call(45, {&c}), 0);
+    ASSERT_EQ(callNamed("RandomRestoreState", {&c}), 0);
     std::string stream = enciphered("shared", std::string(8, '\0'));
     for (int i = 0; i < 2; ++i) {
         double d = 0;
-        call(49, {}, static_cast<int32_t>(reinterpret_cast<uintptr_t>(&d)));
+        callNamedInto("RandomReal", {}, &d);
         uint32_t top = static_cast<uint32_t>(static_cast<uint64_t>(d * 34359738368.0) >> 3);
         const unsigned char* b = reinterpret_cast<const unsigned char*>(stream.data()) + 4 * i;
         EXPECT_EQ(top, (uint32_t(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3]);
@@ -316,8 +327,8 @@ TEST_F(BlobCipher, ContextsAndSavedStatesAreExchangeable) {
 
     // A saved random state serves as a context: the start-up state is the empty key's.
     uint32_t saved = 0;
-    call(46, {&saved, &saved});  // seed words 0, 0
-    ASSERT_EQ(call(44, {&saved}), 0);
+    callNamed("RandomSeed", {&saved, &saved});  // seed words 0, 0
+    ASSERT_EQ(callNamed("RandomSaveState", {&saved}), 0);
     owned.push_back(saved);
     Handle data = makeHandle(pattern(10));
     uint32_t blob = valueOf(data);
@@ -331,15 +342,11 @@ TEST_F(BlobCipher, GlobalsHandleIsNeverMadeABlob) {
     const uint32_t globalsHandle = host->dataHandle();
     const int32_t globalsSize = TbGetHandleSize(handleOf(globalsHandle));
     const std::string globalsBytes = bytesOf(handleOf(globalsHandle));
-    const struct { const char* name; int32_t selector; } cases[] = {
-        {"CipherNew", 1},
-        {"RandomSaveState", 44},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const std::string command : {"CipherNew", "RandomSaveState"}) {
+        SCOPED_TRACE(command);
         uint32_t variable = globalsHandle;
-        uint8_t key[256] = {1, 'k'};
-        ASSERT_EQ(c.selector == 1 ? call(1, {&variable, key}) : call(44, {&variable}), 0);
+        PascalString key("k");
+        ASSERT_EQ(command == "CipherNew" ? callNamed(command, {&variable, key.bytes}) : callNamed(command, {&variable}), 0);
         ASSERT_NE(variable, globalsHandle) << "a new Handle replaces the value";
         owned.push_back(variable);
         EXPECT_EQ(TbGetHandleSize(handleOf(variable)), 2078);
@@ -347,7 +354,7 @@ TEST_F(BlobCipher, GlobalsHandleIsNeverMadeABlob) {
         EXPECT_EQ(bytesOf(handleOf(globalsHandle)), globalsBytes);
     }
     uint32_t a = 7, b = 9;
-    call(46, {&a, &b});
+    callNamed("RandomSeed", {&a, &b});
     EXPECT_EQ(TbTestCheckHeap(), 0) << "the generator in the globals is written within the block";
 }
 
@@ -360,3 +367,5 @@ TEST_F(BlobCipher, ContextAppliedToItselfStaysInBounds) {
 }
 
 }  // namespace
+
+}  // namespace lathe

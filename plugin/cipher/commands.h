@@ -5,6 +5,8 @@
 #include "cipher/twin_generator.h"
 #include "host/records.h"
 
+namespace lathe {
+
 // Blob cipher. A context is a generator blob kept in the 4D variable whose
 // address the commands receive.
 int32_t CipherNew(uint32_t* context, const uint8_t* key);  // key: a Pascal string
@@ -19,3 +21,5 @@ void RandomSeed(GeneratorState& random, uint32_t a, uint32_t b);
 int32_t RandomStep(GeneratorState& random, int16_t n);
 int32_t RandomBelow(GeneratorState& random, uint32_t n);
 void RandomReal(GeneratorState& random, void* target);  // writes a double at target
+
+}  // namespace lathe

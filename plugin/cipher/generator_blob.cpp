@@ -6,15 +6,17 @@
 #include "host/blob_variable.h"
 #include "host/live_object.h"
 
+namespace lathe {
+
 namespace {
 
 GeneratorBlob& blobOf(Handle h) { return *reinterpret_cast<GeneratorBlob*>(*h); }
 
 }  // namespace
 
-int32_t StoreGeneratorBlob(uint32_t* variable, const GeneratorState& state) {
+int32_t storeGeneratorBlob(uint32_t* variable, const GeneratorState& state) {
     OSErr err;
-    Handle h = SizeBlobVariable(variable, kGeneratorBlobSize, &err);
+    Handle h = sizeBlobVariable(variable, kGeneratorBlobSize, &err);
     if (!h) return err;
 
     // The block may have moved while it was resized: it is reached afresh.
@@ -25,17 +27,19 @@ int32_t StoreGeneratorBlob(uint32_t* variable, const GeneratorState& state) {
     return 0;
 }
 
-Handle NativeGeneratorBlob(uint32_t value) {
+Handle nativeGeneratorBlob(uint32_t value) {
     Handle h = liveObject(value, kGeneratorSignature, offsetof(GeneratorBlob, signature));
     return h && TbGetHandleSize(h) == kGeneratorBlobSize ? h : nullptr;
 }
 
-GeneratorState ReadGeneratorState(Handle blob) {
+GeneratorState readGeneratorState(Handle blob) {
     GeneratorState state;
     std::memcpy(&state, blobOf(blob).state, sizeof state);
     return state;
 }
 
-void WriteGeneratorState(Handle blob, const GeneratorState& state) {
+void writeGeneratorState(Handle blob, const GeneratorState& state) {
     std::memcpy(blobOf(blob).state, &state, sizeof state);
 }
+
+}  // namespace lathe

@@ -9,6 +9,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 #pragma pack(push, 2)
 struct GeneratorBlob {
     uint8_t reserved[10];                   // written as zero, never read
@@ -32,12 +34,14 @@ constexpr int32_t kGeneratorBlobSize = sizeof(GeneratorBlob);
 // none (the plug-in's own globals Handle counts as none). Answers 0 or the
 // memory error; on failure no byte is written and the
 // variable keeps its old Handle, or holds 0 when the allocation failed.
-int32_t StoreGeneratorBlob(uint32_t* variable, const GeneratorState& state);
+int32_t storeGeneratorBlob(uint32_t* variable, const GeneratorState& state);
 
 // The blob's Handle when `value` is a live Handle of exactly the blob's size
 // whose signature is in the machine's own byte order; otherwise null.
-Handle NativeGeneratorBlob(uint32_t value);
+Handle nativeGeneratorBlob(uint32_t value);
 
 // Copies of the state part of a blob whose size was checked.
-GeneratorState ReadGeneratorState(Handle blob);
-void WriteGeneratorState(Handle blob, const GeneratorState& state);
+GeneratorState readGeneratorState(Handle blob);
+void writeGeneratorState(Handle blob, const GeneratorState& state);
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 uint32_t byteSwapped(uint32_t w) {
@@ -30,7 +32,7 @@ void swapWords(GeneratorState& s) {
 
 int32_t RandomSaveState(const GeneratorState& random, uint32_t* variable) {
     if (!variable) return kBadParameter;
-    return StoreGeneratorBlob(variable, random);
+    return storeGeneratorBlob(variable, random);
 }
 
 int32_t RandomRestoreState(GeneratorState& random, uint32_t blob) {
@@ -41,27 +43,29 @@ int32_t RandomRestoreState(GeneratorState& random, uint32_t blob) {
     bool foreign = header.signature == byteSwapped(kGeneratorSignature);
     if (header.signature != kGeneratorSignature && !foreign) return kBadParameter;
 
-    GeneratorState s = ReadGeneratorState(h);
+    GeneratorState s = readGeneratorState(h);
     if (foreign) swapWords(s);
     // Values of 2^35 or more can only come from outside; they are reduced so
     // that every later draw is what a valid state gives.
-    twin::Normalize(s);
+    twin::normalize(s);
     random = s;
     return 0;
 }
 
-void RandomSeed(GeneratorState& random, uint32_t a, uint32_t b) { twin::Seed(random, a, b); }
+void RandomSeed(GeneratorState& random, uint32_t a, uint32_t b) { twin::seed(random, a, b); }
 
 // Callers of this command rely on its answer 35 - n, the shift that would
 // take a 35-bit value down to its top n bits; the step's value is dropped.
 int32_t RandomStep(GeneratorState& random, int16_t n) {
-    twin::Shuffle(random);
+    twin::shuffle(random);
     return 35 - n;
 }
 
-int32_t RandomBelow(GeneratorState& random, uint32_t n) { return static_cast<int32_t>(twin::NextBelow(random, n)); }
+int32_t RandomBelow(GeneratorState& random, uint32_t n) { return static_cast<int32_t>(twin::nextBelow(random, n)); }
 
 void RandomReal(GeneratorState& random, void* target) {
-    double value = twin::NextUnit(random);
+    double value = twin::nextUnit(random);
     if (target) std::memcpy(target, &value, sizeof value);  // the host's storage need not be aligned
 }
+
+}  // namespace lathe

@@ -5,12 +5,14 @@
 #include "cipher/generator_blob.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::Host;
 
-uint32_t valueOf(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
-Handle handleOf(uint32_t v) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(v)); }
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 uint64_t fnv1a(const std::string& bytes) {
     uint64_t h = 0xCBF29CE484222325u;
@@ -22,16 +24,15 @@ uint32_t reversed(uint32_t w) { return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w <<
 
 class RandomCommands : public harness::PluginTest {
 protected:
-    int32_t save(uint32_t& variable) { return call(44, {&variable}); }
-    int32_t restore(uint32_t blob) { return call(45, {&blob}); }
+    int32_t save(uint32_t& variable) { return callNamed("RandomSaveState", {&variable}); }
+    int32_t restore(uint32_t blob) { return callNamed("RandomRestoreState", {&blob}); }
     int32_t restore(Handle blob) { return restore(valueOf(blob)); }
-    void seed(uint32_t a, uint32_t b) { call(46, {&a, &b}); }
-    int32_t step(int16_t n) { return call(47, {&n}); }
-    int32_t below(int32_t n) { return call(48, {&n}); }
+    void seed(uint32_t a, uint32_t b) { callNamed("RandomSeed", {&a, &b}); }
+    int32_t step(int16_t n) { return callNamed("RandomStep", {&n}); }
+    int32_t below(int32_t n) { return callNamed("RandomBelow", {&n}); }
     double real() {
         double d = -1;
-        EXPECT_EQ(call(49, {}, static_cast<int32_t>(reinterpret_cast<uintptr_t>(&d))),
-                  static_cast<int32_t>(reinterpret_cast<uintptr_t>(&d)))
+        EXPECT_EQ(callNamedInto("RandomReal", {}, &d), static_cast<int32_t>(valueOf(&d)))
             << "the slot keeps R*";
         return d;
     }
@@ -241,3 +242,5 @@ TEST_F(RandomCommands, StepAnswers35MinusItsCount) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -1,7 +1,7 @@
 // The twin generator's seeding and the normalization of outside states.
 #include "cipher/twin_generator.h"
 
-namespace twin {
+namespace lathe::twin {
 namespace {
 
 // Starting values of X (33-bit) and Y (31-bit). Format constants: every saved
@@ -13,19 +13,19 @@ static_assert(kY0 >= (uint64_t(1) << 30) && kY0 < (uint64_t(1) << 31));
 
 }  // namespace
 
-void Seed(GeneratorState& s, uint32_t a, uint32_t b) {
+void seed(GeneratorState& s, uint32_t a, uint32_t b) {
     put(s.x, (kX0 + a) & kMask35);
     put(s.y, (kY0 + b) & kMask35);
     for (auto& slot : s.v) {
         slot = s.x;
-        Advance(s);
+        advance(s);
     }
 }
 
-void Normalize(GeneratorState& s) {
+void normalize(GeneratorState& s) {
     for (auto& slot : s.v) slot.high &= 7;
     s.x.high &= 7;
     s.y.high &= 7;
 }
 
-}  // namespace twin
+}  // namespace lathe::twin

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lathe {
+
 // One 35-bit value: low word first, then the high word (0..7 in a valid state).
 struct GeneratorSlot {
     uint32_t low;
@@ -45,29 +47,29 @@ inline void put(GeneratorSlot& s, uint64_t v) {
 // are its low three bits: (high·A) mod 8 = (high·(A mod 8)) mod 8, so no
 // second multiply is needed (on i686 a shift-add instead of an imul).
 template <uint32_t A, uint32_t C>
-inline void Step(uint32_t& low, uint32_t& high) {
+inline void step(uint32_t& low, uint32_t& high) {
     uint64_t p = uint64_t(low) * A + C;  // below 2^64: no bit is lost
     high = (static_cast<uint32_t>(p >> 32) + high * (A & 7)) & 7;
     low = static_cast<uint32_t>(p);
 }
 
 // X <- (3141592653·X + 2718281829) mod 2^35; Y <- (2718281829·Y + 3141592653) mod 2^35.
-inline void StepX(uint32_t& low, uint32_t& high) { Step<uint32_t(kPi), uint32_t(kE)>(low, high); }
-inline void StepY(uint32_t& low, uint32_t& high) { Step<uint32_t(kE), uint32_t(kPi)>(low, high); }
-inline uint64_t StepX(uint64_t x) {
+inline void stepX(uint32_t& low, uint32_t& high) { step<uint32_t(kPi), uint32_t(kE)>(low, high); }
+inline void stepY(uint32_t& low, uint32_t& high) { step<uint32_t(kE), uint32_t(kPi)>(low, high); }
+inline uint64_t stepX(uint64_t x) {
     GeneratorSlot s{static_cast<uint32_t>(x), static_cast<uint32_t>(x >> 32)};
-    StepX(s.low, s.high);
+    stepX(s.low, s.high);
     return get(s);
 }
-inline uint64_t StepY(uint64_t y) {
+inline uint64_t stepY(uint64_t y) {
     GeneratorSlot s{static_cast<uint32_t>(y), static_cast<uint32_t>(y >> 32)};
-    StepY(s.low, s.high);
+    stepY(s.low, s.high);
     return get(s);
 }
 
 // Resets X and Y from the format's starting values plus the seed words and
 // refills the table with the first 256 values of X. Discards the old state.
-void Seed(GeneratorState& s, uint32_t a, uint32_t b);
+void seed(GeneratorState& s, uint32_t a, uint32_t b);
 
 // A run of steps on one state that keeps X and Y in locals, registers where
 // the target has them, and stores them back when it ends: callers drawing
@@ -86,26 +88,26 @@ public:
     Run& operator=(const Run&) = delete;
 
     // Steps X, then Y; the table is not touched.
-    void Advance() {
-        StepX(xLow_, xHigh_);
-        StepY(yLow_, yHigh_);
+    void advance() {
+        stepX(xLow_, xHigh_);
+        stepY(yLow_, yHigh_);
     }
 
     // One shuffle step: the slot chosen by bits 29-34 of Y is handed out and
     // replaced by X. Only V[0]..V[63] ever take part; V[64]..V[255] keep their
     // fill values for the life of the state.
-    GeneratorSlot ShuffleSlot() {
+    GeneratorSlot shuffleSlot() {
         unsigned j = ((yLow_ >> 29) | (yHigh_ << 3)) & 63;
         GeneratorSlot v = s_.v[j];
         s_.v[j] = GeneratorSlot{xLow_, xHigh_};
-        Advance();
+        advance();
         return v;
     }
-    uint64_t Shuffle() { return get(ShuffleSlot()); }
+    uint64_t shuffle() { return get(shuffleSlot()); }
 
     // The top 32 of the 35 bits.
-    uint32_t Next32() {
-        GeneratorSlot v = ShuffleSlot();
+    uint32_t next32() {
+        GeneratorSlot v = shuffleSlot();
         return (v.low >> 3) | (v.high << 29);
     }
 
@@ -115,22 +117,24 @@ private:
     uint32_t yLow_, yHigh_;
 };
 
-inline void Advance(GeneratorState& s) { Run(s).Advance(); }
-inline uint64_t Shuffle(GeneratorState& s) { return Run(s).Shuffle(); }
-inline uint32_t Next32(GeneratorState& s) { return Run(s).Next32(); }
+inline void advance(GeneratorState& s) { Run(s).advance(); }
+inline uint64_t shuffle(GeneratorState& s) { return Run(s).shuffle(); }
+inline uint32_t next32(GeneratorState& s) { return Run(s).next32(); }
 
 // In [0, n) by scaling, 0 for n = 0; no rejection, so the scaling's bias is
 // part of the behaviour.
-inline uint32_t NextBelow(GeneratorState& s, uint32_t n) {
-    return static_cast<uint32_t>((uint64_t(Next32(s)) * n) >> 32);
+inline uint32_t nextBelow(GeneratorState& s, uint32_t n) {
+    return static_cast<uint32_t>((uint64_t(next32(s)) * n) >> 32);
 }
 
 // All 35 bits over 2^35: exact, and at most 1 - 2^-35. The mask keeps a value
 // that escaped normalization from reaching 1.0.
-inline double NextUnit(GeneratorState& s) { return static_cast<double>(Shuffle(s) & kMask35) / kTwoTo35; }
+inline double nextUnit(GeneratorState& s) { return static_cast<double>(shuffle(s) & kMask35) / kTwoTo35; }
 
 // Reduces every value of a state that came from outside modulo 2^35, so that
 // every value is what a valid state could hold.
-void Normalize(GeneratorState& s);
+void normalize(GeneratorState& s);
 
 }  // namespace twin
+
+}  // namespace lathe

@@ -6,7 +6,9 @@
 #include "host/live_object.h"
 #include "host/toolbox.h"
 
-int32_t ElementSize(uint8_t kind, int16_t width) {
+namespace lathe {
+
+int32_t elementSizeOf(uint8_t kind, int16_t width) {
     switch (kind) {
     case kIntegerArray: return 2;
     case kLongintArray: return 4;
@@ -16,29 +18,29 @@ int32_t ElementSize(uint8_t kind, int16_t width) {
     }
 }
 
-int16_t StringArrayWidth(Handle data) {
+int16_t stringArrayWidth(Handle data) {
     int16_t width;
     std::memcpy(&width, *data, 2);
     return width;
 }
 
-Handle ArrayData(const ArrayParam& array, int64_t elements) {
+Handle usableArrayData(const ArrayParam& array, int64_t elements) {
     Handle data = liveHandle(handleValue(array.data));
     if (!data || array.count < 0) return nullptr;
     int64_t size = TbGetHandleSize(data);
     int16_t width = 0;
     if (array.kind == kStringArray) {
         if (size < kStringArrayWidthSize) return nullptr;
-        width = StringArrayWidth(data);
+        width = stringArrayWidth(data);
         if (width < 1) return nullptr;
         size -= kStringArrayWidthSize;
     }
-    int32_t elementSize = ElementSize(array.kind, width);
+    int32_t elementSize = elementSizeOf(array.kind, width);
     if (elementSize == 0 || size < elements * elementSize) return nullptr;
     return data;
 }
 
-void ClearArray(ArrayParam& array, uint8_t kind) {
+void clearArray(ArrayParam& array, uint8_t kind) {
     Handle data = array.data;
     if (kind == kTextArray) {
         int8_t state = TbGetHandleState(data);
@@ -57,3 +59,5 @@ void ClearArray(ArrayParam& array, uint8_t kind) {
     TbSetHandleSize(data, kind == kStringArray ? kStringArrayWidthSize : 0);
     array.count = 0;
 }
+
+}  // namespace lathe

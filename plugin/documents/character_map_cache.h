@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace lathe {
+
 constexpr int32_t kCharMapSize = 128;
 
 struct CharMapCache {
@@ -11,3 +13,5 @@ struct CharMapCache {
 };
 
 extern CharMapCache charMapCache;
+
+}  // namespace lathe

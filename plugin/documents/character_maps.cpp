@@ -9,6 +9,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr FourCC kCharMapType = fourCC("MapC");
@@ -19,7 +21,7 @@ struct MapSource {
 };
 constexpr MapSource kSources[2] = {{128, 1128}, {129, 1129}};
 
-enum class MapCopy { copied, none, unavailable };
+enum class MapCopy { Copied, None, Unavailable };
 
 // Copies the first 128 bytes of the map resource `id` into `table`. A resource
 // shorter than a map is not one. A map that exists but cannot be had now (no
@@ -29,13 +31,13 @@ MapCopy copyMap(int16_t id, uint8_t* table) {
     Handle h = TbGetResource(kCharMapType, id);
     if (!h) {
         OSErr e = TbResError();
-        return e == kResNotFound || e == kResFileNotOpen ? MapCopy::none : MapCopy::unavailable;
+        return e == kResNotFound || e == kResFileNotOpen ? MapCopy::None : MapCopy::Unavailable;
     }
     if (!*h) TbLoadResource(h);
-    if (!*h) return MapCopy::unavailable;
-    if (TbGetHandleSize(h) < kMapSize) return MapCopy::none;
+    if (!*h) return MapCopy::Unavailable;
+    if (TbGetHandleSize(h) < kMapSize) return MapCopy::None;
     std::memcpy(table, *h, kMapSize);
-    return MapCopy::copied;
+    return MapCopy::Copied;
 }
 
 void convert(const uint8_t* table, uint8_t* bytes, int32_t count) {
@@ -47,7 +49,7 @@ void convert(const uint8_t* table, uint8_t* bytes, int32_t count) {
 
 CharMapCache charMapCache;
 
-bool FindCharMap(uint32_t direction, const uint8_t** map) {
+bool findCharMap(uint32_t direction, const uint8_t** map) {
     int which = direction != 0 ? 1 : 0;
     uint16_t bit = static_cast<uint16_t>(1u << which);
     uint8_t* table = charMapCache.tables[which];
@@ -58,27 +60,29 @@ bool FindCharMap(uint32_t direction, const uint8_t** map) {
     }
     const MapSource& source = kSources[which];
     MapCopy copy = copyMap(source.first, table);
-    if (copy == MapCopy::none) copy = copyMap(source.next, table);
-    if (copy != MapCopy::copied) return copy == MapCopy::none;
+    if (copy == MapCopy::None) copy = copyMap(source.next, table);
+    if (copy != MapCopy::Copied) return copy == MapCopy::None;
     charMapCache.loadedFlags |= bit;
     *map = table;
     return true;
 }
 
-const uint8_t* GetCharMap(uint32_t direction) {
+const uint8_t* getCharMap(uint32_t direction) {
     const uint8_t* map;
-    FindCharMap(direction, &map);
+    findCharMap(direction, &map);
     return map;
 }
 
-void MapPascalString(uint8_t* string, uint8_t flag) {
+void mapPascalString(uint8_t* string, uint8_t flag) {
     if (!string || string[0] == 0) return;
-    if (const uint8_t* table = GetCharMap(flag)) convert(table, string + 1, string[0]);
+    if (const uint8_t* table = getCharMap(flag)) convert(table, string + 1, string[0]);
 }
 
-const uint8_t* MapBytes(void* buffer, int32_t count, uint8_t flag) {
+const uint8_t* mapBytes(void* buffer, int32_t count, uint8_t flag) {
     if (!buffer || count <= 0) return nullptr;
-    const uint8_t* table = GetCharMap(flag);
+    const uint8_t* table = getCharMap(flag);
     if (table) convert(table, static_cast<uint8_t*>(buffer), count);
     return table;
 }
+
+}  // namespace lathe

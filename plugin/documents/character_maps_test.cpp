@@ -12,12 +12,14 @@
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr FourCC kMapC = fourCC("MapC");
 
 // A map whose entry i is base + i (wrapping), so each map is recognisable.
-std::string mapBytes(uint8_t base, size_t size = 128) {
+std::string mapTable(uint8_t base, size_t size = 128) {
     std::string m(size, '\0');
     for (size_t i = 0; i < size; ++i) m[i] = static_cast<char>(base + i);
     return m;
@@ -27,7 +29,7 @@ class CharMaps : public ::testing::Test {
 protected:
     void SetUp() override {
         TbTestSetScramble(1);
-        ForgetCharMaps();
+        forgetCharMaps();
         std::string path = folder.file("maps" + std::to_string(++files) + ".rsrc");
         TbCreateResFile(path.c_str());
         file = TbOpenResFile(path.c_str(), kResReadWritePermission);
@@ -46,11 +48,11 @@ protected:
     }
     std::string converted(const std::string& text, uint8_t flag) {
         std::string s = text;
-        MapBytes(&s[0], static_cast<int32_t>(s.size()), flag);
+        mapBytes(&s[0], static_cast<int32_t>(s.size()), flag);
         return s;
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     int files = 0;
     int16_t file = -1;
 };
@@ -69,11 +71,11 @@ TEST_F(CharMaps, EachMapComesFromItsFirstResourceOrElseItsSecond) {
         SetUp();
         const std::pair<int16_t, uint8_t> maps[] = {{128, c.base128}, {1128, c.base1128}, {129, c.base129}, {1129, c.base1129}};
         for (const auto& m : maps)
-            if (m.second) addMap(m.first, mapBytes(m.second));
+            if (m.second) addMap(m.first, mapTable(m.second));
         for (uint8_t flag : {0, 1}) {
             SCOPED_TRACE(flag ? "writing" : "reading");
             uint8_t base = flag ? c.writing : c.reading;
-            const uint8_t* table = GetCharMap(flag ? 0x8000 : 0);
+            const uint8_t* table = getCharMap(flag ? 0x8000 : 0);
             ASSERT_EQ(table != nullptr, base != 0);
             if (table) {
                 EXPECT_EQ(table[0], base);
@@ -85,25 +87,25 @@ TEST_F(CharMaps, EachMapComesFromItsFirstResourceOrElseItsSecond) {
 }
 
 TEST_F(CharMaps, AMissingMapIsLookedForAgainALoadedOneNever) {
-    EXPECT_EQ(GetCharMap(0), nullptr);
-    EXPECT_EQ(MapBytes(nullptr, 5, 0), nullptr);
-    addMap(128, mapBytes(0x40));
-    const uint8_t* table = GetCharMap(0);
+    EXPECT_EQ(getCharMap(0), nullptr);
+    EXPECT_EQ(mapBytes(nullptr, 5, 0), nullptr);
+    addMap(128, mapTable(0x40));
+    const uint8_t* table = getCharMap(0);
     ASSERT_NE(table, nullptr) << "a map added after a failed look-up is found";
     EXPECT_EQ(table[1], 0x41);
 
     // Replacing the resource later changes nothing: the map is loaded once.
     TbRemoveResource(TbGet1Resource(kMapC, 128));
-    EXPECT_EQ(GetCharMap(0), table);
+    EXPECT_EQ(getCharMap(0), table);
     EXPECT_EQ(table[1], 0x41);
 }
 
 TEST_F(CharMaps, ShortResourcesAreNotMaps) {
-    addMap(129, mapBytes(0x10, 127));
-    EXPECT_EQ(GetCharMap(1), nullptr) << "127 bytes are no map";
-    addMap(1129, mapBytes(0x20));
-    ASSERT_NE(GetCharMap(1), nullptr);
-    EXPECT_EQ(GetCharMap(1)[0], 0x20) << "the next resource is tried";
+    addMap(129, mapTable(0x10, 127));
+    EXPECT_EQ(getCharMap(1), nullptr) << "127 bytes are no map";
+    addMap(1129, mapTable(0x20));
+    ASSERT_NE(getCharMap(1), nullptr);
+    EXPECT_EQ(getCharMap(1)[0], 0x20) << "the next resource is tried";
 }
 
 TEST_F(CharMaps, LowCodesAndLengthBytesNeverChange) {
@@ -120,14 +122,14 @@ TEST_F(CharMaps, LowCodesAndLengthBytesNeverChange) {
 
     uint8_t string[256] = {200};
     for (int i = 1; i <= 200; ++i) string[i] = static_cast<uint8_t>(55 + i);
-    MapPascalString(string, 0x80);
+    mapPascalString(string, 0x80);
     EXPECT_EQ(string[0], 200) << "the length byte is not a character";
     EXPECT_EQ(string[72], 127);
     EXPECT_EQ(string[73], 2);
     uint8_t empty[2] = {0, 0xC0};
-    MapPascalString(empty, 0);
+    mapPascalString(empty, 0);
     EXPECT_EQ(empty[1], 0xC0) << "an empty string has no characters to convert";
-    MapPascalString(nullptr, 0);
+    mapPascalString(nullptr, 0);
 }
 
 TEST_F(CharMaps, AFailedAllocationLeavesTheMapToBeLookedForAgain) {
@@ -137,18 +139,20 @@ TEST_F(CharMaps, AFailedAllocationLeavesTheMapToBeLookedForAgain) {
         SCOPED_TRACE(withNext ? "1128 present" : "128 alone");
         TearDown();
         SetUp();
-        addMap(128, mapBytes(0x33));
-        if (withNext) addMap(1128, mapBytes(0x11));
+        addMap(128, mapTable(0x33));
+        if (withNext) addMap(1128, mapTable(0x11));
         TbUpdateResFile(file);
         TbReleaseResource(TbGet1Resource(kMapC, 128));
         if (withNext) TbReleaseResource(TbGet1Resource(kMapC, 1128));
         EXPECT_EQ(TbResError(), 0);
         TbTestFailAllocation(1);
-        EXPECT_EQ(GetCharMap(0), nullptr);
+        EXPECT_EQ(getCharMap(0), nullptr);
         TbTestFailAllocation(0);
-        ASSERT_NE(GetCharMap(0), nullptr);
-        EXPECT_EQ(GetCharMap(0)[0], 0x33);
+        ASSERT_NE(getCharMap(0), nullptr);
+        EXPECT_EQ(getCharMap(0)[0], 0x33);
     }
 }
 
 }  // namespace
+
+}  // namespace lathe

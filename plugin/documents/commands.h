@@ -5,6 +5,8 @@
 #include "documents/string_list_commands.h"
 #include "host/records.h"
 
+namespace lathe {
+
 // Creating, opening and closing documents. `variable` is the longint that
 // holds (or receives) the DocumentRef.
 int32_t DocumentCreate(uint32_t* variable, const uint8_t* defaultName, int16_t mode, const uint8_t* promptOrPath);
@@ -28,3 +30,5 @@ int32_t DocumentReadRealText(uint32_t document, double* value, int16_t count);
 int32_t DocumentReadString(uint32_t document, uint8_t* string, int16_t count);
 
 int32_t WriteFileHeaderLong(const uint8_t* path, int32_t value);
+
+}  // namespace lathe

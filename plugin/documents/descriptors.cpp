@@ -3,6 +3,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr int kFirstFreeDescriptor = 3;  // 0-2: the standard streams
@@ -47,3 +49,5 @@ int closeDescriptor(int descriptor) {
 }
 
 uint32_t lastCloseError() { return closeError; }
+
+}  // namespace lathe

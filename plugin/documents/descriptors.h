@@ -6,6 +6,8 @@
 
 #include "host/os_files.h"
 
+namespace lathe {
+
 constexpr int kDescriptorCount = 256;
 
 // Enters a handle; answers its descriptor, or -1 when every slot is taken.
@@ -21,3 +23,5 @@ bool descriptorHandle(int descriptor, os::FileHandle* handle, bool* append);
 // error code as lastCloseError(). The slot is freed in every case.
 int closeDescriptor(int descriptor);
 uint32_t lastCloseError();
+
+}  // namespace lathe

@@ -11,6 +11,8 @@
 #include "host/memory_failure.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr uint16_t kLegacyDialogVersion = 0x0650;
@@ -39,14 +41,14 @@ uint16_t writingOpenMode(int16_t mode) {
 // Opens the stream of a new DocumentRef `h` and names the document in
 // DOCUMENT; when the open fails, disposes of h and answers the open's code.
 int32_t attachStream(Handle h, FileSpec& location, uint16_t openMode) {
-    Stream* stream = OpenDocumentStream(&location, openMode);
+    Stream* stream = openDocumentStream(&location, openMode);
     if (!stream) {
         int32_t code = errno;
         disposeDocumentRef(h);
         return code;
     }
     documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
-    SetDocumentVariable(&location);
+    setDocumentVariable(&location);
     return 0;
 }
 
@@ -61,7 +63,7 @@ int32_t makeDocument(uint32_t* variable, FileSpec& location, uint16_t mode, uint
     documentBlock(h).mode = mode;
     if (referenceOnly) {
         documentBlock(h).location = location;
-        SetDocumentVariable(&location);
+        setDocumentVariable(&location);
         return 0;
     }
     int32_t code = attachStream(h, location, openMode);
@@ -134,7 +136,7 @@ int32_t DocumentCreate(uint32_t* variable, const uint8_t* defaultName, int16_t m
     if (mode & kNamedByPath) {
         OSErr err = TbMakeFileSpec(0, 0, promptOrPath, &location);
         if (err != kNoErr && err != kFileNotFound) return err;
-    } else if (ChooseFileToSave(defaultName, promptOrPath, &location) == kUserCancelled) {
+    } else if (chooseFileToSave(defaultName, promptOrPath, &location) == kUserCancelled) {
         return kDialogCancelled;
     }
     uint16_t stored = static_cast<uint16_t>((mode & 0x83FF) | kCreatedForWriting);
@@ -158,7 +160,7 @@ int32_t DocumentOpen(uint32_t* variable, const uint8_t* typeList, int16_t mode, 
         FourCC types[kMaxTypes];
         int16_t count = typesOf(typeList, types);
         if (count > 0) TbPrepareTypeList(count, 0, types);
-        if (ChooseFileToOpen(count > 0 ? count : -1, types, &location) == kUserCancelled) return kDialogCancelled;
+        if (chooseFileToOpen(count > 0 ? count : -1, types, &location) == kUserCancelled) return kDialogCancelled;
         if ((globals().hostVersion & 0xFFFF) < kLegacyDialogVersion) fromWorkingDirectory(location);
     }
     return makeDocument(variable, location, static_cast<uint16_t>(mode & 0x018F), kOpenReadOnly);
@@ -184,3 +186,5 @@ int32_t DocumentClose(uint32_t* variable) {
     *variable = 0;
     return result;
 }
+
+}  // namespace lathe

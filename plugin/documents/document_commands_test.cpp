@@ -4,12 +4,15 @@
 
 #include "toolbox/files.h"
 
+namespace lathe {
+
 namespace {
 
-using documents_test::DocumentTest;
-using documents_test::Pascal;
-using toolbox_testing::TempFolder;
-using namespace documents_test;
+using lathe::testing::DocumentTest;
+using lathe::testing::Pascal;
+using toolbox::testing::TempFolder;
+using toolbox::testing::valueOf;
+using namespace testing;
 
 class DocumentCommands : public DocumentTest {};
 
@@ -26,9 +29,9 @@ TEST_F(DocumentCommands, CreateWriteCloseAndReopen) {
 
     uint32_t again = 0;
     ASSERT_EQ(open(again, dir / "out.txt"), 0);
-    StringArray& a = array(80);
+    ArrayArgument& a = array(80);
     EXPECT_EQ(readLine(again, a), 0);
-    EXPECT_EQ(elements(a), std::vector<std::string>{"hello"});
+    EXPECT_EQ(a.texts(), std::vector<std::string>{"hello"});
     EXPECT_EQ(close(again), 0);
 }
 
@@ -69,8 +72,8 @@ TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
 
 TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
     Handle blob = makeHandle("ELIF and more bytes");  // a Handle holding the signature's bytes
-    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(blob)),
-                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&values))};
+    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, valueOf(blob),
+                         valueOf(&values)};
     for (uint32_t v : values) {
         SCOPED_TRACE(v);
         uint32_t variable = v;
@@ -82,7 +85,7 @@ TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
         EXPECT_EQ(getPosition(v, position), -50);
         EXPECT_EQ(setPosition(v, 0, 0), -50);
         EXPECT_EQ(writeText(v, "x"), -50);
-        StringArray& a = array(10);
+        ArrayArgument& a = array(10);
         EXPECT_EQ(readLine(v, a), -50);
         EXPECT_EQ(createIn(variable, "x"), -50);
         EXPECT_EQ(openIn(variable, "x"), -50);
@@ -100,7 +103,7 @@ TEST_F(DocumentCommands, StaleCopiesFailAfterClosing) {
 
 TEST_F(DocumentCommands, ReadingADocumentCreatedForWriting) {
     uint32_t doc = createFor("w.txt");
-    StringArray& a = array(10);
+    ArrayArgument& a = array(10);
     EXPECT_EQ(readLine(doc, a), -36);
     int32_t position = 0;
     EXPECT_EQ(getPosition(doc, position), -36);
@@ -112,7 +115,7 @@ TEST_F(DocumentCommands, ReadingADocumentCreatedForWriting) {
 TEST_F(DocumentCommands, WritingNeedsADocumentCreatedForWriting) {
     uint32_t doc = openWith("abc", 0, "in.txt");
     EXPECT_EQ(writeText(doc, "x"), -50);
-    StringArray& a = array(10, {"a"});
+    ArrayArgument& a = array(10, {"a"});
     EXPECT_EQ(writeLine(doc, a), -50);
     EXPECT_EQ(TempFolder::readFile(dir / "in.txt"), "abc");
 }
@@ -137,9 +140,9 @@ TEST_F(DocumentCommands, ReferenceOnlyFolderAndDocumentsBesideIt) {
 
     uint32_t second = reference;
     ASSERT_EQ(openIn(second, ".tab"), 0) << "the reference kept in another variable still works";
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     EXPECT_EQ(readLine(second, a), 0);
-    EXPECT_EQ(elements(a), std::vector<std::string>{"one"});
+    EXPECT_EQ(a.texts(), std::vector<std::string>{"one"});
     EXPECT_EQ(close(second), 0);
 
     uint32_t missing = reference;
@@ -255,11 +258,11 @@ TEST_F(DocumentCommands, AnOpenDocumentInTheVariableIsClosedFirst) {
 TEST_F(DocumentCommands, DiskFullIsReportedAtClose) {
     uint32_t doc = 0;
     ASSERT_EQ(create(doc, "Z:\\dev\\full"), 0);
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     int32_t result = 0;
     for (int i = 0; i < 10 && result == 0; ++i) {
         a.count = 0;
-        StringArray& line = array(20, {"field", "another"});
+        ArrayArgument& line = array(20, {"field", "another"});
         result = writeLine(doc, line);
     }
     EXPECT_EQ(result, 0) << "lines wait in the buffer";
@@ -268,7 +271,7 @@ TEST_F(DocumentCommands, DiskFullIsReportedAtClose) {
     EXPECT_EQ(doc, 0u) << "closed and disposed of anyway";
 
     ASSERT_EQ(create(doc, "Z:\\dev\\full", kFlushLines), 0);
-    StringArray& line = array(20, {"x"});
+    ArrayArgument& line = array(20, {"x"});
     EXPECT_EQ(writeLine(doc, line), -36) << "flushing each line meets the full disk at once";
     EXPECT_EQ(close(doc), -36);
 }
@@ -330,3 +333,5 @@ TEST_F(DocumentCommands, AllocationFailureBesideAReferenceKeepsIt) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace lathe {
+
 // Sets *map to the 128-byte table, or null when nothing is converted (mode
 // bit 7 clear, or no map resource). False when the map exists but no memory
 // is left to load it: the command answers -108 before it reads or writes.
@@ -15,3 +17,5 @@ inline void mapBuffer(const uint8_t* map, uint8_t* bytes, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (bytes[i] >= 128) bytes[i] = map[bytes[i] - 128];
 }
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "host/memory_failure.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 struct LineExtent {
@@ -168,3 +170,5 @@ int32_t DocumentReadLine(uint32_t value, ArrayParam* array, TextParam* text) {
     if (result) return result;
     return cut ? kDoneButCut : 0;
 }
+
+}  // namespace lathe

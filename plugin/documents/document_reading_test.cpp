@@ -3,10 +3,12 @@
 // text, and allocation failures.
 #include "documents/document_test_support.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
-using toolbox_testing::TempFolder;
+using namespace testing;
+using toolbox::testing::TempFolder;
 using Lines = std::vector<std::vector<std::string>>;
 
 class DocumentReading : public DocumentTest {
@@ -16,12 +18,12 @@ protected:
         uint32_t doc = openWith(bytes, mode);
         Lines lines;
         for (int i = 0; i < 100; ++i) {
-            StringArray& a = array(80);
+            ArrayArgument& a = array(80);
             int32_t r = readLine(doc, a);
             if (codes) codes->push_back(r);
             if (r == -39) break;
             EXPECT_EQ(r, 0) << "line " << i;
-            lines.push_back(elements(a));
+            lines.push_back(a.texts());
         }
         return lines;
     }
@@ -48,7 +50,7 @@ TEST_F(DocumentReading, LineEndsAndEmptyLines) {
 
 TEST_F(DocumentReading, EndOfFileAfterTheLastLine) {
     uint32_t doc = openWith("only");
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     EXPECT_EQ(readLine(doc, a), 0);
     EXPECT_EQ(readLine(doc, a), -39);
     EXPECT_EQ(readLine(doc, a), -39);
@@ -63,11 +65,11 @@ TEST_F(DocumentReading, FieldCountsAgainstTheArraySize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         uint32_t doc = openWith("A\tB\tC\r", 0, "fields" + std::to_string(c.size));
-        StringArray& a = array(20, std::vector<std::string>(static_cast<size_t>(c.size), "old"));
+        ArrayArgument& a = array(20, std::vector<std::string>(static_cast<size_t>(c.size), "old"));
         EXPECT_EQ(readLine(doc, a), 0);
         EXPECT_EQ(a.current, 3) << "the line's field count";
         EXPECT_EQ(a.count, c.size ? c.size : 3);
-        EXPECT_EQ(elements(a), c.expected);
+        EXPECT_EQ(a.texts(), c.expected);
         // The next line is read next, also when fields were not stored.
         EXPECT_EQ(readLine(doc, a), -39);
     }
@@ -75,12 +77,12 @@ TEST_F(DocumentReading, FieldCountsAgainstTheArraySize) {
 
 TEST_F(DocumentReading, LongFieldsAreCut) {
     uint32_t doc = openWith("abcdefghij\tok\rnext\r");
-    StringArray& a = array(5);  // 5 characters a field
+    ArrayArgument& a = array(5);  // 5 characters a field
     EXPECT_EQ(readLine(doc, a), 100002);
-    EXPECT_EQ(elements(a), (std::vector<std::string>{"abcde", "ok"}));
-    StringArray& b = array(5);
+    EXPECT_EQ(a.texts(), (std::vector<std::string>{"abcde", "ok"}));
+    ArrayArgument& b = array(5);
     EXPECT_EQ(readLine(doc, b), 0) << "the rest of the cut field was passed over";
-    EXPECT_EQ(elements(b), std::vector<std::string>{"next"});
+    EXPECT_EQ(b.texts(), std::vector<std::string>{"next"});
 }
 
 TEST_F(DocumentReading, SpaceRules) {
@@ -100,34 +102,34 @@ TEST_F(DocumentReading, SpaceRules) {
 
 TEST_F(DocumentReading, LineTextHoldsTheLineAsItStands) {
     uint32_t doc = openWith("a \tb\x01\r\rsecond\r\n\r\n");
-    StringArray& a = array(20);
-    Text& t = text("previous contents that are longer");
+    ArrayArgument& a = array(20);
+    TextArgument t("previous contents that are longer");
     EXPECT_EQ(readLineText(doc, a, t), 0);
-    EXPECT_EQ(textOf(t), "a \tb\x01");
+    EXPECT_EQ(t.str(), "a \tb\x01");
     EXPECT_EQ(t.length, 5);
     EXPECT_EQ(readLineText(doc, a, t), 0);
-    EXPECT_EQ(textOf(t), "second");
+    EXPECT_EQ(t.str(), "second");
     EXPECT_EQ(readLineText(doc, a, t), -39);
 
     uint32_t tabs = openWith("\t\r", 0, "tabs.txt");
-    Text& empty = text("");
+    TextArgument empty;
     EXPECT_EQ(readLineText(tabs, a, empty), 0);
-    EXPECT_EQ(textOf(empty), "\t");
+    EXPECT_EQ(empty.str(), "\t");
 }
 
 TEST_F(DocumentReading, PositionsMoveLineByLine) {
     uint32_t doc = openWith("one\r\ntwo\r\n");
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     int32_t position = -1;
     EXPECT_EQ(readLine(doc, a), 0);
     EXPECT_EQ(getPosition(doc, position), 0);
     EXPECT_EQ(position, 4) << "after the line's ending character";
     EXPECT_EQ(setPosition(doc, 0, 0), 0);
     EXPECT_EQ(readLine(doc, a), 0);
-    EXPECT_EQ(elements(a), std::vector<std::string>{"one"});
+    EXPECT_EQ(a.texts(), std::vector<std::string>{"one"});
     EXPECT_EQ(setPosition(doc, -5, 2), 0);
     EXPECT_EQ(readLine(doc, a), 0);
-    EXPECT_EQ(elements(a), std::vector<std::string>{"two"});
+    EXPECT_EQ(a.texts(), std::vector<std::string>{"two"});
     EXPECT_EQ(setPosition(doc, -100, 1), -50) << "before the start";
     EXPECT_EQ(setPosition(doc, 0, 7), -50) << "no such origin";
 }
@@ -136,17 +138,17 @@ TEST_F(DocumentReading, ALineTooWideForAnyArrayIsNotStored) {
     // 131,072 fields of 32,768 bytes need more than 4 GB: the size must not
     // wrap around to a small block that the fields would then overrun.
     uint32_t doc = openWith(std::string(131071, '\t') + "\rnext\r");
-    StringArray& wide = array(32767);
+    ArrayArgument& wide = array(32767);
     EXPECT_EQ(readLine(doc, wide), -108);
     EXPECT_EQ(wide.count, 0) << "the array keeps its size";
     EXPECT_EQ(TbGetHandleSize(wide.data), 2 + 32768);
-    StringArray& a = array(20, {"old"});
+    ArrayArgument& a = array(20, {"old"});
     EXPECT_EQ(readLine(doc, a), 0) << "the line is still there for an array of fixed size";
     EXPECT_EQ(a.current, 32767);
-    EXPECT_EQ(elements(a), std::vector<std::string>{""});
-    StringArray& b = array(20);
+    EXPECT_EQ(a.texts(), std::vector<std::string>{""});
+    ArrayArgument& b = array(20);
     EXPECT_EQ(readLine(doc, b), 0);
-    EXPECT_EQ(elements(b), std::vector<std::string>{"next"});
+    EXPECT_EQ(b.texts(), std::vector<std::string>{"next"});
 }
 
 TEST_F(DocumentReading, LinesBeyondTwoGigabytes) {
@@ -167,26 +169,26 @@ TEST_F(DocumentReading, LinesBeyondTwoGigabytes) {
     ASSERT_EQ(open(doc, path), 0);
     *ownedVariables.back() = doc;
     ASSERT_EQ(setPosition(doc, -6, 2), 0);
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     EXPECT_EQ(readLine(doc, a), 0);
-    EXPECT_EQ(elements(a), (std::vector<std::string>{"a", "b"}));
-    StringArray& b = array(20);
+    EXPECT_EQ(a.texts(), (std::vector<std::string>{"a", "b"}));
+    ArrayArgument& b = array(20);
     EXPECT_EQ(readLine(doc, b), 0);
-    EXPECT_EQ(elements(b), std::vector<std::string>{"c"});
+    EXPECT_EQ(b.texts(), std::vector<std::string>{"c"});
     EXPECT_EQ(readLine(doc, b), -39);
 }
 
 TEST_F(DocumentReading, RefusesOtherArraysAndReferenceOnlyDocuments) {
     uint32_t doc = openWith("x\r");
-    StringArray& a = array(20);
+    ArrayArgument& a = array(20);
     a.kind = 18;
     EXPECT_EQ(readLine(doc, a), -50);
-    StringArray& broken = array(20, {"a", "b"});
+    ArrayArgument& broken = array(20, {"a", "b"});
     broken.count = 1000;  // more elements than its data holds
     EXPECT_EQ(readLine(doc, broken), -50);
     uint32_t place = 0;
     ASSERT_EQ(open(place, dir.folder(), kReferenceOnly), 0);
-    StringArray& b = array(20);
+    ArrayArgument& b = array(20);
     EXPECT_EQ(readLine(place, b), -38);
     EXPECT_EQ(close(place), 0);
 }
@@ -195,10 +197,10 @@ TEST_F(DocumentReading, LargeFilesAcrossTheBuffer) {
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "field" + std::to_string(i) + "\t" + std::string(i % 50, 'x') + "\r\n";
     uint32_t doc = openWith(bytes);
-    StringArray& a = array(80);
+    ArrayArgument& a = array(80);
     for (int i = 0; i < 20000; ++i) {
         ASSERT_EQ(readLine(doc, a), 0) << i;
-        ASSERT_EQ(elements(a), (std::vector<std::string>{"field" + std::to_string(i), std::string(i % 50, 'x')})) << i;
+        ASSERT_EQ(a.texts(), (std::vector<std::string>{"field" + std::to_string(i), std::string(i % 50, 'x')})) << i;
     }
     EXPECT_EQ(readLine(doc, a), -39);
 }
@@ -207,15 +209,15 @@ TEST_F(DocumentReading, AllocationFailures) {
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);
         uint32_t doc = openWith("a\tb\r", 0, "fail" + std::to_string(step));
-        StringArray& a = array(20);
-        Text& t = text("");
+        ArrayArgument& a = array(20);
+        TextArgument t;
         TbTestFailAllocation(step);
         int32_t r = readLineText(doc, a, t);
         bool failed = TbTestPendingFailure() == 0;
         TbTestFailAllocation(0);
         if (!failed) {
             EXPECT_EQ(r, 0);
-            EXPECT_EQ(textOf(t), "a\tb");
+            EXPECT_EQ(t.str(), "a\tb");
             continue;
         }
         EXPECT_EQ(r, -108);
@@ -230,3 +232,5 @@ TEST_F(DocumentReading, AllocationFailures) {
 }
 
 }  // namespace
+
+}  // namespace lathe

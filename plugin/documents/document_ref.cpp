@@ -4,6 +4,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 Handle documentHandle(uint32_t value) {
     Handle h = liveObject(value, kDocumentSignature);
     if (!h || TbGetHandleSize(h) < kOpenDocumentSize) return nullptr;
@@ -16,7 +18,7 @@ Handle documentHandle(uint32_t value) {
     return h;
 }
 
-bool IsDocumentRef(uint32_t value) { return documentHandle(value) != nullptr; }
+bool isDocumentRef(uint32_t value) { return documentHandle(value) != nullptr; }
 
 Stream* documentStream(uint32_t value, int32_t& code, uint16_t* mode) {
     Handle h = documentHandle(value);
@@ -34,3 +36,5 @@ void disposeDocumentRef(Handle h) {
     documentBlock(h).signature = ~kDocumentSignature;
     TbDisposeHandle(h);
 }
+
+}  // namespace lathe

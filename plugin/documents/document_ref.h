@@ -8,6 +8,8 @@
 #include "documents/stream.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 constexpr uint32_t kDocumentSignature = 0x46494C45;  // "FILE" as an integer in the machine's byte order
 
 #pragma pack(push, 2)
@@ -46,7 +48,7 @@ enum DocumentMode : uint16_t {
 // starts with the signature. A reference-only document must also be long
 // enough to hold its FileSpec, and an open one must point at a live stream,
 // so that no field of a forged or stale block is ever trusted.
-bool IsDocumentRef(uint32_t value);
+bool isDocumentRef(uint32_t value);
 
 // The Handle of a live DocumentRef, or null.
 Handle documentHandle(uint32_t value);
@@ -60,3 +62,5 @@ Stream* documentStream(uint32_t value, int32_t& code, uint16_t* mode = nullptr);
 
 // Complements the signature and disposes of the Handle.
 void disposeDocumentRef(Handle h);
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "documents/space_rules.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 // -39 at the end of the file, -36 after an input error, else 0.
@@ -95,3 +97,5 @@ int32_t DocumentReadString(uint32_t value, uint8_t* string, int16_t count) {
     string[0] = static_cast<uint8_t>(length);
     return 0;
 }
+
+}  // namespace lathe

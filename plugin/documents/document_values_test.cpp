@@ -2,17 +2,19 @@
 // reals as text, strings, and what each gives short of bytes.
 #include "documents/document_test_support.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
+using namespace testing;
 
 class DocumentValues : public DocumentTest {
 protected:
-    int32_t readInteger(uint32_t d, int32_t& v) { return call(28, {&d, &v}); }
-    int32_t readLongint(uint32_t d, int32_t& v) { return call(29, {&d, &v}); }
-    int32_t readPacked(uint32_t d, double& v, int16_t n) { return call(30, {&d, &v, &n}); }
-    int32_t readRealText(uint32_t d, double& v, int16_t n) { return call(31, {&d, &v, &n}); }
-    int32_t readString(uint32_t d, Pascal& s, int16_t n) { return call(32, {&d, s.bytes, &n}); }
+    int32_t readInteger(uint32_t d, int32_t& v) { return callNamed("DocumentReadInteger", {&d, &v}); }
+    int32_t readLongint(uint32_t d, int32_t& v) { return callNamed("DocumentReadLongint", {&d, &v}); }
+    int32_t readPacked(uint32_t d, double& v, int16_t n) { return callNamed("DocumentReadPackedReal", {&d, &v, &n}); }
+    int32_t readRealText(uint32_t d, double& v, int16_t n) { return callNamed("DocumentReadRealText", {&d, &v, &n}); }
+    int32_t readString(uint32_t d, Pascal& s, int16_t n) { return callNamed("DocumentReadString", {&d, s.bytes, &n}); }
 };
 
 TEST_F(DocumentValues, BigEndianIntegers) {
@@ -91,3 +93,5 @@ TEST_F(DocumentValues, RefusedWithoutAStream) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -7,6 +7,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 // A carriage return unless bit 6, then a line feed with bit 4; flushed with bit 9.
@@ -115,3 +117,5 @@ int32_t DocumentSetPosition(uint32_t value, int32_t offset, int16_t origin) {
     if (s->seek(offset, origin) != 0 && result == 0) result = kBadParameter;
     return result;
 }
+
+}  // namespace lathe

@@ -5,10 +5,12 @@
 #include "host/records.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
-using toolbox_testing::TempFolder;
+using namespace testing;
+using toolbox::testing::TempFolder;
 
 class DocumentWriting : public DocumentTest {
 protected:
@@ -25,12 +27,12 @@ protected:
 };
 
 TEST_F(DocumentWriting, LinesOfFieldsAreWrittenAndEmptied) {
-    StringArray& a = array(20, {"a", "", "b"});
+    ArrayArgument& a = array(20, {"a", "", "b"});
     EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, a), 0); }), "a\t\tb\r");
-    EXPECT_EQ(elements(a), (std::vector<std::string>{"", "", ""})) << "every written element is left empty";
-    StringArray& none = array(20);
+    EXPECT_EQ(a.texts(), (std::vector<std::string>{"", "", ""})) << "every written element is left empty";
+    ArrayArgument& none = array(20);
     EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, none), 0); }), "\r") << "an empty array";
-    StringArray& text = array(20, {"x"});
+    ArrayArgument& text = array(20, {"x"});
     text.kind = 18;
     EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, text), -50); }), "");
 }
@@ -55,7 +57,7 @@ TEST_F(DocumentWriting, SpaceRulesAndControlCharacters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StringArray& a = array(20, c.fields);
+        ArrayArgument& a = array(20, c.fields);
         EXPECT_EQ(written(c.mode, [&](uint32_t d) { EXPECT_EQ(writeLine(d, a), 0); }), c.line);
     }
 }
@@ -67,8 +69,8 @@ TEST_F(DocumentWriting, TextsDropLineFeedsAndKeepReturnsAndTabs) {
               "a \tb c\r")
         << "a tab between two spaces does not break the run";
     EXPECT_EQ(written(0, [&](uint32_t d) {
-                  Text empty;
-                  EXPECT_EQ(call(19, {&d, &empty}), 0);
+                  TextArgument empty;
+                  EXPECT_EQ(callNamed("DocumentWriteText", {&d, &empty}), 0);
               }),
               "\r")
         << "a null text writes only the line end";
@@ -93,10 +95,11 @@ TEST_F(DocumentWriting, OptionsChangeOnlyTheChangeableBits) {
 TEST_F(DocumentWriting, WritingAndReadingBackManyLines) {
     auto row = [](int i) { return std::vector<std::string>{"row" + std::to_string(i), std::string(i % 30, 'y')}; };
     uint32_t doc = createFor("many.txt", kLineFeed);
-    StringArray& a = array(40, {"", ""});
+    ArrayArgument& a = array(40, {"", ""});
     int32_t expected = 0;
     for (int i = 0; i < 5000; ++i) {
-        fill(a, row(i));
+        a.set(1, row(i)[0]);
+        a.set(2, row(i)[1]);
         ASSERT_EQ(writeLine(doc, a), 0);
         expected += static_cast<int32_t>(row(i)[0].size() + row(i)[1].size() + 3);
     }
@@ -107,10 +110,10 @@ TEST_F(DocumentWriting, WritingAndReadingBackManyLines) {
     EXPECT_EQ(close(copy), 0);
     EXPECT_EQ(static_cast<int32_t>(TempFolder::readFile(dir / "many.txt").size()), expected);
     uint32_t in = openWith(TempFolder::readFile(dir / "many.txt"));
-    StringArray& r = array(40);
+    ArrayArgument& r = array(40);
     for (int i = 0; i < 5000; ++i) {
         ASSERT_EQ(readLine(in, r), 0);
-        ASSERT_EQ(elements(r), row(i));
+        ASSERT_EQ(r.texts(), row(i));
     }
 }
 
@@ -145,19 +148,19 @@ TEST_F(DocumentMaps, ConvertsBothWaysOnlyWithBit7) {
     const std::string high = "\x80\x81z";
     EXPECT_EQ(written(0, [&](uint32_t d) { writeText(d, high); }), high + "\r") << "bit 7 clear: unchanged";
     EXPECT_EQ(written(kConvert, [&](uint32_t d) { writeText(d, high); }), "\xA0\xA1z\r") << "the writing map";
-    StringArray& a = array(20, {high});
+    ArrayArgument& a = array(20, {high});
     EXPECT_EQ(written(kConvert, [&](uint32_t d) { writeLine(d, a); }), "\xA0\xA1z\r");
 
     uint32_t in = openWith(high + "\t\xFF\r", kConvert);
-    StringArray& r = array(20);
-    Text& t = text("");
+    ArrayArgument& r = array(20);
+    TextArgument t;
     EXPECT_EQ(readLineText(in, r, t), 0);
-    EXPECT_EQ(elements(r), (std::vector<std::string>{"\xC0\xC1z", "\xBF"})) << "the reading map";
-    EXPECT_EQ(textOf(t), "\xC0\xC1z\t\xBF");
+    EXPECT_EQ(r.texts(), (std::vector<std::string>{"\xC0\xC1z", "\xBF"})) << "the reading map";
+    EXPECT_EQ(t.str(), "\xC0\xC1z\t\xBF");
     uint32_t plain = openWith(high + "\r");
-    StringArray& p = array(20);
+    ArrayArgument& p = array(20);
     EXPECT_EQ(readLine(plain, p), 0);
-    EXPECT_EQ(elements(p), std::vector<std::string>{high});
+    EXPECT_EQ(p.texts(), std::vector<std::string>{high});
 }
 
 TEST_F(DocumentMaps, AMapThatCannotBeLoadedIsAnErrorNotSkipped) {
@@ -166,24 +169,26 @@ TEST_F(DocumentMaps, AMapThatCannotBeLoadedIsAnErrorNotSkipped) {
     // The maps are on disk and not in memory, so they must be loaded.
     TbUpdateResFile(file);
     for (int16_t id : {128, 129}) TbEmptyHandle(TbGet1Resource(fourCC("MapC"), id));
-    StringArray& a = array(20, {"\x80"});
+    ArrayArgument& a = array(20, {"\x80"});
     EXPECT_EQ(written(kConvert,
                       [&](uint32_t d) {
                           TbTestFailAllocation(1);
                           EXPECT_EQ(writeLine(d, a), -108);
                           TbTestFailAllocation(0);
-                          EXPECT_EQ(elements(a), std::vector<std::string>{"\x80"}) << "nothing was taken from the array";
+                          EXPECT_EQ(a.texts(), std::vector<std::string>{"\x80"}) << "nothing was taken from the array";
                           EXPECT_EQ(writeLine(d, a), 0);
                       }),
               "\xA0\r");
 
     uint32_t in = openWith("\x80\r", kConvert);
-    StringArray& r = array(20);
+    ArrayArgument& r = array(20);
     TbTestFailAllocation(1);
     EXPECT_EQ(readLine(in, r), -108);
     TbTestFailAllocation(0);
     EXPECT_EQ(readLine(in, r), 0) << "the line was not consumed";
-    EXPECT_EQ(elements(r), std::vector<std::string>{"\xC0"});
+    EXPECT_EQ(r.texts(), std::vector<std::string>{"\xC0"});
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 #include "host/toolbox.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 int32_t WriteFileHeaderLong(const uint8_t* path, int32_t value) {
     if (!path) return kBadParameter;
     FileSpec location;
@@ -20,3 +22,5 @@ int32_t WriteFileHeaderLong(const uint8_t* path, int32_t value) {
     OSErr closed = TbCloseFile(ref);
     return err == kNoErr ? closed : err;
 }
+
+}  // namespace lathe

@@ -1,15 +1,17 @@
 // Command 65: a value over a file's first four bytes.
 #include "documents/document_test_support.h"
 
+namespace lathe {
+
 namespace {
 
-using namespace documents_test;
+using namespace testing;
 
 class FileHeader : public DocumentTest {
 protected:
     int32_t writeHeader(const std::string& path, int32_t value) {
         Pascal p(path);
-        return call(65, {p.bytes, &value});
+        return callNamed("WriteFileHeaderLong", {p.bytes, &value});
     }
 };
 
@@ -22,14 +24,16 @@ TEST_F(FileHeader, WritesFourBytesMostSignificantFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string path = dir / (std::string(c.what) + ".bin");
-        toolbox_testing::TempFolder::writeFile(path, c.before);
+        toolbox::testing::TempFolder::writeFile(path, c.before);
         EXPECT_EQ(writeHeader(path, 0x01020304), 0);
-        EXPECT_EQ(toolbox_testing::TempFolder::readFile(path), c.after);
+        EXPECT_EQ(toolbox::testing::TempFolder::readFile(path), c.after);
     }
     EXPECT_EQ(writeHeader(dir / "missing.bin", 1), -43);
-    EXPECT_FALSE(toolbox_testing::TempFolder::existsLong(dir / "missing.bin")) << "nothing is created";
+    EXPECT_FALSE(toolbox::testing::TempFolder::existsLong(dir / "missing.bin")) << "nothing is created";
     EXPECT_EQ(writeHeader(dir / "no\\where.bin", 1), -120);
     EXPECT_EQ(writeHeader("Z:\\dev\\full", 1), -34) << "a full disk";
 }
 
 }  // namespace
+
+}  // namespace lathe

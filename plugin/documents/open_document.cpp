@@ -9,6 +9,8 @@
 #include "host/call_host.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr FourCC kUnknownCreator = 0x3F3F3F3F;  // "????"
@@ -32,7 +34,7 @@ void streamMode(uint16_t openMode, char (&mode)[4]) {
 
 }  // namespace
 
-Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode) {
+Stream* openDocumentStream(FileSpec* location, uint16_t openMode) {
     errno = 0;
     int16_t ref = 0;
     bool opened = false;
@@ -66,23 +68,23 @@ Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode) {
     return nullptr;
 }
 
-Stream* OpenDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode) {
+Stream* openDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode) {
     FileSpec location;
     OSErr err = TbMakeFileSpec(volume, directory, name, &location);
     if (err != kNoErr && err != kFileNotFound) {
         errno = err;
         return nullptr;
     }
-    Stream* stream = OpenDocumentStream(&location, openMode);
+    Stream* stream = openDocumentStream(&location, openMode);
     if (stream) {
         int saved = errno;
-        SetDocumentVariable(&location);
+        setDocumentVariable(&location);
         errno = saved;
     }
     return stream;
 }
 
-int16_t SetDocumentVariable(const FileSpec* location) {
+int16_t setDocumentVariable(const FileSpec* location) {
     uint8_t name[256];
     CatalogQuery query{};
     query.name = name;
@@ -119,3 +121,5 @@ int16_t SetDocumentVariable(const FileSpec* location) {
     callHost(kHostSetVariable, block);
     return length <= 255 ? block.result : static_cast<int16_t>(kBadName);
 }
+
+}  // namespace lathe

@@ -1,7 +1,7 @@
 // Opening files as document streams: the shared routines the document
 // commands and the transfer writer use.
 //
-//   Stream* s = OpenDocumentAt(volume, directory, name, kOpenCreateEmptyWrite);
+//   Stream* s = openDocumentAt(volume, directory, name, kOpenCreateEmptyWrite);
 //   if (!s) return errno;           // a Toolbox code, or -1
 //   ... s->put(c) ...
 //   Stream::close(s);               // flushes and closes the file
@@ -15,6 +15,8 @@
 
 #include "documents/stream.h"
 #include "host/toolbox.h"
+
+namespace lathe {
 
 // OpenMode bits.
 enum OpenMode : uint16_t {
@@ -35,14 +37,16 @@ constexpr uint16_t kOpenCreateEmptyReadWrite = 0x8A01;
 
 // Opens a stream on the item of `location`, which is made canonical in place.
 // Missing files are created (type "TEXT", creator "????") with kOpenCreate.
-Stream* OpenDocumentStream(FileSpec* location, uint16_t openMode);
+Stream* openDocumentStream(FileSpec* location, uint16_t openMode);
 
 // Opens (volume, directory, name or partial path) and, when a stream results,
 // sets the host's DOCUMENT to its full path.
-Stream* OpenDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode);
+Stream* openDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode);
 
 // Sets DOCUMENT to the item's full path, a folder's ending with a backslash.
 // Answers the host's code, or -37 when the path is longer than 255 characters
 // (DOCUMENT then holds its first 255). Callers ignore the answer: DOCUMENT is
 // informative and never fails a command.
-int16_t SetDocumentVariable(const FileSpec* location);
+int16_t setDocumentVariable(const FileSpec* location);
+
+}  // namespace lathe

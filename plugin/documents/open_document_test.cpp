@@ -1,4 +1,4 @@
-// The shared opening routines as other subsystems use them: OpenDocumentAt
+// The shared opening routines as other subsystems use them: openDocumentAt
 // with each open mode in use, and the codes it leaves in errno.
 #include "documents/open_document.h"
 
@@ -11,11 +11,13 @@
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
-using Name = toolbox_testing::PascalString;
+using Name = toolbox::testing::PascalString;
 
 class OpenDocument : public ::testing::Test {
 protected:
@@ -24,25 +26,25 @@ protected:
 
 TEST_F(OpenDocument, ModesInUse) {
     TempFolder::writeFile(dir / "keep.txt", "old");
-    Stream* s = OpenDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateAppend);
+    Stream* s = openDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateAppend);
     ASSERT_NE(s, nullptr);
     s->write("+new", 4);
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "keep.txt"), "old+new");
 
-    s = OpenDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenCreateEmptyReadWrite);
+    s = openDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenCreateEmptyReadWrite);
     ASSERT_NE(s, nullptr) << "created when missing";
     s->write("abc", 3);
     EXPECT_EQ(s->seek(0, 0), 0);
     EXPECT_EQ(s->get(), 'a') << "read and write";
     EXPECT_EQ(Stream::close(s), 0);
 
-    s = OpenDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateEmptyWrite);
+    s = openDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateEmptyWrite);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "keep.txt"), "") << "emptied";
 
-    s = OpenDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenReadOnly);
+    s = openDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenReadOnly);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->put('x'), kStreamEOF) << "read only";
     Stream::close(s);
@@ -59,7 +61,7 @@ TEST_F(OpenDocument, FailuresLeaveTheCodeInErrno) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         errno = 0;
-        EXPECT_EQ(OpenDocumentAt(0, 0, Name(c.name).bytes, c.mode), nullptr);
+        EXPECT_EQ(openDocumentAt(0, 0, Name(c.name).bytes, c.mode), nullptr);
         EXPECT_EQ(errno, c.code);
     }
 }
@@ -72,10 +74,12 @@ TEST_F(OpenDocument, ByFolderAndName) {
     q.directory = folder.directory;
     q.name = folder.name;
     ASSERT_EQ(TbGetCatalogInfo(&q), 0);
-    Stream* s = OpenDocumentAt(folder.volume, q.directory, Name("DE001").bytes, kOpenCreateEmptyReadWrite);
+    Stream* s = openDocumentAt(folder.volume, q.directory, Name("DE001").bytes, kOpenCreateEmptyReadWrite);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_TRUE(TempFolder::existsLong(dir / "DE001"));
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -1,7 +1,9 @@
-// PutResource: replace, add, mark purgeable and changed, write, release.
+// putResource: replace, add, mark purgeable and changed, write, release.
 #include "documents/put_resource.h"
 
-OSErr PutResource(Handle data, FourCC type, int16_t* id, const uint8_t* name) {
+namespace lathe {
+
+OSErr putResource(Handle data, FourCC type, int16_t* id, const uint8_t* name) {
     int wasLoading = TbGetResLoad();
     TbSetResLoad(0);
     Handle existing = nullptr;
@@ -39,3 +41,5 @@ OSErr PutResource(Handle data, FourCC type, int16_t* id, const uint8_t* name) {
     TbReleaseResource(data);
     return 0;
 }
+
+}  // namespace lathe

@@ -5,8 +5,12 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // `id` -1 asks for an ID unused for the type, written back to `id`. With no
 // name given, a replaced resource's name is kept. The Handle belongs to the
 // resource system in every case: released once written, disposed of when it
 // could not be added. Answers 0 or the resource result code.
-OSErr PutResource(Handle data, FourCC type, int16_t* id, const uint8_t* name);
+OSErr putResource(Handle data, FourCC type, int16_t* id, const uint8_t* name);
+
+}  // namespace lathe

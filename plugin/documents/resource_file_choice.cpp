@@ -3,7 +3,9 @@
 
 #include "entry/globals.h"
 
-int16_t ChooseResourceFile(int32_t argument) {
+namespace lathe {
+
+int16_t chooseResourceFile(int32_t argument) {
     if (argument != 0 && argument >= -32768 && argument <= 32767) return static_cast<int16_t>(argument);
     return globals().resFileInUse;
 }
@@ -19,3 +21,5 @@ CurrentResourceFile::CurrentResourceFile(int16_t file) {
 CurrentResourceFile::~CurrentResourceFile() {
     if (switched_) TbUseResFile(previous_);
 }
+
+}  // namespace lathe

@@ -5,10 +5,12 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // The file a command's 32-bit argument names: the argument itself when it is
 // nonzero and fits in 16 bits, otherwise the plug-in's default file
 // (resFileInUse, -1 when there is none).
-int16_t ChooseResourceFile(int32_t argument);
+int16_t chooseResourceFile(int32_t argument);
 
 // Makes `file` current and the previously current file current again at the
 // end of the scope; file -1 leaves the current file as it is. A file that is
@@ -27,3 +29,5 @@ private:
     bool switched_ = false;
     OSErr error_ = 0;
 };
+
+}  // namespace lathe

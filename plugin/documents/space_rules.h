@@ -6,6 +6,8 @@
 
 #include "documents/document_ref.h"
 
+namespace lathe {
+
 // Applies rules 0 and 2 by moving `start` and shortening `length`.
 inline void trimSpaces(const uint8_t*& start, int32_t& length, uint16_t mode) {
     if (mode & kStripLeadingSpaces)
@@ -33,3 +35,5 @@ inline int32_t collapseSpaces(uint8_t* chars, int32_t length) {
         if (!(chars[i] == ' ' && out > 0 && chars[out - 1] == ' ')) chars[out++] = chars[i];
     return out;
 }
+
+}  // namespace lathe

@@ -10,6 +10,8 @@
 #include "documents/descriptors.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 // The open streams, so that a stream address kept in a document can be
@@ -237,3 +239,5 @@ int Stream::seekTo(int64_t target) {
     eof_ = false;
     return 0;
 }
+
+}  // namespace lathe

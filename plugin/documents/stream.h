@@ -15,6 +15,8 @@
 
 #include "host/os_files.h"
 
+namespace lathe {
+
 constexpr int kStreamEOF = -1;
 
 class Stream {
@@ -88,3 +90,5 @@ private:
 // Whether `value` is the address of a stream that is open now. Never reads
 // through the value, so any 32-bit number is safe.
 bool isLiveStream(uintptr_t value);
+
+}  // namespace lathe

@@ -11,9 +11,11 @@
 #include "host/toolbox.h"
 #include "test_support/temp_folder.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 class Streams : public ::testing::Test {
 protected:
@@ -133,3 +135,5 @@ TEST_F(Streams, FullDisk) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 struct StringArrayLayout {
     int32_t stride = 0;       // d
     int32_t maxLength = 0;    // characters an element holds
@@ -16,9 +18,9 @@ struct StringArrayLayout {
     // live Handle, has no width, or is too short for elements 0..n (an empty
     // array may hold only its width).
     bool read(const ArrayParam& array) {
-        Handle data = ArrayData(array, array.count == 0 ? 0 : int64_t(array.count) + 1);
+        Handle data = usableArrayData(array, array.count == 0 ? 0 : int64_t(array.count) + 1);
         if (!data) return false;
-        stride = ElementSize(kStringArray, StringArrayWidth(data));
+        stride = elementSizeOf(kStringArray, stringArrayWidth(data));
         maxLength = stride - 1 > 255 ? 255 : stride - 1;
         return true;
     }
@@ -29,3 +31,5 @@ struct StringArrayLayout {
         return reinterpret_cast<uint8_t*>(*data) + kStringArrayWidthSize + i * stride;
     }
 };
+
+}  // namespace lathe

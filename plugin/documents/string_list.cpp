@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 StringListReader::StringListReader(const uint8_t* bytes, int32_t size) : bytes_(bytes), size_(size), declared_(0) {
     if (bytes_ && size_ >= 2) {
         int16_t count;
@@ -26,3 +28,5 @@ int32_t StringListReader::count() const {
     while (walk.next()) ++n;
     return n;
 }
+
+}  // namespace lathe

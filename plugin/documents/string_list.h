@@ -7,6 +7,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 constexpr uint32_t kStringListType = fourCC("STR#");
 
 class StringListReader {
@@ -24,3 +26,5 @@ private:
     int32_t offset_ = 2;
     int32_t taken_ = 0;
 };
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "host/toolbox.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr int32_t kMaxListItems = 32767;  // the list's count is a signed 16-bit integer
@@ -76,7 +78,7 @@ bool textElementsValid(Handle data, int32_t count) {
 }  // namespace
 
 int32_t FindResourceID(const uint8_t* typeString, uint8_t* name, int16_t* id, int32_t fileArgument) {
-    int16_t file = ChooseResourceFile(fileArgument);
+    int16_t file = chooseResourceFile(fileArgument);
     // Refused only when the default is wanted and there is none; a -1 given
     // as the argument works in the current file, as it does for the other
     // string-list commands.
@@ -101,9 +103,9 @@ int32_t ArrayToStringList(ArrayParam* array, int16_t id, int32_t fileArgument) {
     uint8_t kind = array->kind;
     if (!supportedKind(kind)) return kArrayKindNotSupported;
     int32_t count = array->count;
-    Handle data = ArrayData(*array, ElementsStored(count));
+    Handle data = usableArrayData(*array, elementsStored(count));
     if (!data || count > kMaxListItems || (kind == kTextArray && !textElementsValid(data, count))) return kBadParameter;
-    int32_t elementSize = ElementSize(kind, kind == kStringArray ? StringArrayWidth(data) : 0);
+    int32_t elementSize = elementSizeOf(kind, kind == kStringArray ? stringArrayWidth(data) : 0);
 
     // Measure, then write; nothing allocates in between but the list itself.
     uint8_t scratch[256];
@@ -126,12 +128,12 @@ int32_t ArrayToStringList(ArrayParam* array, int16_t id, int32_t fileArgument) {
     }
     TbUnlockHandle(list);
 
-    CurrentResourceFile use(ChooseResourceFile(fileArgument));
+    CurrentResourceFile use(chooseResourceFile(fileArgument));
     if (use.error()) {
         TbDisposeHandle(list);
         return use.error();
     }
-    OSErr err = PutResource(list, kStringListType, &id, nullptr);
+    OSErr err = putResource(list, kStringListType, &id, nullptr);
     if (err) return err;
     return cut ? kDoneButCut : 0;
 }
@@ -140,13 +142,13 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
     uint8_t kind = array->kind;
     if (!supportedKind(kind)) return kArrayKindNotSupported;
     // Emptying reads every element of a text array; the others need only the block.
-    Handle data = ArrayData(*array, kind == kTextArray ? ElementsStored(array->count) : 0);
+    Handle data = usableArrayData(*array, kind == kTextArray ? elementsStored(array->count) : 0);
     if (!data) return kBadParameter;
-    int16_t width = kind == kStringArray ? StringArrayWidth(data) : 0;
-    int32_t elementSize = ElementSize(kind, width);
-    ClearArray(*array, kind);
+    int16_t width = kind == kStringArray ? stringArrayWidth(data) : 0;
+    int32_t elementSize = elementSizeOf(kind, width);
+    clearArray(*array, kind);
 
-    CurrentResourceFile use(ChooseResourceFile(fileArgument));
+    CurrentResourceFile use(chooseResourceFile(fileArgument));
     if (use.error()) return use.error();
     Handle list = TbGet1Resource(kStringListType, id);
     if (!list) {
@@ -217,5 +219,7 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
 }
 
 void GetStringFromList(int16_t id, int16_t item, uint8_t* result, int32_t file) {
-    GetIndexedString(result, id, item, ChooseResourceFile(file));
+    getIndexedString(result, id, item, chooseResourceFile(file));
 }
+
+}  // namespace lathe

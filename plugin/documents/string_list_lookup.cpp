@@ -8,7 +8,9 @@
 #include "documents/string_list.h"
 #include "host/toolbox.h"
 
-bool GetIndexedString(uint8_t* buffer, int16_t listID, int16_t item, int16_t file) {
+namespace lathe {
+
+bool getIndexedString(uint8_t* buffer, int16_t listID, int16_t item, int16_t file) {
     if (!buffer) return false;
     buffer[0] = 0;
     if (item < 1) return false;
@@ -26,3 +28,5 @@ bool GetIndexedString(uint8_t* buffer, int16_t listID, int16_t item, int16_t fil
     if (string) std::memcpy(buffer, string, 1u + string[0]);
     return true;
 }
+
+}  // namespace lathe

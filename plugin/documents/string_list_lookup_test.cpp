@@ -1,4 +1,4 @@
-// GetIndexedString: items by number, the file looked in, and lists whose
+// getIndexedString: items by number, the file looked in, and lists whose
 // count or lengths run past their resource.
 #include "documents/string_list_lookup.h"
 
@@ -11,6 +11,8 @@
 #include "host/toolbox.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"
+
+namespace lathe {
 
 namespace {
 
@@ -47,11 +49,11 @@ protected:
     std::string lookUp(int16_t list, int16_t item, int16_t file, bool expectFound) {
         uint8_t buffer[256];
         std::memset(buffer, 'Z', sizeof buffer);
-        EXPECT_EQ(GetIndexedString(buffer, list, item, file), expectFound);
+        EXPECT_EQ(getIndexedString(buffer, list, item, file), expectFound);
         return std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]);
     }
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     int16_t first = -1, second = -1;
 };
 
@@ -98,3 +100,5 @@ TEST_F(StringLookup, PurgedListsAreLoadedAgain) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lathe {
+
 namespace {
 
 std::vector<std::string> stringsOf(const std::string& bytes) {
@@ -35,3 +37,5 @@ TEST(StringListReader, ReadsOnlyWholeStringsInsideTheBytes) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 int32_t ClassifyReal(const void* value) {
     uint32_t words[2];
     std::memcpy(words, value, 8);
@@ -13,3 +15,5 @@ int32_t ClassifyReal(const void* value) {
     if (exponent == 0) return mantissa ? 5 : 3;
     return 4;
 }
+
+}  // namespace lathe

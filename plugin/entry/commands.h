@@ -4,3 +4,8 @@
 
 #include "entry/server_query.h"
 #include "entry/small_commands.h"
+
+namespace lathe {
+
+
+}  // namespace lathe

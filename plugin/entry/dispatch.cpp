@@ -10,6 +10,8 @@
 #include "entry/lifecycle.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 void startUp(const Call& c) {
@@ -72,7 +74,10 @@ __attribute__((noinline)) void hostEvent(int32_t selector, void* block, uint32_t
 
 }  // namespace
 
+}  // namespace lathe
+
 extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
+    using namespace lathe;
     setCurrentGlobals(asHandle(*dataHandle));
     // Commands (1 to 90) first: a host calls them far more often than it
     // sends events, and none of them is start-up or shut-down. Unsigned

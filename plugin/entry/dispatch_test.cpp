@@ -9,6 +9,8 @@
 #include "entry/dispatch.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::Host;
@@ -121,3 +123,5 @@ TEST(DispatchStartUp, AllocationFailureAnswers9940) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,6 +5,6 @@
 #include "entry/globals.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-    setModuleHandle(instance);
+    lathe::setModuleHandle(instance);
     return TRUE;
 }

@@ -6,6 +6,8 @@
 #include "pe_image.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
 
 // Export names and their function addresses (RVAs), parsed from the file.
@@ -62,3 +64,5 @@ TEST(Exports, EntryPointRemovesItsArguments) {
 }
 
 }  // namespace
+
+}  // namespace lathe

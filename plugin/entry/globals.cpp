@@ -1,6 +1,8 @@
 // Process-wide variables of the library.
 #include "entry/globals.h"
 
+namespace lathe {
+
 Handle currentGlobalsVariable = nullptr;
 
 namespace {
@@ -9,3 +11,5 @@ void* module = nullptr;
 
 void* moduleHandle() { return module; }
 void setModuleHandle(void* m) { module = m; }
+
+}  // namespace lathe

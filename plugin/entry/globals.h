@@ -7,6 +7,8 @@
 #include "cipher/twin_generator.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 struct PluginGlobals {
     uint8_t hostIsV6;          // the host's major version is 6 or more
     uint8_t isServer;          // bit 25 of the host flags
@@ -49,3 +51,5 @@ inline bool globalsStayLocked() { return (TbGetHandleState(currentGlobalsHandle(
 // The library's own module handle, stored by every library notification.
 void* moduleHandle();
 void setModuleHandle(void* module);
+
+}  // namespace lathe

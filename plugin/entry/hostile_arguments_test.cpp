@@ -28,8 +28,10 @@
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 
-namespace harness {
+namespace lathe {
 namespace {
+
+using namespace harness;
 
 constexpr uint32_t kSeed = 0x4C415448;  // fixed, so a failure is repeatable
 constexpr int kIterations = 600;
@@ -772,11 +774,11 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
     }
     ASSERT_FALSE(declarations.all().empty()) << "no command declared";
 
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     char previous[MAX_PATH + 1] = {0};
     GetCurrentDirectoryA(sizeof previous, previous);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str())) << "cannot work in " << folder.path();
-    toolbox_testing::TempFolder::writeFile(folder / kSampleFile, sampleFileBytes());
+    toolbox::testing::TempFolder::writeFile(folder / kSampleFile, sampleFileBytes());
     LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = SetUnhandledExceptionFilter(reportCrash);
     TbTestSetScramble(1);
 
@@ -792,4 +794,4 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
 }
 
 }  // namespace
-}  // namespace harness
+}  // namespace lathe

@@ -7,6 +7,8 @@
 #include "progress/progress_command.h"
 #include "system/log_file.h"
 
+namespace lathe {
+
 int32_t StartUp(InitBlock& init) {
     PluginGlobals& g = globals();
     g.hostVersion = init.hostVersion;
@@ -30,7 +32,7 @@ int32_t StartUp(InitBlock& init) {
     g.resFileInUse = block.resourceFile;
     g.chosenResFile = -1;
 
-    twin::Seed(g.random, 0, 0);
+    twin::seed(g.random, 0, 0);
     ProgressCommand(kProgressStartUp, nullptr, nullptr, nullptr);
     return kStartUpAnswer;
 }
@@ -62,3 +64,5 @@ int32_t DisposeReplyBlock(int32_t* slot) {
     *slot = 0;
     return 0;
 }
+
+}  // namespace lathe

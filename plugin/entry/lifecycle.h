@@ -6,6 +6,8 @@
 #include "host/call_host.h"
 #include "lathe/init_block.h"
 
+namespace lathe {
+
 // Runs the start-up sequence on freshly allocated globals; answers 1022.
 int32_t StartUp(InitBlock& init);
 // Ends the subsystems, disposes of the globals and clears the data handle variable.
@@ -13,3 +15,5 @@ void ShutDown(uint32_t* dataHandle);
 int32_t UserArrived();
 int32_t UserLeft();
 int32_t DisposeReplyBlock(int32_t* slot);
+
+}  // namespace lathe

@@ -3,7 +3,12 @@
 
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
+
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 using harness::Host;
 using harness::HostOptions;
@@ -18,7 +23,7 @@ struct GlobalsView {
 };
 
 GlobalsView view(Host& host) {
-    const char* p = *reinterpret_cast<Handle>(static_cast<uintptr_t>(host.dataHandle()));
+    const char* p = *handleOf(host.dataHandle());
     GlobalsView v;
     v.hostIsV6 = p[0];
     v.isServer = p[1];
@@ -67,8 +72,8 @@ TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
 
 TEST_F(Lifecycle, AHostThatAnswersOnlyTheResultLeavesZeros) {
     host->shutDown();
-    host->serve(56, [](HostBlock& b) { b.result = 0; });
-    host->serve(159, [](HostBlock& b) { b.result = 0; });
+    host->serve(kHostFlags, [](HostBlock& b) { b.result = 0; });
+    host->serve(kHostOwnResourceFile, [](HostBlock& b) { b.result = 0; });
     harness::dirtyStack();
     ASSERT_EQ(host->startUp(), 1022);
     GlobalsView v = view(*host);
@@ -90,7 +95,7 @@ TEST_F(Lifecycle, UserEventsMoveTheCount) {
 TEST_F(Lifecycle, ReplyBlockDisposal) {
     EXPECT_EQ(host->event(-207, 0), 0);
     Ptr block = TbNewPtr(4);
-    int32_t address = static_cast<int32_t>(reinterpret_cast<uintptr_t>(block));
+    int32_t address = static_cast<int32_t>(valueOf(block));
     EXPECT_EQ(host->event(-207, address), 0);
     EXPECT_FALSE(TbIsLivePtr(static_cast<uint32_t>(address)));
     EXPECT_EQ(host->event(-207, 0x1234), 0) << "a stray address is not freed, and the slot is cleared";
@@ -118,13 +123,15 @@ TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
     ASSERT_EQ(second, 0u);
 
     uint32_t first = host->dataHandle();
-    Handle firstBlock = reinterpret_cast<Handle>(static_cast<uintptr_t>(first));
+    Handle firstBlock = handleOf(first);
     int32_t size = TbGetHandleSize(firstBlock);
     uint32_t variable = first;  // a 4D variable that happens to hold the first globals
-    EXPECT_EQ(host->call(44, {&variable}), 0) << "RandomSaveState";
+    EXPECT_EQ(callNamed("RandomSaveState", {&variable}), 0);
     EXPECT_NE(variable, first) << "the state went into a new BLOB, not into the globals";
     EXPECT_EQ(TbGetHandleSize(firstBlock), size) << "the first instance's globals were resized";
-    TbDisposeHandle(reinterpret_cast<Handle>(static_cast<uintptr_t>(variable)));
+    TbDisposeHandle(handleOf(variable));
 }
 
 }  // namespace
+
+}  // namespace lathe

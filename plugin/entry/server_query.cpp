@@ -1,4 +1,4 @@
-// The asking side (ServerQuery and the three commands) and the answering side
+// The asking side (serverQuery and the three commands) and the answering side
 // (event -205) of client/server queries. Answers travel as four bytes, most
 // significant first, so the two machines need not share a byte order.
 #include "entry/server_query.h"
@@ -6,6 +6,8 @@
 #include "entry/globals.h"
 #include "host/call_host.h"
 #include "host/live_object.h"
+
+namespace lathe {
 
 namespace {
 
@@ -33,7 +35,7 @@ bool isClient() { return globals().isClient == 1; }
 
 }  // namespace
 
-int32_t ServerQuery(uint32_t code, int16_t subCode, int32_t* error) {
+int32_t serverQuery(uint32_t code, int16_t subCode, int32_t* error) {
     HostBlock block{};
     block.result = -1;  // a host that does not answer leaves an error
     block.value272 = kPluginNumber;
@@ -81,11 +83,13 @@ int32_t AnswerServerRequest(ServerRequest* request) {
 }
 
 int32_t GetHostID() {
-    if (isClient()) return ServerQuery(kRequestHostId, kSubCodeId, nullptr);
+    if (isClient()) return serverQuery(kRequestHostId, kSubCodeId, nullptr);
     int32_t identifier;
     return askHostIdentifier(&identifier) == 0 ? identifier : -1;
 }
 
-int32_t ServerPluginPresent() { return isClient() ? ServerQuery(kRequestServer, kSubCodePresent, nullptr) : 1; }
+int32_t ServerPluginPresent() { return isClient() ? serverQuery(kRequestServer, kSubCodePresent, nullptr) : 1; }
 
-int32_t GetUserCount() { return isClient() ? ServerQuery(kRequestServer, kSubCodeUsers, nullptr) : globals().userCount; }
+int32_t GetUserCount() { return isClient() ? serverQuery(kRequestServer, kSubCodeUsers, nullptr) : globals().userCount; }
+
+}  // namespace lathe

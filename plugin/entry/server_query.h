@@ -7,10 +7,12 @@
 #include "host/records.h"
 #include "lathe/server_request.h"
 
+namespace lathe {
+
 // Asks the plug-in on the server. Answers the reply, or -1 when there is none;
 // `error`, when given, receives 0, the host's result code, or -1 for a
 // missing or unreadable reply.
-int32_t ServerQuery(uint32_t code, int16_t subCode, int32_t* error);
+int32_t serverQuery(uint32_t code, int16_t subCode, int32_t* error);
 
 // Event -205: answers the address of a 4-byte reply block holding the answer
 // most significant byte first, or 0 when the request gets no reply.
@@ -19,3 +21,5 @@ int32_t AnswerServerRequest(ServerRequest* request);
 int32_t GetHostID();
 int32_t ServerPluginPresent();
 int32_t GetUserCount();
+
+}  // namespace lathe

@@ -1,13 +1,17 @@
 // Client/server queries inside one host: the commands on stand-alone, server
 // and client hosts, the answering side of event -205, and how the asking side
-// reads what host selector 102 hands back.
+// reads what kHostServerRequest hands back.
 #include <cstring>
 
 #include "entry/server_query.h"
 #include "host/call_host.h"
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
+
+using toolbox::testing::valueOf;
 
 using harness::HostOptions;
 
@@ -58,24 +62,24 @@ protected:
 };
 
 TEST_F(StandAlone, AnswersLocallyWithoutAskingTheHost) {
-    EXPECT_EQ(call(71), 1);
-    EXPECT_EQ(call(72), 1);
-    EXPECT_EQ(host->callCount(102), 0);
-    EXPECT_EQ(host->callCount(91), 0) << "presence and user count need no host call";
-    EXPECT_EQ(call(70), 0x4C617468);
+    EXPECT_EQ(callNamed("ServerPluginPresent"), 1);
+    EXPECT_EQ(callNamed("GetUserCount"), 1);
+    EXPECT_EQ(host->callCount(kHostServerRequest), 0);
+    EXPECT_EQ(host->callCount(kHostIdentifier), 0) << "presence and user count need no host call";
+    EXPECT_EQ(callNamed("GetHostID"), 0x4C617468);
     host->identifierFails = true;
-    EXPECT_EQ(call(70), -1) << "host selector 91 failing";
+    EXPECT_EQ(callNamed("GetHostID"), -1) << "host selector 91 failing";
 }
 
 TEST_F(OnServer, UserCountFollowsArrivals) {
-    EXPECT_EQ(call(72), 0) << "a server starts with no users";
+    EXPECT_EQ(callNamed("GetUserCount"), 0) << "a server starts with no users";
     host->event(-201);
     host->event(-201);
-    EXPECT_EQ(call(72), 2);
+    EXPECT_EQ(callNamed("GetUserCount"), 2);
     host->event(-202);
-    EXPECT_EQ(call(72), 1);
-    EXPECT_EQ(call(71), 1);
-    EXPECT_EQ(call(70), 0x4C617468) << "a server answers its own identifier";
+    EXPECT_EQ(callNamed("GetUserCount"), 1);
+    EXPECT_EQ(callNamed("ServerPluginPresent"), 1);
+    EXPECT_EQ(callNamed("GetHostID"), 0x4C617468) << "a server answers its own identifier";
 }
 
 TEST_F(OnServer, AnswersTheThreeRequestsAndNothingElse) {
@@ -116,7 +120,7 @@ TEST_F(OnServer, IdentifierTravelsBigEndianAndFailureGivesNoReply) {
     int32_t size = -7;
     EXPECT_EQ(answer(kRequestHostId, kSubCodeId, &size), "none");
     EXPECT_EQ(size, 0);
-    host->serve(91, [](HostBlock& b) { b.result = -43; b.value272 = 5; });
+    host->serve(kHostIdentifier, [](HostBlock& b) { b.result = -43; b.value272 = 5; });
     EXPECT_EQ(answer(kRequestHostId, kSubCodeId), "none") << "any error code of selector 91";
 }
 
@@ -132,7 +136,7 @@ TEST_F(OnServer, NullRequestIsIgnored) {
     EXPECT_EQ(host->event(-205, 77, nullptr), 0);
 }
 
-// What host selector 102 hands back, and what the commands make of it.
+// What kHostServerRequest hands back, and what the commands make of it.
 TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
     using namespace std::string_literals;
     enum ReplyKind { kBlock, kNone, kGarbage };
@@ -151,14 +155,14 @@ TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
         SCOPED_TRACE(c.name);
         Handle reply = c.kind == kBlock ? makeHandle(c.reply) : nullptr;
         std::vector<HostBlock> seen;
-        host->serve(102, [&](HostBlock& b) {
+        host->serve(kHostServerRequest, [&](HostBlock& b) {
             seen.push_back(b);
             b.result = c.result;
-            b.handle = c.kind == kGarbage ? 0x12345670u : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(reply));
+            b.handle = c.kind == kGarbage ? 0x12345670u : valueOf(reply);
         });
-        for (int32_t selector : {70, 71, 72}) {
-            SCOPED_TRACE(selector);
-            EXPECT_EQ(call(selector), c.expected);
+        for (const char* command : {"GetHostID", "ServerPluginPresent", "GetUserCount"}) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(callNamed(command), c.expected);
         }
         ASSERT_EQ(seen.size(), 3u);
         const struct { uint32_t code; int16_t subCode; } asked[] = {
@@ -169,24 +173,24 @@ TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
             EXPECT_EQ(seen[i].value284, asked[i].subCode);
         }
         if (reply) {
-            EXPECT_TRUE(TbIsLiveHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(reply))))
+            EXPECT_TRUE(TbIsLiveHandle(valueOf(reply)))
                 << "the reply Handle stays the host's";
         }
     }
-    EXPECT_EQ(host->callCount(91), 0) << "a client asks its server, not its own host";
+    EXPECT_EQ(host->callCount(kHostIdentifier), 0) << "a client asks its server, not its own host";
 }
 
 // A host that answers nothing at all leaves the preset error.
 TEST_F(OnClient, SilentHostIsAnError) {
-    host->serve(102, [](HostBlock&) {});
-    EXPECT_EQ(call(72), -1);
+    host->serve(kHostServerRequest, [](HostBlock&) {});
+    EXPECT_EQ(callNamed("GetUserCount"), -1);
 }
 
 }  // namespace
 
 namespace {
 
-// The error address of ServerQuery, called directly with a callback of the test's own.
+// The error address of serverQuery, called directly with a callback of the test's own.
 struct Answer102 {
     int16_t result;
     uint32_t handle;
@@ -203,7 +207,7 @@ TEST(ServerQueryError, ReportsTheHostCodeOrMinusOne) {
     TbTestSetScramble(1);
     Handle reply = nullptr;
     TbPtrToHandle("\x00\x00\x00\x2A", &reply, 4);
-    uint32_t replyValue = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(reply));
+    uint32_t replyValue = valueOf(reply);
     const struct { const char* name; Answer102 host; int32_t answer, error; } cases[] = {
         {"reply", {0, replyValue}, 42, 0},
         {"host error is sign-extended", {-32768, replyValue}, -1, -32768},
@@ -216,16 +220,18 @@ TEST(ServerQueryError, ReportsTheHostCodeOrMinusOne) {
         SCOPED_TRACE(c.name);
         next102 = c.host;
         int32_t error = 12345;
-        EXPECT_EQ(ServerQuery(kRequestServer, kSubCodeUsers, &error), c.answer);
+        EXPECT_EQ(serverQuery(kRequestServer, kSubCodeUsers, &error), c.answer);
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(ServerQuery(kRequestServer, kSubCodeUsers, nullptr), c.answer) << "without an error address";
+        EXPECT_EQ(serverQuery(kRequestServer, kSubCodeUsers, nullptr), c.answer) << "without an error address";
     }
     setCallHost(nullptr);
     int32_t error = 0;
-    EXPECT_EQ(ServerQuery(kRequestServer, kSubCodeUsers, &error), -1);
+    EXPECT_EQ(serverQuery(kRequestServer, kSubCodeUsers, &error), -1);
     EXPECT_EQ(error, -1) << "no host at all";
     TbDisposeHandle(reply);
     TbTestSetScramble(0);
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -6,6 +6,8 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 void SetResourceFile(int32_t reference) {
     PluginGlobals& g = globals();
     if (reference == 0) {
@@ -75,3 +77,5 @@ void SetHostFlag(int32_t on) {
 
 int32_t Reserved79() { return 0; }
 int32_t Reserved84() { return kRefused; }
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 void SetResourceFile(int32_t reference);
 int32_t IsDoubleClick(int32_t key1, int32_t key2);
 int32_t GetHostHandle(int16_t number, uint32_t* variable);
@@ -14,3 +16,5 @@ int32_t GetHostFlag();
 void SetHostFlag(int32_t on);
 int32_t Reserved79();
 int32_t Reserved84();
+
+}  // namespace lathe

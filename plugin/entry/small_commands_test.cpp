@@ -4,19 +4,24 @@
 
 #include "testing/plugin_fixture.h"
 
+namespace lathe {
+
 namespace {
+
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class SmallCommands : public harness::PluginTest {
 protected:
     void configure(harness::HostOptions& o) override { o.ownResourceFile = 3; }
     int16_t globalsWord(int offset) {
         int16_t v;
-        std::memcpy(&v, *reinterpret_cast<Handle>(static_cast<uintptr_t>(host->dataHandle())) + offset, 2);
+        std::memcpy(&v, *handleOf(host->dataHandle()) + offset, 2);
         return v;
     }
     int16_t resFileInUse() { return globalsWord(24); }
     int16_t chosenResFile() { return globalsWord(28); }
-    void setResourceFile(int32_t a) { call(53, {&a}); }
+    void setResourceFile(int32_t a) { callNamed("SetResourceFile", {&a}); }
 };
 
 TEST_F(SmallCommands, SetResourceFile) {
@@ -36,7 +41,7 @@ TEST_F(SmallCommands, SetResourceFile) {
 TEST_F(SmallCommands, IsDoubleClick) {
     TbTestSetManualClock(1, 0xFFFFFFF0);  // close to the wrap of the tick count
     TbTestSetDoubleClickTicks(30);
-    auto click = [this](int32_t a, int32_t b) { return call(59, {&a, &b}); };
+    auto click = [this](int32_t a, int32_t b) { return callNamed("IsDoubleClick", {&a, &b}); };
     EXPECT_EQ(click(1, 2), 0);
     TbTestAdvanceTicks(30);  // wraps past 0: the difference is still 30
     EXPECT_EQ(click(1, 2), 1);
@@ -51,26 +56,26 @@ TEST_F(SmallCommands, GetHostHandle) {
     host->handles[4] = {'a', 'b', 'c'};
     uint32_t variable = 0;
     int16_t number = 4;
-    EXPECT_EQ(call(60, {&number, &variable}), 0);
+    EXPECT_EQ(callNamed("GetHostHandle", {&number, &variable}), 0);
     ASSERT_NE(variable, 0u);
-    EXPECT_EQ(bytesOf(reinterpret_cast<Handle>(static_cast<uintptr_t>(variable))), "abc");
+    EXPECT_EQ(bytesOf(handleOf(variable)), "abc");
 
     // The old Handle goes even when the host then reports an error.
     uint32_t old = variable;
     number = 9;
-    EXPECT_EQ(call(60, {&number, &variable}), -1);
+    EXPECT_EQ(callNamed("GetHostHandle", {&number, &variable}), -1);
     EXPECT_EQ(variable, 0u);
     EXPECT_FALSE(TbIsLiveHandle(old));
 
     // A variable holding garbage is cleared without touching that address.
     variable = 0x12345678;
-    EXPECT_EQ(call(60, {&number, &variable}), -1);
+    EXPECT_EQ(callNamed("GetHostHandle", {&number, &variable}), -1);
     EXPECT_EQ(variable, 0u);
 }
 
 TEST_F(SmallCommands, AHostThatWritesNothingLeavesZeros) {
-    host->serve(26, [](HostBlock&) {});
-    host->serve(256, [](HostBlock&) {});
+    host->serve(kHostGetHandle, [](HostBlock&) {});
+    host->serve(kHostGetFlag, [](HostBlock&) {});
     uint32_t variable = 0;
     int16_t number = 4;
     harness::dirtyStack();
@@ -86,46 +91,48 @@ TEST_F(SmallCommands, GetHostHandleNeverDisposesOfThePluginsGlobals) {
     uint32_t globalsHandle = host->dataHandle();
     uint32_t variable = globalsHandle;
     int16_t number = 9;
-    EXPECT_EQ(call(60, {&number, &variable}), -1);
+    EXPECT_EQ(callNamed("GetHostHandle", {&number, &variable}), -1);
     EXPECT_EQ(variable, 0u);
     EXPECT_TRUE(TbIsLiveHandle(globalsHandle));
     EXPECT_EQ(resFileInUse(), 3);
     int32_t own = static_cast<int32_t>(globalsHandle);
-    EXPECT_EQ(call(61, {&number, &own}), -50) << "nor is it handed to the host";
+    EXPECT_EQ(callNamed("PutHostHandle", {&number, &own}), -50) << "nor is it handed to the host";
 }
 
 TEST_F(SmallCommands, PutHostHandle) {
     int16_t number = 2;
     Handle h = makeHandle("xy");
-    int32_t value = static_cast<int32_t>(reinterpret_cast<uintptr_t>(h));
-    EXPECT_EQ(call(61, {&number, &value}), 0);
+    int32_t value = static_cast<int32_t>(valueOf(h));
+    EXPECT_EQ(callNamed("PutHostHandle", {&number, &value}), 0);
     EXPECT_EQ(std::string(host->handles[2].begin(), host->handles[2].end()), "xy");
     EXPECT_TRUE(TbIsLiveHandle(static_cast<uint32_t>(value))) << "the Handle stays the caller's";
 
     Handle empty = makeHandle("");
     TbEmptyHandle(empty);
-    for (int32_t bad : {0, static_cast<int32_t>(reinterpret_cast<uintptr_t>(empty)), 0x12345678, -1}) {
+    for (int32_t bad : {0, static_cast<int32_t>(valueOf(empty)), 0x12345678, -1}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(call(61, {&number, &bad}), -50);
+        EXPECT_EQ(callNamed("PutHostHandle", {&number, &bad}), -50);
     }
-    EXPECT_EQ(host->callCount(27), 1) << "invalid Handles never reach the host";
+    EXPECT_EQ(host->callCount(kHostPutHandle), 1) << "invalid Handles never reach the host";
 }
 
 TEST_F(SmallCommands, ExchangeLongsAndHostFlag) {
     int32_t a = 1, b = -2;
-    EXPECT_EQ(call(68, {&a, &b}), harness::Host::kUntouchedSlot);
+    EXPECT_EQ(callNamed("ExchangeLongs", {&a, &b}), harness::Host::kUntouchedSlot);
     EXPECT_EQ(a, -2);
     EXPECT_EQ(b, 1);
 
     int32_t on = 7;
-    call(78, {&on});
+    callNamed("SetHostFlag", {&on});
     EXPECT_EQ(host->hostFlag, 1) << "any nonzero argument passes 1";
-    EXPECT_EQ(call(77), 1);
+    EXPECT_EQ(callNamed("GetHostFlag"), 1);
     int32_t off = 0;
-    call(78, {&off});
-    EXPECT_EQ(call(77), 0);
-    host->serve(256, [](HostBlock& b) { b.result = -5; });
-    EXPECT_EQ(call(77), -5) << "a host error is the answer";
+    callNamed("SetHostFlag", {&off});
+    EXPECT_EQ(callNamed("GetHostFlag"), 0);
+    host->serve(kHostGetFlag, [](HostBlock& b) { b.result = -5; });
+    EXPECT_EQ(callNamed("GetHostFlag"), -5) << "a host error is the answer";
 }
 
 }  // namespace
+
+}  // namespace lathe

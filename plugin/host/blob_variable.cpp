@@ -4,7 +4,9 @@
 #include "host/live_object.h"
 #include "host/memory_failure.h"
 
-Handle SizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
+namespace lathe {
+
+Handle sizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
     Handle h = callerHandle(*variable) ? asHandle(*variable) : nullptr;
     if (h) {
         TbSetHandleSize(h, size);
@@ -19,3 +21,5 @@ Handle SizeBlobVariable(uint32_t* variable, int32_t size, OSErr* error) {
     *error = kNoErr;
     return h;
 }
+
+}  // namespace lathe

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 namespace {
 CallHostProc hostProc = nullptr;
 }
@@ -23,3 +25,5 @@ void setPascalName(uint8_t (&field)[256], const char* text) {
     field[0] = static_cast<uint8_t>(n);
     std::memcpy(field + 1, text, n);
 }
+
+}  // namespace lathe

@@ -4,6 +4,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // Keeps a Handle locked for a scope and gives back its former state, so a
 // routine that locks a block leaves it as it found it.
 class HandleLock {
@@ -17,3 +19,5 @@ private:
     Handle h_;
     int8_t state_;
 };
+
+}  // namespace lathe

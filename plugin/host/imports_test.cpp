@@ -13,6 +13,8 @@
 #include "pe_image.h"
 #include "toolbox_binding.h"
 
+namespace lathe {
+
 namespace {
 
 std::string lower(std::string s) {
@@ -55,3 +57,5 @@ TEST(ToolboxImports, ExactlyTheTablesOperationsByOrdinal) {
 }
 
 }  // namespace
+
+}  // namespace lathe

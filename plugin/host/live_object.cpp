@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace lathe {
+
 namespace {
 
 Handle privateHandles[kMaxPrivateHandles];
@@ -62,3 +64,5 @@ Handle liveObject(uint32_t value, uint32_t signature, int32_t offset) {
     std::memcpy(&word, *h + offset, 4);
     return word == signature ? h : nullptr;
 }
+
+}  // namespace lathe

@@ -6,6 +6,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // Whether `value` is a Handle that a 4D variable may own: a live Handle of the
 // memory manager (its block may be purged) that is not the plug-in's own
 // globals block. Anything else is never resized, disposed of or read.
@@ -36,3 +38,5 @@ Handle liveObjectOfSize(uint32_t value, uint32_t signature, int32_t size);
 
 inline uint32_t handleValue(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 inline Handle asHandle(uint32_t value) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(value)); }
+
+}  // namespace lathe

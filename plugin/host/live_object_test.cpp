@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "toolbox/testing.h"
+#include "test_support/handle_value.h"
+
+namespace lathe {
 
 namespace {
 
@@ -37,7 +40,7 @@ TEST(LiveObject, RefusesEverythingButALiveSignedHandle) {
         {0xFFFFFFFF, false, "-1"},
         {handleValue(good) + 1, false, "odd, inside the master pointer"},
         {handleValue(good) + 2, false, "even, inside the master pointer"},
-        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(*good)), false, "the block's own address"},
+        {toolbox::testing::valueOf(*good), false, "the block's own address"},
         {handleValue(wrong), false, "another signature"},
         {handleValue(shortOne), false, "shorter than the signature"},
         {handleValue(empty), false, "purged block"},
@@ -103,3 +106,5 @@ TEST(LiveObject, ProtectionIsRefusedOnceTheTableIsFull) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace os {
+namespace lathe::os {
 
 bool readFile(FileHandle h, void* buffer, uint32_t count, uint32_t* done) {
     DWORD n = 0;
@@ -48,4 +48,4 @@ bool closeFile(FileHandle h) { return CloseHandle(h) != 0; }
 
 uint32_t lastError() { return GetLastError(); }
 
-}  // namespace os
+}  // namespace lathe::os

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace os {
+namespace lathe::os {
 
 using FileHandle = void*;
 
@@ -17,4 +17,4 @@ bool closeFile(FileHandle h);
 // The Windows error code of the last failing call on this thread.
 uint32_t lastError();
 
-}  // namespace os
+}  // namespace lathe::os

@@ -4,3 +4,8 @@
 #include "host/toolbox.h"
 #include "lathe/area_event.h"
 #include "lathe/command_params.h"
+
+namespace lathe {
+
+
+}  // namespace lathe

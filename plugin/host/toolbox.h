@@ -17,3 +17,8 @@
 #include "toolbox/screens.h"
 #include "toolbox/text.h"
 #include "toolbox/windows.h"
+
+namespace lathe {
+
+
+}  // namespace lathe

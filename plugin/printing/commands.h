@@ -4,6 +4,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 // Print settings, on the host's current print record (host selector 130).
 int32_t PrintSettingsToBlob(uint32_t* variable);  // the BLOB variable's address
 int32_t PrintSettingsFromBlob(uint32_t blob);     // the BLOB variable's value
@@ -16,3 +18,5 @@ enum PictureAreaOperation : int32_t {
     kPictureAreaSetPicture = 2,
 };
 int32_t PictureAreaCommand(int32_t operation, CommandParams params);
+
+}  // namespace lathe

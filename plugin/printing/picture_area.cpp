@@ -12,6 +12,8 @@
 #include "printing/commands.h"
 #include "printing/picture_steps.h"
 
+namespace lathe {
+
 namespace {
 
 PictureArea& areaOf(Handle h) { return *reinterpret_cast<PictureArea*>(*h); }
@@ -91,7 +93,7 @@ void render(PictureArea& a) {
 }
 
 void drawStep(PictureArea& a) {
-    PictureStep next = NextPictureStep(a.area, a.frame, a.step);
+    PictureStep next = nextPictureStep(a.area, a.frame, a.step);
     if (!next.ended && !isEmpty(next.source) && !isEmpty(next.dest)) {
         GrafPtr port;
         TbGetPort(&port);
@@ -156,7 +158,7 @@ int32_t pictureAreaProc(CommandParams params) {
     Rect area = rectArgument(params[1]);
     if (event->what == kAreaCreated) return createArea(variable, area);
 
-    Handle h = LivePictureArea(*variable);
+    Handle h = livePictureArea(*variable);
     if (!h) return 0;
     if (event->what == kAreaDisposed) {
         disposeArea(variable, h);
@@ -203,7 +205,7 @@ int32_t copyPicture(uint32_t value, Handle* copy) {
 // variable, params[2] the 16-bit flag.
 int32_t pictureAreaSetPicture(CommandParams params) {
     auto* variable = static_cast<uint32_t*>(params[0]);
-    Handle h = variable ? LivePictureArea(*variable) : nullptr;
+    Handle h = variable ? livePictureArea(*variable) : nullptr;
     if (!h) return kBadParameter;
     uint32_t picture = 0;
     if (params[1]) std::memcpy(&picture, params[1], sizeof picture);
@@ -219,7 +221,7 @@ int32_t pictureAreaSetPicture(CommandParams params) {
 
 }  // namespace
 
-Handle LivePictureArea(uint32_t value) {
+Handle livePictureArea(uint32_t value) {
     Handle h = liveObject(value, kPictureAreaSignature, offsetof(PictureArea, signature));
     return h && TbGetHandleSize(h) >= static_cast<int32_t>(sizeof(PictureArea)) ? h : nullptr;
 }
@@ -231,3 +233,5 @@ int32_t PictureAreaCommand(int32_t operation, CommandParams params) {
         default: return 0;
     }
 }
+
+}  // namespace lathe

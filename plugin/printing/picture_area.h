@@ -10,6 +10,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 enum PictureAreaState : uint8_t {
     kPictureNotRendered = 0,  // no picture, or one waiting to be rendered
     kPictureStill = 1,        // rendered, not moving (nothing is drawn until a click)
@@ -54,4 +56,6 @@ static_assert(kPictureAreaDeadMarker == 0xA5AE9E9Du);
 constexpr uint32_t kPicturePassPause = 180;
 
 // The area's Handle when `value` is a live PictureArea; otherwise null.
-Handle LivePictureArea(uint32_t value);
+Handle livePictureArea(uint32_t value);
+
+}  // namespace lathe

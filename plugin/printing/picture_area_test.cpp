@@ -14,7 +14,12 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/pictures.h"
 
+namespace lathe {
+
 namespace {
+
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 std::string describe(const Rect& r) {
     return std::to_string(r.top) + " " + std::to_string(r.left) + " " + std::to_string(r.bottom) + " " +
@@ -48,7 +53,7 @@ TEST(PictureSteps, EnterMoveLeaveAndEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PictureStep next = NextPictureStep(c.area, c.frame, c.step);
+        PictureStep next = nextPictureStep(c.area, c.frame, c.step);
         EXPECT_EQ(next.ended, c.ended);
         EXPECT_EQ(next.step, c.ended ? 0 : c.step + 1);
         if (!c.ended) {
@@ -97,18 +102,18 @@ protected:
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) pixels[static_cast<size_t>(r) * width + c] = pictureColour(r, c);
         PicHandle p = TbNewDirectPicture(pixels.data(), static_cast<int16_t>(width), static_cast<int16_t>(height), 1);
-        owned.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
+        owned.push_back(valueOf(p));
         pictureSize = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
         return p;
     }
 
     int32_t setPicture(uint32_t* variable, Handle pic, int16_t flag = 0) {
-        uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pic));
-        return call(58, {variable, &value, &flag});
+        uint32_t value = valueOf(pic);
+        return callNamed("PictureAreaSetPicture", {variable, &value, &flag});
     }
     int32_t setPicture(Handle pic, int16_t flag = 0) { return setPicture(&form->ownVariable, pic, flag); }
 
-    PictureArea& fields() { return *reinterpret_cast<PictureArea*>(*reinterpret_cast<Handle>(form->ownVariable)); }
+    PictureArea& fields() { return *reinterpret_cast<PictureArea*>(*handleOf(form->ownVariable)); }
     uint32_t pixel(int x, int y) { return TbTestPortPixel(form->window, x, y); }
     void click() { ASSERT_TRUE(host->forms.click(*form, Point{static_cast<int16_t>(form->area.top + 1), static_cast<int16_t>(form->area.left + 1)})); }
 
@@ -283,7 +288,7 @@ TEST_F(PictureAreaTest, RefusedAreasAndPictures) {
         const char* name;
         uint32_t value;
     } areas[] = {{"0", 0}, {"a disposed area", disposed}, {"odd garbage", 0x12345679},
-                 {"a picture, not an area", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pic))}};
+                 {"a picture, not an area", valueOf(pic)}};
     for (const auto& c : areas) {
         SCOPED_TRACE(c.name);
         uint32_t v = c.value;
@@ -295,7 +300,7 @@ TEST_F(PictureAreaTest, RefusedAreasAndPictures) {
     EXPECT_EQ(setPicture(purged), -109) << "purged, and no resource to load it from";
     uint32_t garbage = 0x12345679;
     int16_t flag = 0;
-    EXPECT_EQ(call(58, {&form->ownVariable, &garbage, &flag}), -109);
+    EXPECT_EQ(callNamed("PictureAreaSetPicture", {&form->ownVariable, &garbage, &flag}), -109);
     EXPECT_EQ(fields().picture, nullptr);
     EXPECT_EQ(setPicture(makeHandle("")), 0) << "an empty picture empties the area";
     EXPECT_EQ(fields().picture, nullptr);
@@ -403,3 +408,5 @@ TEST_F(PictureAreaTest, ThePauseHoldsAcrossTheTickCountsWrap) {
 }
 
 }  // namespace
+
+}  // namespace lathe

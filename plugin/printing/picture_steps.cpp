@@ -2,6 +2,8 @@
 // bits; every coordinate that results lies within the area's own.
 #include "printing/picture_steps.h"
 
+namespace lathe {
+
 namespace {
 
 Rect rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
@@ -11,7 +13,7 @@ Rect rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
 
 }  // namespace
 
-PictureStep NextPictureStep(const Rect& area, const Rect& frame, uint16_t step) {
+PictureStep nextPictureStep(const Rect& area, const Rect& frame, uint16_t step) {
     const int32_t aT = area.top, aL = area.left, aB = area.bottom, aR = area.right;
     const int32_t aH = aB - aT;
     const int32_t pH = frame.bottom, pW = frame.right;
@@ -50,3 +52,5 @@ PictureStep NextPictureStep(const Rect& area, const Rect& frame, uint16_t step) 
     next.stepRect = rect(dTop > aT ? dTop - 1 : dTop, dL, dBottom, dR);
     return next;
 }
+
+}  // namespace lathe

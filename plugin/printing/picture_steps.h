@@ -8,6 +8,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 struct PictureStep {
     bool ended;        // the pass has ended: nothing is drawn
     uint16_t step;     // the step just made; 0 when the pass ended
@@ -19,4 +21,6 @@ struct PictureStep {
 // The step after `step` for a picture of frame (0, 0, height, width) in the
 // area. A picture wider than the area is cut at its right edge; a narrower
 // one is drawn at its left edge, only as wide as it is.
-PictureStep NextPictureStep(const Rect& area, const Rect& frame, uint16_t step);
+PictureStep nextPictureStep(const Rect& area, const Rect& frame, uint16_t step);
+
+}  // namespace lathe

@@ -9,6 +9,8 @@
 
 #include "printing/print_settings_blob.h"
 
+namespace lathe {
+
 static_assert(offsetof(PRINTDLGA, hDevMode) == 8);
 static_assert(offsetof(PRINTDLGA, Flags) == kDialogFieldsOffset);
 static_assert(offsetof(PRINTDLGA, nCopies) + sizeof(WORD) == kDialogFieldsOffset + kDialogFieldsSize);
@@ -66,3 +68,5 @@ LockedPrintData::~LockedPrintData() {
 }
 
 uint8_t* LockedPrintData::dialogFields() const { return dialog_ + kDialogFieldsOffset; }
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 class LockedPrintData {
 public:
     // Locks the print data of `record`. ok() is false when the record has
@@ -34,3 +36,5 @@ private:
     uint8_t* devMode_ = nullptr;
     uint32_t devModeSize_ = 0;
 };
+
+}  // namespace lathe

@@ -5,7 +5,9 @@
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
-int32_t GetHostPrintRecord(Handle* record) {
+namespace lathe {
+
+int32_t getHostPrintRecord(Handle* record) {
     HostBlock block{};
     callHost(kHostPrintRecord, block);
     *record = nullptr;
@@ -16,7 +18,7 @@ int32_t GetHostPrintRecord(Handle* record) {
     return 0;
 }
 
-int32_t ValidatePrintRecord(Handle record) {
+int32_t validatePrintRecord(Handle record) {
     HostBlock block{};
     callHost(kHostPrintingBegin, block);
     TbPrOpen();
@@ -28,3 +30,5 @@ int32_t ValidatePrintRecord(Handle record) {
     callHost(kHostPrintingEnd, block);
     return result;
 }
+
+}  // namespace lathe

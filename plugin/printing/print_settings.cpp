@@ -10,6 +10,8 @@
 #include "printing/print_settings_blob.h"
 #include "lathe/result_codes.h"
 
+namespace lathe {
+
 namespace {
 
 int16_t wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
@@ -21,13 +23,13 @@ TPrint& recordOf(Handle record) { return *reinterpret_cast<TPrint*>(*record); }
 int32_t PrintSettingsToBlob(uint32_t* variable) {
     if (!variable) return kFailed;  // no BLOB variable given
     Handle record;
-    if (int32_t err = GetHostPrintRecord(&record)) return err;
+    if (int32_t err = getHostPrintRecord(&record)) return err;
     LockedPrintData data(record);
     if (!data.ok()) return kNoPrintData;
 
     uint32_t size = data.devModeSize();
     OSErr err;
-    Handle blob = SizeBlobVariable(variable, static_cast<int32_t>(kDeviceModeOffset + size), &err);
+    Handle blob = sizeBlobVariable(variable, static_cast<int32_t>(kDeviceModeOffset + size), &err);
     if (!blob) return err;
     // Resizing may have moved the print record (the BLOB could even be it):
     // both are reached afresh, and the record is copied as overlapping bytes.
@@ -42,7 +44,7 @@ int32_t PrintSettingsFromBlob(uint32_t value) {
     Handle blob = liveHandle(value);
     if (!blob) return kMissingHandle;
     Handle record;
-    if (int32_t err = GetHostPrintRecord(&record)) return err;
+    if (int32_t err = getHostPrintRecord(&record)) return err;
     {
         LockedPrintData data(record);
         if (!data.ok()) return kNoPrintData;
@@ -60,12 +62,12 @@ int32_t PrintSettingsFromBlob(uint32_t value) {
         std::memcpy(data.dialogFields(), saved + offsetof(PrintSettingsBlob, dialogFields), kDialogFieldsSize);
         std::memcpy(data.devMode(), saved + kDeviceModeOffset, size);
     }
-    return ValidatePrintRecord(record);
+    return validatePrintRecord(record);
 }
 
 int32_t PrintSetMargins(int16_t top, int16_t left, int16_t bottom, int16_t right) {
     Handle record;
-    if (int32_t err = GetHostPrintRecord(&record)) return err;
+    if (int32_t err = getHostPrintRecord(&record)) return err;
     TPrint& p = recordOf(record);
     p.rPage.bottom = wrap16(p.rPage.bottom - wrap16(top + bottom));
     p.rPage.right = wrap16(p.rPage.right - wrap16(left + right));
@@ -74,5 +76,7 @@ int32_t PrintSetMargins(int16_t top, int16_t left, int16_t bottom, int16_t right
     p.rPaper.bottom = wrap16(p.rPaper.bottom - top);
     p.rPaper.right = wrap16(p.rPaper.right - left);
     p.rPagePT = p.rPage;
-    return ValidatePrintRecord(record);
+    return validatePrintRecord(record);
 }
+
+}  // namespace lathe

@@ -9,6 +9,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // Bytes 20 to 33 of the print dialog structure (PRINTDLG): the flags word, then
 // the from, to, minimum and maximum page and the copy count.
 constexpr size_t kDialogFieldsOffset = 20;
@@ -33,3 +35,5 @@ constexpr size_t kDeviceModeOffset = sizeof(PrintSettingsBlob);
 constexpr size_t kJobBytesFirst = offsetof(TPrint, iCopies);
 constexpr size_t kJobBytesEnd = offsetof(TPrint, pFileName);
 static_assert(kJobBytesFirst == 66 && kJobBytesEnd == 74);
+
+}  // namespace lathe

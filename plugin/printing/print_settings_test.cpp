@@ -10,21 +10,21 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/printing.h"
 
+namespace lathe {
+
 namespace {
 
 using harness::PrinterSettings;
 
-uint32_t valueOf(Handle h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
-Handle handleOf(uint32_t v) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(v)); }
-
-constexpr int kPrintingBegin = -104, kPrintingEnd = -105;
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class PrintSettings : public harness::PluginTest {
 protected:
-    int32_t save(uint32_t& variable) { return checked(call(62, {&variable})); }
-    int32_t saveWithoutVariable() { return checked(call(62, {nullptr})); }
-    int32_t restore(uint32_t blob) { return checked(call(64, {&blob})); }
-    int32_t margins(int16_t t, int16_t l, int16_t b, int16_t r) { return checked(call(63, {&t, &l, &b, &r})); }
+    int32_t save(uint32_t& variable) { return checked(callNamed("PrintSettingsToBlob", {&variable})); }
+    int32_t saveWithoutVariable() { return checked(callNamed("PrintSettingsToBlob", {nullptr})); }
+    int32_t restore(uint32_t blob) { return checked(callNamed("PrintSettingsFromBlob", {&blob})); }
+    int32_t margins(int16_t t, int16_t l, int16_t b, int16_t r) { return checked(callNamed("PrintSetMargins", {&t, &l, &b, &r})); }
 
     // A saved BLOB's bytes; the BLOB is disposed of at the end of the test.
     std::string saved() {
@@ -73,7 +73,7 @@ protected:
         }
         return answer;
     }
-    int brackets(int selector) { return host->callCount(selector); }
+    int brackets(HostSelector selector) { return host->callCount(selector); }
 };
 
 TEST_F(PrintSettings, BlobHoldsRecordDialogFieldsAndDeviceMode) {
@@ -91,11 +91,11 @@ TEST_F(PrintSettings, BlobHoldsRecordDialogFieldsAndDeviceMode) {
 
 TEST_F(PrintSettings, SaveRestoreSaveGivesTheSameBlob) {
     std::string first = saved();
-    int begun = brackets(kPrintingBegin), ended = brackets(kPrintingEnd);
+    int begun = brackets(kHostPrintingBegin), ended = brackets(kHostPrintingEnd);
     uint32_t blob = valueOf(makeHandle(first));
     EXPECT_EQ(restore(blob), 0) << "made for this printer";
-    EXPECT_EQ(brackets(kPrintingBegin), begun + 1);
-    EXPECT_EQ(brackets(kPrintingEnd), ended + 1);
+    EXPECT_EQ(brackets(kHostPrintingBegin), begun + 1);
+    EXPECT_EQ(brackets(kHostPrintingEnd), ended + 1);
     EXPECT_EQ(saved(), first);
 
     // The host changes the settings and the job's bytes 66 to 73 (copies,
@@ -165,10 +165,10 @@ TEST_F(PrintSettings, BlobForAnotherDeviceModeChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string before = settingsNow();
-        int begun = brackets(kPrintingBegin);
+        int begun = brackets(kHostPrintingBegin);
         EXPECT_EQ(restore(valueOf(makeHandle(c.blob))), -3);
         EXPECT_EQ(settingsNow(), before) << "record, dialog structure and device mode unchanged";
-        EXPECT_EQ(brackets(kPrintingBegin), begun) << "nothing to validate";
+        EXPECT_EQ(brackets(kHostPrintingBegin), begun) << "nothing to validate";
     }
 }
 
@@ -215,13 +215,13 @@ TEST_F(PrintSettings, HostCodesAndMissingRecordsPassThrough) {
         EXPECT_EQ(restore(blob), c.answer);
         EXPECT_EQ(margins(1, 1, 1, 1), c.answer);
     }
-    EXPECT_EQ(brackets(kPrintingBegin), 0) << "nothing validated without a record";
+    EXPECT_EQ(brackets(kHostPrintingBegin), 0) << "nothing validated without a record";
 
     // A record the host hands out that is too short, or one without print data.
     Handle shortRecord = makeHandle(std::string(119, '\0'));
     Handle bare = makeHandle(std::string(120, '\0'));
     for (Handle h : {shortRecord, bare}) {
-        host->serve(130, [h](HostBlock& b) {
+        host->serve(kHostPrintRecord, [h](HostBlock& b) {
             b.result = 0;
             b.handle = valueOf(h);
         });
@@ -291,8 +291,8 @@ TEST_F(PrintSettings, MarginsMoveThePageAndThePaper) {
     const TPrint start = fields();
     ASSERT_EQ(margins(0, 0, 0, 0), 0);
     EXPECT_EQ(std::memcmp(&fields(), &start, sizeof start), 0) << "zero margins change nothing";
-    EXPECT_EQ(brackets(kPrintingBegin), 1) << "but still validate";
-    EXPECT_EQ(brackets(kPrintingEnd), 1);
+    EXPECT_EQ(brackets(kHostPrintingBegin), 1) << "but still validate";
+    EXPECT_EQ(brackets(kHostPrintingEnd), 1);
 
     const struct {
         int16_t t, l, b, r;
@@ -328,8 +328,8 @@ TEST_F(PrintSettings, PrintingLayerErrorsPassThroughInsideTheBracket) {
     host->printing.setPrinter(failing);
     EXPECT_EQ(margins(1, 2, 3, 4), -4101);
     EXPECT_EQ(restore(valueOf(makeHandle(blob))), -4101);
-    EXPECT_EQ(brackets(kPrintingBegin), 2);
-    EXPECT_EQ(brackets(kPrintingEnd), 2);
+    EXPECT_EQ(brackets(kHostPrintingBegin), 2);
+    EXPECT_EQ(brackets(kHostPrintingEnd), 2);
     EXPECT_EQ(TbTestPrinterOpenCount(), 0) << "a layer that did not open is not closed";
     host->printing.setPrinter({});
     EXPECT_EQ(margins(0, 0, 0, 0), 0);
@@ -363,3 +363,5 @@ TEST_F(PrintSettings, AllocationFailuresLoseNothing) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -6,3 +6,8 @@
 
 #include "progress/progress_command.h"
 #include "progress/window_commands.h"
+
+namespace lathe {
+
+
+}  // namespace lathe

@@ -14,6 +14,8 @@
 #include "progress/progress_drawing.h"
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr Rect kStopButton{54, 117, 74, 203};
@@ -26,8 +28,8 @@ HostProgressRecord& recordAt(Handle h) { return *reinterpret_cast<HostProgressRe
 
 // Item `item` of the string list, from the plug-in's file or else the current one.
 void progressText(uint8_t* buffer, int16_t item) {
-    if (!GetIndexedString(buffer, kProgressResourceID, item, ChooseResourceFile(0)))
-        GetIndexedString(buffer, kProgressResourceID, item, -1);
+    if (!getIndexedString(buffer, kProgressResourceID, item, chooseResourceFile(0)))
+        getIndexedString(buffer, kProgressResourceID, item, -1);
 }
 
 // The value of the calling process's "exProgress" when it is a longint.
@@ -48,12 +50,12 @@ void drawDefaultWindow(HostProgressRecord& r, uint32_t current, uint32_t total) 
     TbTextFont(1);
     TbTextSize(9);
     PanelDrawing panel;
-    BeginPanelDrawing(panel, false);
+    beginPanelDrawing(panel, false);
     TbEraseRect(&progress_layout::kTitleRow);
-    DrawAligned(r.title, progress_layout::kTitleRow, kJustCenter);
-    r.barLength = BarLength(total ? 1 : kNoBar, current, total);
-    DrawBar(progress_layout::kBarRow, r.barLength, nullptr);
-    EndPanelDrawing(panel);
+    drawAligned(r.title, progress_layout::kTitleRow, kJustCenter);
+    r.barLength = barLengthOf(total ? 1 : kNoBar, current, total);
+    drawBar(progress_layout::kBarRow, r.barLength, nullptr);
+    endPanelDrawing(panel);
     if (r.stopButton) TbDraw1Control(r.stopButton);
     TbSetPort(saved);
 }
@@ -62,14 +64,14 @@ void drawDefaultWindow(HostProgressRecord& r, uint32_t current, uint32_t total) 
 // redirecting or suppressing, else the default progress window, hidden
 // until it has run long enough. Answers the Toolbox's memory error.
 OSErr makeWindow(HostProgressRecord& r, uint32_t* windowVariable, const uint8_t* title) {
-    CopyLimited(r.title, title);
+    copyLimited(r.title, title);
     uint32_t target = 0;
     bool found = false;
     if (progressModule().commandsUsed) target = exProgress(&found);
     if (found && static_cast<int32_t>(target) == kSuppressed) {
         r.suppress = 1;
     } else if (found) {
-        r.redirect = ProgressAreaOf(target);
+        r.redirect = progressAreaOf(target);
     }
     GrafPtr saved;
     TbGetPort(&saved);
@@ -112,7 +114,7 @@ void updateRedirect(ProgressArea& area, const HostProgressRecord& r, int16_t wha
         area.hostMode = kNoHostOperation;
         area.pendingRows = allRows;
     } else if (what == kOperationStep) {
-        int32_t length = BarLength(total ? 1 : kNoBar, current, total);
+        int32_t length = barLengthOf(total ? 1 : kNoBar, current, total);
         if (length != area.hostBarLength) {
             area.hostBarLength = length;
             area.pendingRows |= kPendingTimeRow;
@@ -129,7 +131,7 @@ void updateRedirect(ProgressArea& area, const HostProgressRecord& r, int16_t wha
 }
 
 ProgressArea* redirectOf(const HostProgressRecord& r) {
-    Handle area = r.redirect ? ProgressAreaOf(handleValue(r.redirect)) : nullptr;
+    Handle area = r.redirect ? progressAreaOf(handleValue(r.redirect)) : nullptr;
     return area ? &areaAt(area) : nullptr;
 }
 
@@ -177,7 +179,7 @@ void start(uint32_t* windowVariable, const uint8_t* title, uint32_t current, uin
 
 void step(HostProgressRecord& r, uint32_t current, uint32_t total) {
     if (reinterpret_cast<const WindowRecord*>(r.window)->visible) {
-        if (BarLength(total ? 1 : kNoBar, current, total) != r.barLength) drawDefaultWindow(r, current, total);
+        if (barLengthOf(total ? 1 : kNoBar, current, total) != r.barLength) drawDefaultWindow(r, current, total);
         return;
     }
     if (TbTickCount() - r.startTick < kShowAfterTicks) return;
@@ -218,7 +220,7 @@ int32_t ProgressHookHost(int16_t install) {
     return kResultDone;
 }
 
-void DisposeHostOperations() {
+void disposeHostOperations() {
     Handle* slots = progressModule().hostOperations;
     for (int i = 0; i < kHostOperationSlots; ++i)
         if (slots[i]) disposeOperation(slots[i], i);
@@ -266,3 +268,5 @@ void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const ui
     }
     TbSetHandleState(h, state);
 }
+
+}  // namespace lathe

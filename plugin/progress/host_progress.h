@@ -8,6 +8,8 @@
 #include "host/records.h"
 #include "lathe/host_progress.h"
 
+namespace lathe {
+
 #pragma pack(push, 2)
 struct HostProgressRecord {
     WindowPtr window;          // the operation's window: the key the record is found by
@@ -36,7 +38,9 @@ int32_t ProgressHookHost(int16_t install);
 
 // Disposes of the records and windows of the operations the host never
 // ended, at shut-down: nothing would find them again.
-void DisposeHostOperations();
+void disposeHostOperations();
 
 void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const uint8_t* title, const uint32_t* current,
                                     const uint32_t* total, const int16_t* mode, uint32_t* record);
+
+}  // namespace lathe

@@ -7,10 +7,16 @@
 
 #include "lathe/host_progress.h"
 #include "progress/progress_area.h"
+#include "test_support/pascal_string.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/events.h"
 
+namespace lathe {
+
 namespace {
+
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
 
 class HostProgress : public harness::PluginTest {
 protected:
@@ -31,10 +37,10 @@ protected:
         TbTestSetManualClock(0, 0);
         PluginTest::TearDown();
     }
-    int32_t hook(int16_t install) { return call(34, {&install}); }
+    int32_t hook(int16_t install) { return callNamed("ProgressHookHost", {&install}); }
     void useACommand() {
         uint32_t none = 0;
-        ASSERT_EQ(call(42, {&none}), -50);  // any progress command will do
+        ASSERT_EQ(callNamed("ProgressStopRequested", {&none}), -50);  // any progress command will do
     }
 
     // One operation as the host runs it, event by event.
@@ -43,19 +49,19 @@ protected:
         AreaEvent event{};
         uint32_t window = 0, record = 0, current = 0, total = 1000;
         int16_t mode = 0;
-        uint8_t title[256] = {7, 'S', 'o', 'r', 't', 'i', 'n', 'g'};
+        toolbox::testing::PascalString title = toolbox::testing::PascalString("Sorting");
         int16_t send(int16_t what, int32_t where = 0) {
             event = AreaEvent{what, 0, 0, where};
             auto callback = reinterpret_cast<HostProgressProc>(static_cast<uintptr_t>(test->host->progressHook.callback));
-            callback(&event, &window, title, &current, &total, &mode, &record);
+            callback(&event, &window, title.bytes, &current, &total, &mode, &record);
             return event.what;
         }
         WindowPtr w() const { return reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(window)); }
         bool visible() const { return window && reinterpret_cast<const WindowRecord*>(w())->visible; }
         bool defaultWindow() const {
-            uint8_t t[256];
-            TbGetWTitle(w(), t);
-            return std::string(reinterpret_cast<char*>(t + 1), t[0]) == "Progress";
+            toolbox::testing::PascalString t;
+            TbGetWTitle(w(), t.bytes);
+            return t.str() == "Progress";
         }
     };
     Operation operation() { return Operation{this}; }
@@ -73,15 +79,15 @@ TEST_F(HostProgress, Command34InstallsOnceAndAnswersTheHostsError) {
     EXPECT_EQ(hook(1), 0);
     EXPECT_NE(host->progressHook.callback, 0u);
     EXPECT_EQ(hook(1), 0);
-    EXPECT_EQ(host->callCount(168), 1) << "installing twice calls the host once";
+    EXPECT_EQ(host->callCount(kHostProgressHook), 1) << "installing twice calls the host once";
     host->progressHook.error = -1;
     EXPECT_EQ(hook(0), -1);
     host->progressHook.error = 0;
     EXPECT_EQ(hook(0), 0) << "the failed removal left the hook installed";
-    EXPECT_EQ(host->callCount(168), 3);
+    EXPECT_EQ(host->callCount(kHostProgressHook), 3);
     EXPECT_EQ(host->progressHook.callback, 0u);
     EXPECT_EQ(hook(0), 0);
-    EXPECT_EQ(host->callCount(168), 3);
+    EXPECT_EQ(host->callCount(kHostProgressHook), 3);
 }
 
 TEST_F(HostProgress, TheDefaultWindowShowsOnlyForLongOperationsBelow80PerCent) {
@@ -107,7 +113,7 @@ TEST_F(HostProgress, TheDefaultWindowShowsOnlyForLongOperationsBelow80PerCent) {
         op.send(kOperationEnd);
         EXPECT_EQ(op.window, 0u);
     }
-    EXPECT_EQ(host->callCount(-19), 0) << "no progress command was used: exProgress is never read";
+    EXPECT_EQ(host->callCount(kHostGetVariable), 0) << "no progress command was used: exProgress is never read";
 }
 
 TEST_F(HostProgress, AStopClickInTheDefaultWindowStopsTheOperation) {
@@ -132,8 +138,8 @@ TEST_F(HostProgress, ExProgressChoosesTheDisplay) {
     Handle foreign = makeHandle("ELIF" + std::string(410, '\0'));
     const struct { const char* what; uint8_t kind; uint32_t value; bool placeholder; } cases[] = {
         {"-1 suppresses", 9, 0xFFFFFFFF, true},
-        {"a disposed area", 9, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(disposed)), false},
-        {"another plug-in's object", 9, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(foreign)), false},
+        {"a disposed area", 9, valueOf(disposed), false},
+        {"another plug-in's object", 9, valueOf(foreign), false},
         {"a text variable", 2, 0, false},
         {"no variable", 0, 0, false},
     };
@@ -165,9 +171,9 @@ TEST_F(HostProgress, ARedirectedAreaShowsTheOperationAndStopsIt) {
     ASSERT_NE(form, nullptr);
     uint32_t areaVariable = form->ownVariable;
     int16_t flags = 3;
-    ASSERT_EQ(call(36, {&areaVariable, &flags}), 0);
+    ASSERT_EQ(callNamed("ProgressSetButtons", {&areaVariable, &flags}), 0);
     // The block moves at every allocation (scramble mode): read it afresh each time.
-    auto area = [&]() -> ProgressArea& { return *reinterpret_cast<ProgressArea*>(*reinterpret_cast<Handle>(uintptr_t(areaVariable))); };
+    auto area = [&]() -> ProgressArea& { return *reinterpret_cast<ProgressArea*>(*handleOf(areaVariable)); };
     exProgressKind = 9;
     exProgressValue = areaVariable;
     Operation op = operation();
@@ -261,3 +267,5 @@ TEST_F(HostProgress, AnOperationsStartSurvivesEveryAllocationFailure) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -3,11 +3,13 @@
 
 #include <cstring>
 
-Handle ProgressAreaOf(uint32_t value) {
+namespace lathe {
+
+Handle progressAreaOf(uint32_t value) {
     return liveObjectOfSize(value, kProgressSignature, static_cast<int32_t>(sizeof(ProgressArea)));
 }
 
-int32_t BarLength(int32_t mode, uint32_t current, uint32_t total) {
+int32_t barLengthOf(int32_t mode, uint32_t current, uint32_t total) {
     if (mode == kNoBar) return kNoBar;
     if (total == 0) return 0;
     if (current >= total) return kBarInside;
@@ -18,8 +20,10 @@ int32_t BarLength(int32_t mode, uint32_t current, uint32_t total) {
     return length > uint64_t(kBarInside) ? kBarInside : static_cast<int32_t>(length);
 }
 
-void CopyLimited(uint8_t (&field)[82], const uint8_t* string) {
+void copyLimited(uint8_t (&field)[82], const uint8_t* string) {
     uint8_t n = string[0] > kTextLimit ? kTextLimit : string[0];
     field[0] = n;
     std::memcpy(field + 1, string + 1, n);
 }
+
+}  // namespace lathe

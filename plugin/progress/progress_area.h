@@ -9,6 +9,8 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
+namespace lathe {
+
 #pragma pack(push, 2)
 struct ProgressArea {
     uint32_t signature;        // kProgressSignature while alive, its complement once disposed
@@ -102,13 +104,15 @@ constexpr Rect kContinueButton{170, 224, 190, 310};
 
 // The area a variable's value names: a live Handle of at least 414 bytes with
 // a non-null, even master pointer and the signature; otherwise null.
-Handle ProgressAreaOf(uint32_t value);
+Handle progressAreaOf(uint32_t value);
 inline ProgressArea& areaAt(Handle h) { return *reinterpret_cast<ProgressArea*>(*h); }
 
 // The length in pixels of a bar whose inside is 296 pixels wide: -1 for mode
 // -1, 0 for a total of 0, else current * 296 / total (unsigned, in 64 bits)
 // capped at 296.
-int32_t BarLength(int32_t mode, uint32_t current, uint32_t total);
+int32_t barLengthOf(int32_t mode, uint32_t current, uint32_t total);
 
 // Copies a Pascal string into one of the area's 82-byte fields, cut to 81.
-void CopyLimited(uint8_t (&field)[82], const uint8_t* string);
+void copyLimited(uint8_t (&field)[82], const uint8_t* string);
+
+}  // namespace lathe

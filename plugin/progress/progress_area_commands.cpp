@@ -9,6 +9,8 @@
 #include "progress/progress_drawing.h"
 #include "progress/progress_handlers.h"
 
+namespace lathe {
+
 using namespace progress_layout;
 
 namespace {
@@ -46,7 +48,7 @@ void setButtons(ProgressArea& area, int16_t flags) {
     if ((flags & 1) && (flags & 4)) flags = static_cast<int16_t>(flags & ~4);
     area.stopEnabled = flags & 2 ? 1 : 0;
     InAreaWindow in(area);
-    SetButtons(area, stateOf(flags, 0), stateOf(flags, 1), stateOf(flags, 2));
+    hiliteButtons(area, stateOf(flags, 0), stateOf(flags, 1), stateOf(flags, 2));
     uint32_t now = TbTickCount();
     if ((flags & 1) && area.pauseTick) {
         area.startTick += now - area.pauseTick;
@@ -54,14 +56,14 @@ void setButtons(ProgressArea& area, int16_t flags) {
     } else if ((flags & 4) && !area.pauseTick) {
         area.pauseTick = now;
     }
-    TimeRefresh(area);
-    DrawProgressArea(area);
+    timeRefresh(area);
+    drawProgressArea(area);
 }
 
 // A process may call it at every step of a long loop: unless the bar's
 // length in pixels changes or the time row is due, it only stores the values.
 bool setValueQuickly(ProgressArea& area, uint32_t current, uint32_t total) {
-    if (BarLength(total ? 1 : kNoBar, current, total) != area.barLength) return false;
+    if (barLengthOf(total ? 1 : kNoBar, current, total) != area.barLength) return false;
     if (area.hostMode == kNoHostOperation && TbTickCount() - area.timeRefreshTick >= 60) return false;
     area.current = current;
     area.total = total;
@@ -72,7 +74,7 @@ void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
     area.current = current;
     area.total = total;
     InAreaWindow in(area);
-    int32_t length = BarLength(total ? 1 : kNoBar, current, total);
+    int32_t length = barLengthOf(total ? 1 : kNoBar, current, total);
     if (length != area.barLength) {
         area.barLength = length;
         TbInvalRect(&kBarRow);
@@ -90,19 +92,19 @@ void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
             area.remainingTicks = static_cast<int32_t>(std::min<uint64_t>(estimate, INT32_MAX));
         }
     }
-    TimeRefresh(area);
+    timeRefresh(area);
 }
 
 void setText(ProgressArea& area, uint8_t (&field)[82], const uint8_t* text, const Rect& row) {
-    CopyLimited(field, text);
+    copyLimited(field, text);
     InAreaWindow in(area);
     TbInvalRect(&row);
-    TimeRefresh(area);
+    timeRefresh(area);
 }
 
 // The note is the area's own copy; a copy that cannot be made is dropped.
 void setDetails(ProgressArea& area, const uint8_t* detail, const TextParam* note) {
-    CopyLimited(area.detail, detail);
+    copyLimited(area.detail, detail);
     if (area.note) TbDisposeHandle(area.note);
     area.note = nullptr;
     area.noteLength = 0;
@@ -118,7 +120,7 @@ void setDetails(ProgressArea& area, const uint8_t* detail, const TextParam* note
     InAreaWindow in(area);
     TbInvalRect(&kDetailRow);
     TbInvalRect(&kNoteBox);
-    TimeRefresh(area);
+    timeRefresh(area);
 }
 
 void stop(ProgressArea& area) {
@@ -143,14 +145,14 @@ const uint8_t* text(CommandParams params, int i) { return params[i] ? static_cas
 
 }  // namespace
 
-void SetButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume) {
+void hiliteButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume) {
     TbHiliteControl(area.pauseButton, pause);
     TbHiliteControl(area.stopButton, stop);
     TbHiliteControl(area.continueButton, resume);
 }
 
 void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* result) {
-    Handle h = params && params[0] ? ProgressAreaOf(*static_cast<const uint32_t*>(params[0])) : nullptr;
+    Handle h = params && params[0] ? progressAreaOf(*static_cast<const uint32_t*>(params[0])) : nullptr;
     if (!h || operation < kSetProcess || operation > kGetWindow) {
         *result = kBadParameter;
         return;
@@ -173,3 +175,5 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
     }
     TbSetHandleState(h, state);
 }
+
+}  // namespace lathe

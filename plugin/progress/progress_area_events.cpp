@@ -12,6 +12,8 @@
 #include "progress/progress_handlers.h"
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 using namespace progress_layout;
 
 namespace {
@@ -23,10 +25,10 @@ constexpr int32_t kOtherPluginsMessage = 101;  // event 20's answer
 // Items 1-3 of the string list, from the plug-in's resource file, or all
 // from the current one when the list is not in it.
 void buttonLabels(uint8_t (&labels)[3][256]) {
-    int16_t file = ChooseResourceFile(0);
-    bool found = GetIndexedString(labels[0], kProgressResourceID, 1, file);
+    int16_t file = chooseResourceFile(0);
+    bool found = getIndexedString(labels[0], kProgressResourceID, 1, file);
     if (!found) file = -1;
-    for (int16_t i = found ? 2 : 1; i <= 3; ++i) GetIndexedString(labels[i - 1], kProgressResourceID, i, file);
+    for (int16_t i = found ? 2 : 1; i <= 3; ++i) getIndexedString(labels[i - 1], kProgressResourceID, i, file);
 }
 
 // Disposes of the object in its Handle and sets the variable to null.
@@ -140,7 +142,7 @@ void idle(ProgressArea& area) {
 
 }  // namespace
 
-void CallPbActivated(int32_t processNumber) {
+void callPbActivated(int32_t processNumber) {
     HostBlock find{};
     setPascalName(find.name, "PB_Activated");
     callHost(kHostMethodReference, find);
@@ -168,7 +170,7 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     }
     // An area the form's variable no longer names (a method wrote over it,
     // or it was never made) gets no events.
-    Handle h = ProgressAreaOf(*variable);
+    Handle h = progressAreaOf(*variable);
     if (!h) return;
     if (event->what == kAreaDisposed) {
         dispose(h, variable);
@@ -183,17 +185,19 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     switch (event->what) {
         case kNullEvent: idle(area); break;
         case kMouseDown: click(area, *event); break;
-        case kUpdateEvent: DrawProgressArea(area); break;
+        case kUpdateEvent: drawProgressArea(area); break;
         case 20: event->message = kOtherPluginsMessage; break;
-        case 21: CallPbActivated(area.processNumber); break;
+        case 21: callPbActivated(area.processNumber); break;
         default: event->message = kUnhandledAreaEvent; break;
     }
     // The host ran on during the calls above and may have closed the form.
-    if (ProgressAreaOf(handleValue(h)) != h) {
+    if (progressAreaOf(handleValue(h)) != h) {
         TbSetPort(saved);
         return;
     }
-    TimeRefresh(area);
+    timeRefresh(area);
     TbSetPort(saved);
     TbSetHandleState(h, state);
 }
+
+}  // namespace lathe

@@ -8,11 +8,19 @@
 #include "progress/progress_area.h"
 #include "progress/progress_drawing.h"
 #include "test_support/temp_folder.h"
+#include "test_support/pascal_string.h"
 #include "testing/plugin_fixture.h"
+#include "testing/text_argument.h"
 #include "toolbox/offscreen.h"
 #include "toolbox/resources.h"
 
+namespace lathe {
+
 namespace {
+
+using toolbox::testing::handleOf;
+using toolbox::testing::PascalString;
+using toolbox::testing::valueOf;
 
 using namespace progress_layout;
 
@@ -30,7 +38,7 @@ TEST(BarLength, IsUnsignedCappedAndWithoutOverflow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.total));
-        EXPECT_EQ(BarLength(c.mode, c.current, c.total), c.length);
+        EXPECT_EQ(barLengthOf(c.mode, c.current, c.total), c.length);
     }
 }
 
@@ -57,27 +65,25 @@ protected:
         o.timeField = timeField;
         return host->forms.open(o);
     }
-    ProgressArea& area() { return *reinterpret_cast<ProgressArea*>(*reinterpret_cast<Handle>(uintptr_t(form->ownVariable))); }
-    int32_t command(int32_t selector, std::vector<void*> more = {}) {
+    ProgressArea& area() { return *reinterpret_cast<ProgressArea*>(*handleOf(form->ownVariable)); }
+    // A progress command on the form's area, with the arguments after it.
+    int32_t command(const char* name, std::vector<void*> more = {}) {
         std::vector<void*> args{&form->ownVariable};
         args.insert(args.end(), more.begin(), more.end());
-        return call(selector, args);
+        return callNamed(name, args);
     }
-    int32_t setValue(uint32_t current, uint32_t total) { return command(37, {&current, &total}); }
-    int32_t setButtons(int16_t flags) { return command(36, {&flags}); }
-    int32_t setProcess(int32_t n) { return command(35, {&n}); }
-    int32_t setString(int32_t selector, const std::string& s) {
-        uint8_t p[256];
-        p[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(p + 1, s.data(), s.size());
-        return command(selector, {p});
+    int32_t setValue(uint32_t current, uint32_t total) { return command("ProgressSetValue", {&current, &total}); }
+    int32_t setButtons(int16_t flags) { return command("ProgressSetButtons", {&flags}); }
+    int32_t setProcess(int32_t n) { return command("ProgressSetProcess", {&n}); }
+    // ProgressSetTitle or ProgressSetMessage.
+    int32_t setString(const char* name, const std::string& s) {
+        PascalString p(s);
+        return command(name, {p.bytes});
     }
     int32_t setDetails(const std::string& detail, Handle note) {
-        uint8_t p[256];
-        p[0] = static_cast<uint8_t>(detail.size());
-        std::memcpy(p + 1, detail.data(), detail.size());
-        TextParam t{static_cast<int16_t>(note ? TbGetHandleSize(note) : 0), note};
-        return command(40, {p, &t});
+        PascalString p(detail);
+        TextParam t = harness::textOver(note);
+        return command("ProgressSetDetails", {p.bytes, &t});
     }
     void advance(uint32_t ticks) { TbTestAdvanceTicks(ticks); }
     bool click(const Rect& button, bool inside = true) {
@@ -143,7 +149,7 @@ TEST_F(ProgressAreaTest, CreationMakesTheObjectAndItsDimmedButtons) {
 // not in that one; empty when neither has it or the list is shorter.
 TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
     host->forms.closeAll();
-    toolbox_testing::TempFolder folder;
+    toolbox::testing::TempFolder folder;
     auto open = [&](const std::string& name, const std::string& list) {
         std::string path = folder.file(name);
         TbCreateResFile(path.c_str());
@@ -170,7 +176,7 @@ TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         int32_t file = c.inUse;
-        call(53, {&file});
+        callNamed("SetResourceFile", {&file});
         TbUseResFile(c.current);
         form = openForm();
         ASSERT_NE(form, nullptr);
@@ -187,7 +193,7 @@ TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
         host->forms.closeAll();
     }
     int32_t own = 0;
-    call(53, {&own});
+    callNamed("SetResourceFile", {&own});
     for (int16_t f : {one, three, none}) TbCloseResFile(f);
     TbUseResFile(saved);
     form = openForm();
@@ -210,21 +216,25 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
     const struct { const char* what; uint32_t value; } values[] = {
         {"0", 0},
         {"an odd value", form->ownVariable + 1},
-        {"a disposed area", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(disposed))},
-        {"another plug-in's object", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(foreign))},
-        {"a block too small for an area", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(small))},
+        {"a disposed area", valueOf(disposed)},
+        {"another plug-in's object", valueOf(foreign)},
+        {"a block too small for an area", valueOf(small)},
         {"garbage", 0x12345678},
     };
-    uint8_t text[256] = {1, 'x'};
+    PascalString text("x");
     Handle note = makeHandle("note");
-    TextParam t{4, note};
+    TextParam t = harness::textOver(note);
     int32_t n = 1;
+    const struct { const char* name; bool string; } commands[] = {
+        {"ProgressSetProcess", false}, {"ProgressSetButtons", false}, {"ProgressSetValue", false},
+        {"ProgressSetTitle", true},    {"ProgressSetMessage", true},  {"ProgressSetDetails", true},
+        {"ProgressStop", false},       {"ProgressStopRequested", false}, {"ProgressGetWindow", false},
+    };
     for (const auto& v : values) {
         SCOPED_TRACE(v.what);
-        for (int32_t selector = 35; selector <= 43; ++selector) {
+        for (const auto& c : commands) {
             uint32_t variable = v.value;
-            EXPECT_EQ(call(selector, {&variable, selector == 38 || selector == 39 || selector == 40 ? (void*)text : (void*)&n, &t}), -50)
-                << "command " << selector;
+            EXPECT_EQ(callNamed(c.name, {&variable, c.string ? static_cast<void*>(text.bytes) : &n, &t}), -50) << c.name;
             EXPECT_EQ(variable, v.value);
         }
     }
@@ -243,7 +253,7 @@ TEST_F(ProgressAreaTest, EventsLeaveAloneWhatIsNoArea) {
     };
     std::vector<std::pair<std::string, uint32_t>> values = {
         {"an odd value", form->ownVariable + 1}, {"garbage", 0x12345678}, {"the plug-in's globals", host->dataHandle()}};
-    for (const auto& o : objects) values.push_back({o.what, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(makeHandle(o.bytes)))});
+    for (const auto& o : objects) values.push_back({o.what, valueOf(makeHandle(o.bytes))});
     host->methods.find = [](const std::string&) { return 7; };
     int runs = 0;
     host->methods.run = [&](int32_t, const std::vector<ValueRecord>&) { ++runs; };
@@ -252,7 +262,7 @@ TEST_F(ProgressAreaTest, EventsLeaveAloneWhatIsNoArea) {
     const uint32_t area = other->ownVariable;
     for (const auto& v : values) {
         SCOPED_TRACE(v.first);
-        Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(v.second));
+        Handle h = handleOf(v.second);
         bool handle = TbIsLiveHandle(v.second) && v.second != host->dataHandle();
         std::string before = handle ? bytesOf(h) : std::string();
         for (int16_t what : {int16_t(0), int16_t(1), int16_t(6), int16_t(20), int16_t(21), int16_t(5), int16_t(17)}) {
@@ -331,9 +341,9 @@ TEST_F(ProgressAreaTest, SetButtonsFollowsTheFlagWord) {
 
 TEST_F(ProgressAreaTest, TextsAreCutTo81Characters) {
     std::string title(100, 'T');
-    EXPECT_EQ(setString(38, title), 0);
+    EXPECT_EQ(setString("ProgressSetTitle", title), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(area().title + 1), area().title[0]), title.substr(0, 81));
-    EXPECT_EQ(setString(39, "Reading"), 0);
+    EXPECT_EQ(setString("ProgressSetMessage", "Reading"), 0);
     EXPECT_EQ(area().message[0], 7);
     Handle note = makeHandle("first line\rsecond line");
     EXPECT_EQ(setDetails(std::string(90, 'd'), note), 0);
@@ -373,11 +383,11 @@ TEST_F(ProgressAreaTest, ButtonsPauseAndResumeTheProcess) {
         advance(60);
     }
     EXPECT_EQ(area().startTick, 1000000u + 60 + 60) << "both pauses are left out of the time worked";
-    int32_t stop = command(42);
+    int32_t stop = command("ProgressStopRequested");
     EXPECT_EQ(stop, 1);
     setButtons(7);
     setValue(1, 2);
-    EXPECT_EQ(command(42), 1) << "the request is never cleared";
+    EXPECT_EQ(command("ProgressStopRequested"), 1) << "the request is never cleared";
 }
 
 TEST_F(ProgressAreaTest, StopEnabledZeroLeavesStopAsCommand36SetIt) {
@@ -393,12 +403,12 @@ TEST_F(ProgressAreaTest, StopCommandRaisesTheRequestAndResumes) {
     setProcess(process);
     host->processes.setState(process, harness::Processes::State::Suspended);
     setButtons(6);
-    EXPECT_EQ(command(42), 0);
-    EXPECT_EQ(command(41), 0);
-    EXPECT_EQ(command(42), 1);
+    EXPECT_EQ(command("ProgressStopRequested"), 0);
+    EXPECT_EQ(command("ProgressStop"), 0);
+    EXPECT_EQ(command("ProgressStopRequested"), 1);
     EXPECT_EQ(host->processes.describe(process), "running");
     EXPECT_EQ(buttons(), "DAD") << "Stop keeps its state";
-    EXPECT_EQ(command(43), static_cast<int32_t>(reinterpret_cast<uintptr_t>(form->window)));
+    EXPECT_EQ(command("ProgressGetWindow"), static_cast<int32_t>(valueOf(form->window)));
 }
 
 TEST_F(ProgressAreaTest, AreaEventsAnswerInTheirMessage) {
@@ -491,20 +501,20 @@ TEST_F(ProgressAreaTest, CommandsAndEventsSurviveEveryAllocationFailure) {
     host->methods.run = [](int32_t, const std::vector<ValueRecord>&) {};
     Handle note = makeHandle("a note\rof two lines");
     const struct { const char* what; std::function<void()> run; } steps[] = {
-        {"35", [&] { EXPECT_EQ(setProcess(host->processes.add()), 0); }},
-        {"36 3", [&] { EXPECT_EQ(setButtons(3), 0); }},
-        {"37", [&] { EXPECT_EQ(setValue(10, 100), 0); }},
-        {"38", [&] { EXPECT_EQ(setString(38, "Title"), 0); }},
-        {"39", [&] { EXPECT_EQ(setString(39, "Message"), 0); }},
-        {"40", [&] { EXPECT_EQ(setDetails("detail", note), 0); }},
+        {"ProgressSetProcess", [&] { EXPECT_EQ(setProcess(host->processes.add()), 0); }},
+        {"ProgressSetButtons 3", [&] { EXPECT_EQ(setButtons(3), 0); }},
+        {"ProgressSetValue", [&] { EXPECT_EQ(setValue(10, 100), 0); }},
+        {"ProgressSetTitle", [&] { EXPECT_EQ(setString("ProgressSetTitle", "Title"), 0); }},
+        {"ProgressSetMessage", [&] { EXPECT_EQ(setString("ProgressSetMessage", "Message"), 0); }},
+        {"ProgressSetDetails", [&] { EXPECT_EQ(setDetails("detail", note), 0); }},
         {"update", [&] { redraw(); }},
         {"idle", [&] { area().pendingRows = 14; host->forms.idle(); }},
         {"pause", [&] { setButtons(3); click(kPauseButton); }},
         {"continue", [&] { click(kContinueButton); }},
         {"stop click", [&] { click(kStopButton); }},
         {"21", [&] { host->forms.send(*form, 21); }},
-        {"41", [&] { EXPECT_EQ(command(41), 0); }},
-        {"36 7", [&] { EXPECT_EQ(setButtons(7), 0); }},
+        {"ProgressStop", [&] { EXPECT_EQ(command("ProgressStop"), 0); }},
+        {"ProgressSetButtons 7", [&] { EXPECT_EQ(setButtons(7), 0); }},
     };
     for (const auto& s : steps) {
         for (int32_t n = 1;; ++n) {
@@ -540,15 +550,13 @@ protected:
         TbTextSize(9);
         TbTextMode(kSrcOr);
         TbForeColor(kBlackColor);
-        uint8_t p[256];
-        p[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(p + 1, s.data(), s.size());
-        int32_t w = TbStringWidth(p), a = r.right - r.left, h = r.left;
+        PascalString p(s);
+        int32_t w = TbStringWidth(p.bytes), a = r.right - r.left, h = r.left;
         if (w < a) h += justification == 1 ? (a - w) / 2 : justification == -1 ? a - w : 0;
         FontInfo f;
         TbGetFontInfo(&f);
         TbMoveTo(static_cast<int16_t>(h), static_cast<int16_t>(r.top + f.ascent));
-        TbDrawString(p);
+        TbDrawString(p.bytes);
         int mismatches = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
@@ -630,8 +638,8 @@ TEST_F(ProgressDrawing, TimesAndTexts) {
         else EXPECT_TRUE(allGrey(kRemaining)) << "an unknown remaining time is left empty";
     }
     std::string wide(81, 'W');
-    setString(38, wide);
-    setString(39, "Reading file 3 of 12");
+    setString("ProgressSetTitle", wide);
+    setString("ProgressSetMessage", "Reading file 3 of 12");
     Handle note = makeHandle("A note that is rather long so that it wraps onto more than one line inside its box.");
     setDetails("customers.txt", note);
     redraw();
@@ -650,7 +658,7 @@ TEST_F(ProgressDrawing, AHostOperationMovesThePercentageIntoTheBar) {
     area().hostMode = 1;
     area().hostCurrent = 1;
     area().hostTotal = 4;
-    setString(39, "own message");
+    setString("ProgressSetMessage", "own message");
     uint8_t title[] = "\x07Sorting";
     std::memcpy(area().hostTitle, title, 8);
     redraw();
@@ -668,3 +676,5 @@ TEST_F(ProgressDrawing, AHostOperationMovesThePercentageIntoTheBar) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -7,6 +7,8 @@
 #include "progress/progress_handlers.h"
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 namespace {
 
 enum : int32_t { kAreaProc = 1, kHookHost = 2 };
@@ -43,7 +45,7 @@ int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataH
     }
     if (operation == kProgressShutDown) {
         ProgressHookHost(0);  // its answer does not matter at shut-down
-        DisposeHostOperations();
+        disposeHostOperations();
         releasePatterns(m);
         return 0;
     }
@@ -62,3 +64,5 @@ int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataH
     else ProgressAreaCommand(operation, params, result);
     return 0;
 }
+
+}  // namespace lathe

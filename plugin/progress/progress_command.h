@@ -5,7 +5,11 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 constexpr int32_t kProgressStartUp = -1;
 constexpr int32_t kProgressShutDown = -2;
 
 int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataHandle, int32_t* result);
+
+}  // namespace lathe

@@ -7,9 +7,11 @@
 
 #include "progress/progress_module.h"
 
+namespace lathe {
+
 using namespace progress_layout;
 
-void BeginPanelDrawing(PanelDrawing& state, bool buffered) {
+void beginPanelDrawing(PanelDrawing& state, bool buffered) {
     TbGetPort(&state.port);
     TbGetPortRect(state.port, &state.rect);
     // A buffer takes the window's origin, font and size with it.
@@ -21,18 +23,18 @@ void BeginPanelDrawing(PanelDrawing& state, bool buffered) {
     TbEraseRect(&state.rect);
 }
 
-void EndPanelDrawing(const PanelDrawing& state) {
+void endPanelDrawing(const PanelDrawing& state) {
     if (state.buffered) TbEndBufferedDrawing();
 }
 
-void PercentLabel(int32_t n, uint8_t* label) {
+void percentLabel(int32_t n, uint8_t* label) {
     char text[16];
     int count = std::snprintf(text, sizeof text, " %d%% ", n);
     label[0] = static_cast<uint8_t>(count);
     std::memcpy(label + 1, text, static_cast<size_t>(count));
 }
 
-void DrawAligned(const uint8_t* text, const Rect& r, int16_t justification) {
+void drawAligned(const uint8_t* text, const Rect& r, int16_t justification) {
     if (text[0] == 0) return;
     int32_t w = TbStringWidth(text), a = r.right - r.left;
     int32_t h = r.left;
@@ -46,7 +48,7 @@ void DrawAligned(const uint8_t* text, const Rect& r, int16_t justification) {
     TbDrawString(text);
 }
 
-void DrawTime(const Rect& r, int32_t ticks, int16_t justification) {
+void drawTime(const Rect& r, int32_t ticks, int16_t justification) {
     TbEraseRect(&r);
     if (ticks < 0) return;
     int32_t hours = ticks / 216000, minutes = ticks / 3600 % 60, seconds = ticks / 60 % 60;
@@ -56,10 +58,10 @@ void DrawTime(const Rect& r, int32_t ticks, int16_t justification) {
     uint8_t label[32];
     label[0] = static_cast<uint8_t>(count);
     std::memcpy(label + 1, text, static_cast<size_t>(count));
-    DrawAligned(label, r, justification);
+    drawAligned(label, r, justification);
 }
 
-void DrawBar(const Rect& r, int32_t length, const Rect* percent) {
+void drawBar(const Rect& r, int32_t length, const Rect* percent) {
     if (length == kNoBar) {
         TbEraseRect(&r);
         if (percent) TbEraseRect(percent);
@@ -75,21 +77,21 @@ void DrawBar(const Rect& r, int32_t length, const Rect* percent) {
     if (m.donePattern && done.right > done.left) TbFillCRect(&done, m.donePattern);
     if (m.remainingPattern && remaining.right > remaining.left) TbFillCRect(&remaining, m.remainingPattern);
     uint8_t label[16];
-    PercentLabel(length * 100 / kBarInside, label);
+    percentLabel(length * 100 / kBarInside, label);
     if (percent) {
-        DrawAligned(label, *percent, kJustCenter);
+        drawAligned(label, *percent, kJustCenter);
         return;
     }
     TbBackColor(kWhiteColor);
     TbTextMode(kSrcCopy);
     Rect inside = r;
     inside.top = static_cast<int16_t>(inside.top + 2);
-    DrawAligned(label, inside, kJustCenter);
+    drawAligned(label, inside, kJustCenter);
     TbTextMode(kSrcOr);
     TbRGBBackColor(&kPanelGrey);
 }
 
-void TimeRefresh(ProgressArea& area) {
+void timeRefresh(ProgressArea& area) {
     if (area.hostMode != kNoHostOperation) return;
     uint32_t now = TbTickCount();
     if (now - area.timeRefreshTick < 60) return;
@@ -97,33 +99,35 @@ void TimeRefresh(ProgressArea& area) {
     TbInvalRect(&kTimeRow);
 }
 
-void DrawProgressArea(ProgressArea& area) {
+void drawProgressArea(ProgressArea& area) {
     TbTextFont(area.textFont);
     TbTextSize(area.textSize);
     // The whole port is erased in panel grey first, so the rows are drawn on
     // it without erasing each again.
     PanelDrawing panel;
-    BeginPanelDrawing(panel, true);
-    DrawAligned(area.title, kTitleRow, kJustCenter);
-    DrawBar(kTimeRow, BarLength(area.hostMode, area.hostCurrent, area.hostTotal), nullptr);
+    beginPanelDrawing(panel, true);
+    drawAligned(area.title, kTitleRow, kJustCenter);
+    drawBar(kTimeRow, barLengthOf(area.hostMode, area.hostCurrent, area.hostTotal), nullptr);
     bool ownTimes = area.hostMode == kNoHostOperation;
     if (ownTimes) {
         uint32_t until = area.pauseTick ? area.pauseTick : TbTickCount();
-        DrawTime(kElapsed, static_cast<int32_t>(until - area.startTick), kJustLeft);
-        DrawTime(kRemaining, area.remainingTicks, kJustRight);
+        drawTime(kElapsed, static_cast<int32_t>(until - area.startTick), kJustLeft);
+        drawTime(kRemaining, area.remainingTicks, kJustRight);
     }
-    area.barLength = BarLength(area.total ? 1 : kNoBar, area.current, area.total);
-    DrawBar(kBarRow, area.barLength, ownTimes ? &kPercent : nullptr);
-    DrawAligned(ownTimes ? area.message : area.hostTitle, kMessageRow, kJustCenter);
-    DrawAligned(area.detail, kDetailRow, kJustLeft);
+    area.barLength = barLengthOf(area.total ? 1 : kNoBar, area.current, area.total);
+    drawBar(kBarRow, area.barLength, ownTimes ? &kPercent : nullptr);
+    drawAligned(ownTimes ? area.message : area.hostTitle, kMessageRow, kJustCenter);
+    drawAligned(area.detail, kDetailRow, kJustLeft);
     if (area.noteLength && area.note && *area.note) {
         int8_t state = TbGetHandleState(area.note);
         TbLockHandle(area.note);
         TbTextBox(*area.note, area.noteLength, &kNoteBox, kJustLeft);
         TbSetHandleState(area.note, state);
     }
-    EndPanelDrawing(panel);
+    endPanelDrawing(panel);
     TbDraw1Control(area.pauseButton);
     TbDraw1Control(area.stopButton);
     TbDraw1Control(area.continueButton);
 }
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 #include "host/records.h"
 #include "progress/progress_area.h"
 
+namespace lathe {
+
 // Operation 1, the area procedure: creation (16), disposal (17) and the
 // other area events.
 void ProgressAreaProc(CommandParams params, int32_t* result);
@@ -13,7 +15,9 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
 
 // Runs the developer's method "PB_Activated" with the process number, when
 // the application has one.
-void CallPbActivated(int32_t processNumber);
+void callPbActivated(int32_t processNumber);
 
 // Highlight states of the three buttons: kControlActive or kControlDimmed.
-void SetButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume);
+void hiliteButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resume);
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 struct ProgressModule {
     PixPatHandle donePattern = nullptr;       // "ppat" 16666, the done part of every bar
     PixPatHandle remainingPattern = nullptr;  // "ppat" 16667, the remaining part
@@ -20,3 +22,5 @@ ProgressModule& progressModule();
 
 constexpr int16_t kProgressResourceID = 16666;  // string list, done pattern, default window
 constexpr int16_t kRemainingPatternID = 16667;  // also the placeholder window's template
+
+}  // namespace lathe

@@ -3,6 +3,8 @@
 // and the list is walked through the records' next-window links.
 #include "progress/window_commands.h"
 
+namespace lathe {
+
 namespace {
 
 constexpr int16_t kPassedOverKind = 14;  // host windows that a 0 reference passes over
@@ -58,7 +60,7 @@ bool chooseScreenArea(const Rect& r, RgnHandle scratch, Rect* area) {
 
 const WindowPtr kNoWindow = reinterpret_cast<WindowPtr>(static_cast<intptr_t>(-1));
 
-WindowPtr ResolveWindow(uint32_t reference) {
+WindowPtr resolveWindow(uint32_t reference) {
     if (reference == 0) {
         WindowPtr w = TbFrontWindow();
         while (w && recordOf(w)->windowKind == kPassedOverKind) w = next(w);
@@ -107,7 +109,7 @@ void WindowRectOnScreen(int16_t* left, int16_t* top, int16_t* right, int16_t* bo
 }
 
 void WindowHide(uint32_t reference) {
-    WindowPtr w = ResolveWindow(reference);
+    WindowPtr w = resolveWindow(reference);
     if (w && w != kNoWindow) TbHideWindow(w);
 }
 
@@ -119,3 +121,5 @@ void WindowSelect(uint32_t reference) {
     if (reference != 0 && inWindowList(reference))
         TbSelectWindow(reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(reference)));
 }
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 #include "testing/plugin_fixture.h"
 #include "toolbox/windows.h"
 
+namespace lathe {
+
 namespace {
 
 struct Box4 {
@@ -20,12 +22,12 @@ std::ostream& operator<<(std::ostream& o, const Box4& b) {
 class WindowCommands : public harness::PluginTest {
 protected:
     Box4 fit(Box4 b) {
-        call(73, {&b.left, &b.top, &b.right, &b.bottom});
+        callNamed("WindowRectOnScreen", {&b.left, &b.top, &b.right, &b.bottom});
         return b;
     }
-    void hide(uint32_t w) { call(74, {&w}); }
-    void show(uint32_t w) { call(75, {&w}); }
-    void select(uint32_t w) { call(76, {&w}); }
+    void hide(uint32_t w) { callNamed("WindowHide", {&w}); }
+    void show(uint32_t w) { callNamed("WindowShow", {&w}); }
+    void select(uint32_t w) { callNamed("WindowSelect", {&w}); }
     WindowPtr open(const char* title, int16_t kind, bool visible = true) {
         harness::HostWindowOptions o;
         o.title = title;
@@ -33,7 +35,7 @@ protected:
         o.visible = visible;
         return host->desktop.openWindow(o);
     }
-    static uint32_t ref(WindowPtr w) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(w)); }
+    static uint32_t ref(WindowPtr w) { return toolbox::testing::valueOf(w); }
     static bool visible(WindowPtr w) { return reinterpret_cast<WindowRecord*>(w)->visible != 0; }
     static bool hilited(WindowPtr w) { return reinterpret_cast<WindowRecord*>(w)->hilited != 0; }
 };
@@ -143,7 +145,7 @@ TEST_F(WindowCommands, ReferencesNotInTheWindowListAreIgnored) {
     uint32_t stale = ref(gone);
     host->desktop.closeWindow(gone);
     Handle notAWindow = makeHandle(std::string(200, '\0'));
-    for (uint32_t bad : {0u, stale, 0xFFFFFFFFu, 1u, 0x12345678u, ref(a) + 2, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(notAWindow))}) {
+    for (uint32_t bad : {0u, stale, 0xFFFFFFFFu, 1u, 0x12345678u, ref(a) + 2, toolbox::testing::valueOf(notAWindow)}) {
         SCOPED_TRACE(bad);
         show(bad);
         select(bad);
@@ -179,3 +181,5 @@ TEST_F(WindowCommands, ShowHideAndSelectAWindow) {
 }
 
 }  // namespace
+
+}  // namespace lathe

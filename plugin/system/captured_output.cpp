@@ -9,6 +9,8 @@
 #include "system/text_argument.h"
 #include "system/work_buffers.h"
 
+namespace lathe {
+
 static_assert(kCaptureLimit <= kCommandLineBufferSize, "converted captures pass through the command-line buffer");
 static_assert(kCaptureLimit <= 32767, "a capture's length goes into a 16-bit length field");
 
@@ -37,3 +39,5 @@ OSErr collectCapture(const char* path, TextParam* target) {
     TbWindowsToHostText(converted, length);
     return storeText(target, converted, length);
 }
+
+}  // namespace lathe

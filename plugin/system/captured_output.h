@@ -5,6 +5,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 // The most bytes read back from one file; a longer output is cut to them.
 constexpr int32_t kCaptureLimit = 32000;
 
@@ -17,3 +19,5 @@ int32_t removeLineEndReturns(char* bytes, int32_t length, bool fullRead);
 // and stores its text, line ends made line feeds and converted for the host,
 // in `target`. A memory error leaves `target` as it was and is answered.
 OSErr collectCapture(const char* path, TextParam* target);
+
+}  // namespace lathe

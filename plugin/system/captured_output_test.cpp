@@ -7,6 +7,8 @@
 
 #include "system/temporary_files.h"
 
+namespace lathe {
+
 namespace {
 
 TEST(CapturedOutput, RemovesOnlyReturnsThatEndLines) {
@@ -39,3 +41,5 @@ TEST(TemporaryFiles, CounterIsEightUpperCaseDigits) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,6 +5,8 @@
 #include "host/records.h"
 #include "system/log_file.h"
 
+namespace lathe {
+
 // 80: starts the command text through the interpreter and returns at once.
 int32_t LaunchCommand(const TextParam* command);
 // 81: 0 and the drive kind bits when the volume at the root name is ready,
@@ -21,3 +23,5 @@ void NewUUID(uint8_t* result, int32_t random);
 // or an error code.
 int32_t RunCommand(TextParam* command, int32_t services, TextParam* input, TextParam* output, TextParam* errors,
                    int32_t noWait);
+
+}  // namespace lathe

@@ -7,6 +7,8 @@
 #include "lathe/result_codes.h"
 #include "system/windows_error.h"
 
+namespace lathe {
+
 namespace {
 
 // Longest root name passed to Windows; longer names are cut.
@@ -44,3 +46,5 @@ int32_t GetDriveInfo(const uint8_t* rootName, int32_t* kind) {
     *kind = driveKindBits(GetDriveTypeA(root));
     return 0;
 }
+
+}  // namespace lathe

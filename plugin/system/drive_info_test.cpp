@@ -3,18 +3,19 @@
 // own (drive_kinds_test.cpp).
 #include <gtest/gtest.h>
 
+#include "test_support/pascal_string.h"
 #include "testing/system_fixture.h"
+
+namespace lathe {
 
 namespace {
 
-class DriveInfo : public systemtest::SystemTest {
+class DriveInfo : public testing::SystemTest {
 protected:
     int32_t driveInfo(const std::string& root, int32_t& kind) {
-        uint8_t name[256];
-        name[0] = static_cast<uint8_t>(root.size());
-        std::memcpy(name + 1, root.data(), root.size());
+        toolbox::testing::PascalString name(root);
         kind = 0x5A5A;
-        return call(81, {name, &kind});
+        return callNamed("GetDriveInfo", {name.bytes, &kind});
     }
 };
 
@@ -49,3 +50,5 @@ TEST_F(DriveInfo, LongRootNamesAreCutTo63Characters) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "testing/plugin_fixture.h"
+
+namespace lathe {
 
 namespace {
 
@@ -21,13 +24,13 @@ TEST_F(DriveKinds, EachKindGivesItsBits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);
         ASSERT_EQ(GetDriveTypeA(c.root), c.windowsType) << "the prefix's drive set-up";
-        uint8_t name[256];
-        name[0] = static_cast<uint8_t>(std::strlen(c.root));
-        std::memcpy(name + 1, c.root, name[0]);
+        toolbox::testing::PascalString name(c.root);
         int32_t kind = -1;
-        EXPECT_EQ(call(81, {name, &kind}), 0) << "the volume is ready";
+        EXPECT_EQ(callNamed("GetDriveInfo", {name.bytes, &kind}), 0) << "the volume is ready";
         EXPECT_EQ(kind, c.bits);
     }
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -12,6 +12,8 @@
 #include "system/text_argument.h"
 #include "system/windows_error.h"
 
+namespace lathe {
+
 namespace {
 constexpr uint8_t kWritingMap = 1;
 }  // namespace
@@ -19,7 +21,7 @@ constexpr uint8_t kWritingMap = 1;
 int32_t LaunchCommand(const TextParam* command) {
     int32_t length = liveTextSize(command);
     if (length <= 0) return kBadParameter;
-    const char* interpreter = ShellPath();
+    const char* interpreter = shellPath();
     if (!interpreter) return kFailed;  // no command interpreter found
     size_t prefix = commandLinePrefixLength(interpreter);
     Ptr line = TbNewPtr(static_cast<int32_t>(prefix + static_cast<size_t>(length) + 1));
@@ -27,7 +29,7 @@ int32_t LaunchCommand(const TextParam* command) {
     char* text = writeCommandLinePrefix(interpreter, line);
     // The text is read only now: the allocation above may have moved it.
     std::memcpy(text, *liveText(command), static_cast<size_t>(length));
-    MapBytes(text, length, kWritingMap);  // the interpreter's path stays as Windows gave it
+    mapBytes(text, length, kWritingMap);  // the interpreter's path stays as Windows gave it
     text[length] = 0;
 
     STARTUPINFOA startup{};
@@ -44,3 +46,5 @@ int32_t LaunchCommand(const TextParam* command) {
     TbDisposePtr(line);
     return answer;
 }
+
+}  // namespace lathe

@@ -13,6 +13,8 @@
 #include "system/windows_error.h"
 #include "system/work_buffers.h"
 
+namespace lathe {
+
 namespace {
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
@@ -64,7 +66,7 @@ void openViewer() {
     if (!viewerPath[0] || std::strchr(viewerPath, '"')) return;
     int n = std::snprintf(workBuffer(), kWorkBufferSize, "%s \"%s\"", kViewer, viewerPath);
     if (n < 0 || n >= kWorkBufferSize) return;
-    RunProcess(workBuffer(), INVALID_HANDLE_VALUE, nullptr, nullptr, false);
+    runProcess(workBuffer(), INVALID_HANDLE_VALUE, nullptr, nullptr, false);
 }
 
 }  // namespace
@@ -93,3 +95,5 @@ void LogClose() {
     CloseHandle(logFile);
     logFile = INVALID_HANDLE_VALUE;
 }
+
+}  // namespace lathe

@@ -6,6 +6,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 // LogWrite flag bits.
 constexpr int32_t kLogTimeStamp = 1;
 constexpr int32_t kLogOpenViewer = 2;
@@ -25,3 +27,5 @@ int32_t LogOpen(const TextParam* path, int32_t options, int32_t unused);
 void LogWrite(const TextParam* text, int32_t flags);
 // Closes the log when it is open; harmless when it is not.
 void LogClose();
+
+}  // namespace lathe

@@ -8,22 +8,26 @@
 
 #include "testing/system_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-using systemtest::readFile;
+using harness::TextArgument;
 
-class LogFile : public systemtest::SystemTest {
+using testing::readFile;
+
+class LogFile : public testing::SystemTest {
 protected:
     int32_t open(const std::string& path, int32_t options = 0) {
-        TextParam p = text(path);
+        TextArgument p(path);
         int32_t unused = 12345;
-        return call(85, {&p, &options, &unused});
+        return callNamed("LogOpen", {&p, &options, &unused});
     }
     void write(const std::string& line, int32_t flags = 0) {
-        TextParam p = text(line);
-        call(86, {&p, &flags});
+        TextArgument p(line);
+        callNamed("LogWrite", {&p, &flags});
     }
-    void close() { call(87); }
+    void close() { callNamed("LogClose"); }
     std::string log() { return folder + "app.log"; }
 };
 
@@ -53,7 +57,7 @@ TEST_F(LogFile, TimeStampIsTheLocalTime) {
 }
 
 TEST_F(LogFile, ReopeningKeepsTheOldLines) {
-    systemtest::writeFile(log(), "old line\n");
+    testing::writeFile(log(), "old line\n");
     ASSERT_EQ(open(log()), 0);
     write("new line");
     ASSERT_EQ(open(log(), 2), 0) << "option bit 1 has no meaning";
@@ -88,10 +92,10 @@ TEST_F(LogFile, RefusedOpensCloseTheOpenLog) {
         write("lost");
         EXPECT_EQ(readFile(log()), "") << "no log is open afterwards";
     }
-    TextParam none{0, nullptr};
+    TextArgument none;
     int32_t zero = 0;
-    EXPECT_EQ(call(85, {&none, &zero, &zero}), -4) << "no Handle";
-    EXPECT_EQ(call(85, {nullptr, &zero, &zero}), -4) << "no argument";
+    EXPECT_EQ(callNamed("LogOpen", {&none, &zero, &zero}), -4) << "no Handle";
+    EXPECT_EQ(callNamed("LogOpen", {nullptr, &zero, &zero}), -4) << "no argument";
 }
 
 TEST_F(LogFile, PathLongerThanTheViewersIsRefused) {
@@ -110,7 +114,7 @@ TEST_F(LogFile, ShutDownClosesTheLog) {
     EXPECT_TRUE(DeleteFileA(log().c_str())) << "closed at shut-down, got error " << GetLastError();
     ASSERT_EQ(host->startUp(), 1022);
     write("after restart");
-    EXPECT_FALSE(systemtest::fileExists(log())) << "a new start-up has no log open";
+    EXPECT_FALSE(testing::fileExists(log())) << "a new start-up has no log open";
 }
 
 TEST_F(LogFile, LongLinesAreWrittenWholeOrNotAtAll) {
@@ -142,21 +146,21 @@ protected:
         GetSystemDirectoryA(system, sizeof system);
         notepad = std::string(system) + "\\notepad.exe";
         saved = notepad + ".lathe-original";
-        if (!systemtest::fileExists(saved)) {
+        if (!testing::fileExists(saved)) {
             ASSERT_TRUE(CopyFileA(notepad.c_str(), saved.c_str(), TRUE));
         }
-        ASSERT_TRUE(CopyFileA(systemtest::childProgram().c_str(), notepad.c_str(), FALSE)) << GetLastError();
+        ASSERT_TRUE(CopyFileA(testing::childProgram().c_str(), notepad.c_str(), FALSE)) << GetLastError();
         recording = folder + "recording.txt";
-        systemtest::setEnvironment("LATHE_RECORDING", recording.c_str());
+        testing::setEnvironment("LATHE_RECORDING", recording.c_str());
     }
     void TearDown() override {
-        systemtest::setEnvironment("LATHE_RECORDING", nullptr);
+        testing::setEnvironment("LATHE_RECORDING", nullptr);
         if (!saved.empty()) CopyFileA(saved.c_str(), notepad.c_str(), FALSE);
         LogFile::TearDown();
     }
     // The command line the editor was started with.
     std::string viewerCommandLine() {
-        EXPECT_TRUE(systemtest::waitForFile(recording)) << "the viewer was not started";
+        EXPECT_TRUE(testing::waitForFile(recording)) << "the viewer was not started";
         std::string s = readFile(recording);
         DeleteFileA(recording.c_str());
         return s;
@@ -181,8 +185,10 @@ TEST_F(LogViewer, PathWithAQuoteOpensNoViewer) {
     EXPECT_NE(open(folder + "a\" & echo injected > \"" + folder + "x.txt"), 0) << "no valid name";
     write("", 2);
     Sleep(500);
-    EXPECT_FALSE(systemtest::fileExists(recording));
-    EXPECT_FALSE(systemtest::fileExists(folder + "x.txt"));
+    EXPECT_FALSE(testing::fileExists(recording));
+    EXPECT_FALSE(testing::fileExists(folder + "x.txt"));
 }
 
 }  // namespace
+
+}  // namespace lathe

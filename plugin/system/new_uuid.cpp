@@ -5,6 +5,8 @@
 
 #include "system/commands.h"
 
+namespace lathe {
+
 void storeNewUuid(UuidMaker make, uint8_t* out) {
     out[0] = 0;
     UUID uuid;
@@ -22,3 +24,5 @@ void NewUUID(uint8_t* result, int32_t random) {
     if (!result) return;
     storeNewUuid(random ? UuidCreate : UuidCreateSequential, result);
 }
+
+}  // namespace lathe

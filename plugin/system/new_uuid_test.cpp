@@ -9,14 +9,16 @@
 
 #include "testing/system_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-class NewUuid : public systemtest::SystemTest {
+class NewUuid : public testing::SystemTest {
 protected:
     std::string newUuid(int16_t flag) {
         uint8_t result[256];
         std::memset(result, 0xCC, sizeof result);
-        call(83, {&flag}, static_cast<int32_t>(reinterpret_cast<uintptr_t>(result)));
+        callNamedInto("NewUUID", {&flag}, result);
         return std::string(reinterpret_cast<char*>(result + 1), result[0]);
     }
 };
@@ -62,3 +64,5 @@ TEST(StoreNewUuid, EmptyUnlessTheMakerSucceeds) {
 }
 
 }  // namespace
+
+}  // namespace lathe

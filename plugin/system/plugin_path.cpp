@@ -6,6 +6,8 @@
 #include "documents/character_maps.h"
 #include "system/commands.h"
 
+namespace lathe {
+
 namespace {
 
 // The library's path as a Pascal string, converted for the host; empty until
@@ -25,7 +27,9 @@ void GetPluginPath(uint8_t* result, void* module) {
         n = static_cast<DWORD>(strnlen(path, n));
         std::memcpy(pathCache + 1, path, n);
         pathCache[0] = static_cast<uint8_t>(n);
-        MapPascalString(pathCache, kReadingMap);
+        mapPascalString(pathCache, kReadingMap);
     }
     if (result) std::memcpy(result, pathCache, static_cast<size_t>(pathCache[0]) + 1);
 }
+
+}  // namespace lathe

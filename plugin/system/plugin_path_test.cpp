@@ -5,9 +5,11 @@
 
 #include "testing/system_fixture.h"
 
+namespace lathe {
+
 namespace {
 
-class PluginPath : public systemtest::SystemTest {
+class PluginPath : public testing::SystemTest {
 protected:
     void configure(harness::HostOptions& options) override {
         std::string from = harness::programDirectory() + "Lathe\\";
@@ -20,7 +22,7 @@ protected:
     std::string pluginPath() {
         uint8_t result[256];
         std::memset(result, 0xCC, sizeof result);
-        call(82, {}, static_cast<int32_t>(reinterpret_cast<uintptr_t>(result)));
+        callNamedInto("GetPluginPath", {}, result);
         return std::string(reinterpret_cast<char*>(result + 1), result[0]);
     }
     // The path as Windows gives it, with 0xE9 replaced by `e`.
@@ -38,15 +40,17 @@ protected:
 };
 
 TEST_F(PluginPath, IsTheLibrarysOwnFileThroughTheReadingMap) {
-    systemtest::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
     EXPECT_EQ(pluginPath(), expected('\x8E'));
     EXPECT_EQ(pluginPath(), expected('\x8E')) << "the second call gives the same string";
 }
 
 TEST_F(PluginPath, IsAskedOnceAndKept) {
     EXPECT_EQ(pluginPath(), expected('\xE9')) << "no map: nothing converted";
-    systemtest::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
     EXPECT_EQ(pluginPath(), expected('\xE9')) << "the kept path is not asked for or converted again";
 }
 
 }  // namespace
+
+}  // namespace lathe

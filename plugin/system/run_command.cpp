@@ -14,6 +14,8 @@
 #include "system/windows_error.h"
 #include "system/work_buffers.h"
 
+namespace lathe {
+
 namespace {
 
 enum Service : int32_t {
@@ -108,7 +110,7 @@ int32_t runWithServices(TextParam* command, int32_t commandLength, int32_t servi
 
     char* converted = workBuffer();
     if (!copyTextToWindows(command, commandLength, converted)) return kBadParameter;
-    int32_t answer = RunProcess(converted, (services & kFeedInput) ? in.handle : INVALID_HANDLE_VALUE,
+    int32_t answer = runProcess(converted, (services & kFeedInput) ? in.handle : INVALID_HANDLE_VALUE,
                                 outputPath.path, errorPath.path, true);
     // Both files are collected (and deleted) whatever happens. A capture that
     // could not be stored is answered as its memory error: behind the exit
@@ -139,7 +141,9 @@ int32_t RunCommand(TextParam* command, int32_t services, TextParam* input, TextP
     if (services == 0) {
         char* converted = workBuffer();
         copyTextToWindows(command, commandLength, converted);  // measured just now
-        return RunProcess(converted, INVALID_HANDLE_VALUE, nullptr, nullptr, noWait == 0);
+        return runProcess(converted, INVALID_HANDLE_VALUE, nullptr, nullptr, noWait == 0);
     }
     return runWithServices(command, commandLength, services, input, inputLength, output, errors);
 }
+
+}  // namespace lathe

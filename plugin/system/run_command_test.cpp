@@ -8,33 +8,42 @@
 #include "testing/system_fixture.h"
 #include "toolbox/testing.h"
 
+namespace lathe {
+
 namespace {
 
-using systemtest::childProgram;
+using harness::TextArgument;
 
-class RunCommand : public systemtest::SystemTest {
+using testing::childProgram;
+
+class RunCommand : public testing::SystemTest {
 protected:
     // Runs with the given services and answers the exit code; the captured
     // texts land in `out` and `err`.
     int32_t run(const std::string& command, int32_t services = 0, const std::string& input = "", int32_t noWait = 0) {
-        TextParam c = text(command), in = text(input);
-        out = noText();
-        err = noText();
+        TextArgument c(command), in(input);
+        out = TextArgument();
+        err = TextArgument();
         return runCommand(&c, services, &in, &out, &err, noWait);
     }
     void expectNoTemporaryFiles() {
-        EXPECT_TRUE(systemtest::filesIn(temporary).empty())
-            << "left behind: " << (systemtest::filesIn(temporary).empty() ? "" : systemtest::filesIn(temporary)[0]);
+        EXPECT_TRUE(testing::filesIn(temporary).empty())
+            << "left behind: " << (testing::filesIn(temporary).empty() ? "" : testing::filesIn(temporary)[0]);
     }
-    TextParam out{}, err{};
+    void TearDown() override {
+        out = TextArgument();  // before the leak check
+        err = TextArgument();
+        SystemTest::TearDown();
+    }
+    TextArgument out, err;
 };
 
 TEST_F(RunCommand, AnswersTheExitCodeOrZeroWithoutWaiting) {
     EXPECT_EQ(run("exit 3"), 3);
-    EXPECT_GE(host->callCount(-122), 1) << "the host runs while the plug-in waits";
-    int before = host->callCount(-122);
+    EXPECT_GE(host->callCount(kHostIdle), 1) << "the host runs while the plug-in waits";
+    int before = host->callCount(kHostIdle);
     EXPECT_EQ(run(childProgram() + " sleep 2000", 0, "", 1), 0) << "not waited for";
-    EXPECT_EQ(host->callCount(-122), before) << "no wait, no host call";
+    EXPECT_EQ(host->callCount(kHostIdle), before) << "no wait, no host call";
     expectNoTemporaryFiles();
 }
 
@@ -48,13 +57,13 @@ TEST_F(RunCommand, CapturesOutputAndErrors) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(run(c.command, c.services), 0);
         if (c.services & 2) {
-            EXPECT_EQ(textOf(out), c.output);
+            EXPECT_EQ(out.str(), c.output);
             EXPECT_EQ(out.length, static_cast<int16_t>(std::strlen(c.output))) << "length field";
         } else {
             EXPECT_EQ(out.text, nullptr) << "output not asked for";
         }
         if (c.services & 4) {
-            EXPECT_EQ(textOf(err), c.errors);
+            EXPECT_EQ(err.str(), c.errors);
         } else {
             EXPECT_EQ(err.text, nullptr) << "errors not asked for";
         }
@@ -64,73 +73,72 @@ TEST_F(RunCommand, CapturesOutputAndErrors) {
 
 TEST_F(RunCommand, FeedsTheInputText) {
     EXPECT_EQ(run(childProgram() + " cat", 1 | 2, "line 1\nline 2"), 0);
-    EXPECT_EQ(textOf(out), "line 1\nline 2");
+    EXPECT_EQ(out.str(), "line 1\nline 2");
     expectNoTemporaryFiles();
 
     // An empty input drops the service; with nothing else asked the
     // command runs as without services, and the no-wait word counts again.
     EXPECT_EQ(run("exit 4", 1, ""), 4);
-    int before = host->callCount(-122);
+    int before = host->callCount(kHostIdle);
     EXPECT_EQ(run(childProgram() + " sleep 2000", 1, "", 1), 0);
-    EXPECT_EQ(host->callCount(-122), before) << "not waited for";
+    EXPECT_EQ(host->callCount(kHostIdle), before) << "not waited for";
     expectNoTemporaryFiles();
 }
 
 TEST_F(RunCommand, ConvertsCharactersOnTheWayInAndOut) {
     // Host 0x8E (e acute) is Windows 0xE9.
     EXPECT_EQ(run(childProgram() + " hex-in", 1 | 2, "a\x8E"), 0);
-    EXPECT_EQ(textOf(out), "61E9") << "the input file holds Windows characters";
+    EXPECT_EQ(out.str(), "61E9") << "the input file holds Windows characters";
     EXPECT_EQ(run(childProgram() + " write 41E9", 2), 0);
-    EXPECT_EQ(textOf(out), "A\x8E") << "captured output comes back in the host's characters";
+    EXPECT_EQ(out.str(), "A\x8E") << "captured output comes back in the host's characters";
     std::string recording = folder + "recording.txt";
-    systemtest::setEnvironment("LATHE_RECORDING", recording.c_str());
+    testing::setEnvironment("LATHE_RECORDING", recording.c_str());
     EXPECT_EQ(run(childProgram() + " \x8E"), 0);
-    systemtest::setEnvironment("LATHE_RECORDING", nullptr);
-    EXPECT_EQ(systemtest::readFile(recording), childProgram() + " \xE9") << "the command text is converted";
+    testing::setEnvironment("LATHE_RECORDING", nullptr);
+    EXPECT_EQ(testing::readFile(recording), childProgram() + " \xE9") << "the command text is converted";
 }
 
 TEST_F(RunCommand, CutsCaptureAtItsLimitAndHandlesLineEnds) {
     EXPECT_EQ(run(childProgram() + " fill 40000", 2), 0);
     ASSERT_EQ(out.length, 32000);
-    for (int i = 0; i < 32000; i += 997) ASSERT_EQ(textOf(out)[i], '0' + i % 10) << "byte " << i;
+    for (int i = 0; i < 32000; i += 997) ASSERT_EQ(out.str()[i], '0' + i % 10) << "byte " << i;
     // Lone carriage returns stay; only those ending a line go.
     EXPECT_EQ(run(childProgram() + " write 610D620D0A0D", 2), 0);
-    EXPECT_EQ(textOf(out), "a\rb\n\r");
+    EXPECT_EQ(out.str(), "a\rb\n\r");
     expectNoTemporaryFiles();
 }
 
 TEST_F(RunCommand, FillsOutputArgumentsThatHoldHandles) {
-    TextParam c = text("echo hi");
-    TextParam held = text("a much longer old text than the output");
-    Handle original = reinterpret_cast<Handle>(held.text);
-    TextParam garbage{5, reinterpret_cast<char**>(static_cast<uintptr_t>(0x12345678))};
+    TextArgument c("echo hi");
+    TextArgument held("a much longer old text than the output");
+    Handle original = held.text;
+    TextArgument garbage(5, 0x12345678);
     EXPECT_EQ(runCommand(&c, 2 | 4, nullptr, &held, &garbage), 0);
-    EXPECT_EQ(reinterpret_cast<Handle>(held.text), original) << "the Handle is resized, not replaced";
-    EXPECT_EQ(textOf(held), "hi\n");
+    EXPECT_EQ(held.text, original) << "the Handle is resized, not replaced";
+    EXPECT_EQ(held.str(), "hi\n");
     EXPECT_EQ(held.length, 3);
-    EXPECT_NE(reinterpret_cast<uintptr_t>(garbage.text), 0x12345678u) << "a value that is no Handle gets a new one";
-    EXPECT_EQ(textOf(garbage), "");
+    EXPECT_NE(toolbox::testing::valueOf(garbage.text), 0x12345678u) << "a value that is no Handle gets a new one";
+    EXPECT_EQ(garbage.str(), "");
     EXPECT_EQ(garbage.length, 0) << "empty errors: a Handle of size 0";
 }
 
 TEST_F(RunCommand, RefusesMissingAndOversizedTexts) {
-    TextParam none = noText(), empty = text(""), huge = text(std::string(32768, 'x'));
-    TextParam garbage{3, reinterpret_cast<char**>(static_cast<uintptr_t>(0x0BADF00D))};
-    for (TextParam* command : {static_cast<TextParam*>(nullptr), &none, &empty, &huge, &garbage}) {
-        out = noText();
+    TextArgument none, empty(""), huge(std::string(32768, 'x'));
+    TextArgument garbage(3, 0x0BADF00D);
+    for (TextParam* command : {static_cast<TextArgument*>(nullptr), &none, &empty, &huge, &garbage}) {
+        out = TextArgument();
         EXPECT_EQ(runCommand(command, 2, nullptr, &out, nullptr), -50);
         EXPECT_EQ(out.text, nullptr) << "nothing run, nothing captured";
     }
-    TextParam c = text("echo never");
-    TextParam bigInput = text(std::string(32768, 'y'));
-    out = noText();
+    TextArgument c("echo never");
+    TextArgument bigInput(std::string(32768, 'y'));
+    out = TextArgument();
     EXPECT_EQ(runCommand(&c, 1 | 2, &bigInput, &out, nullptr), -50) << "an input beyond the 16-bit length field";
     EXPECT_EQ(out.text, nullptr);
     // A command line longer than the command-line buffer starts nothing.
-    TextParam longCommand = text("echo " + std::string(32000, 'z'));
+    TextArgument longCommand("echo " + std::string(32000, 'z'));
     EXPECT_EQ(runCommand(&longCommand, 2, nullptr, &out, nullptr), -50);
-    adopt(out);
-    EXPECT_EQ(textOf(out), "");
+    EXPECT_EQ(out.str(), "");
     expectNoTemporaryFiles();
 }
 
@@ -144,74 +152,74 @@ TEST_F(RunCommand, InputFileThatCannotBeCreatedEndsWithItsError) {
     // failure is not an existing name, so it ends the attempts at once.
     std::string deep = folder + std::string(246 - folder.size(), 'd');  // its files: 262 characters
     ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << GetLastError();
-    systemtest::setEnvironment("TMP", deep.c_str());
-    systemtest::setEnvironment("TEMP", deep.c_str());
+    testing::setEnvironment("TMP", deep.c_str());
+    testing::setEnvironment("TEMP", deep.c_str());
     int32_t answer = run("echo never", 2);
     EXPECT_GT(answer, 0) << "a Windows error code";
     EXPECT_EQ(out.text, nullptr) << "nothing run";
-    EXPECT_TRUE(systemtest::filesIn(deep + "\\").empty());
+    EXPECT_TRUE(testing::filesIn(deep + "\\").empty());
 }
 
 TEST_F(RunCommand, ServicesWithoutArgumentsAreDropped) {
-    TextParam c = text("exit 5");
-    int before = host->callCount(-122);
+    TextArgument c("exit 5");
+    int before = host->callCount(kHostIdle);
     EXPECT_EQ(runCommand(&c, 2 | 4, nullptr, nullptr, nullptr, 1), 0) << "no target: no service, no wait";
-    EXPECT_EQ(host->callCount(-122), before);
+    EXPECT_EQ(host->callCount(kHostIdle), before);
     EXPECT_EQ(runCommand(&c, 8 | 16, nullptr, nullptr, nullptr, 0), 5) << "unknown bits are ignored";
     expectNoTemporaryFiles();
 }
 
 TEST_F(RunCommand, NamesTemporaryFilesFromTheCounter) {
-    systemtest::writeFile(temporary + "lep00000000.sin", "someone else's");
+    testing::writeFile(temporary + "lep00000000.sin", "someone else's");
     std::vector<std::string> seen;
     host->idleHook = [&] {
-        if (seen.empty()) seen = systemtest::filesIn(temporary);
+        if (seen.empty()) seen = testing::filesIn(temporary);
     };
     EXPECT_EQ(run(childProgram() + " sleep 50", 2 | 4), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"lep00000000.sin", "lep00000001.serr", "lep00000001.sin",
                                              "lep00000001.sout"}));
-    EXPECT_EQ(systemtest::filesIn(temporary), std::vector<std::string>{"lep00000000.sin"});
-    EXPECT_EQ(systemtest::readFile(temporary + "lep00000000.sin"), "someone else's") << "an existing file is left alone";
+    EXPECT_EQ(testing::filesIn(temporary), std::vector<std::string>{"lep00000000.sin"});
+    EXPECT_EQ(testing::readFile(temporary + "lep00000000.sin"), "someone else's") << "an existing file is left alone";
     seen.clear();
     EXPECT_EQ(run(childProgram() + " sleep 50", 1, "x"), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"lep00000000.sin", "lep00000002.sin"})) << "the counter never goes back";
 }
 
 TEST_F(RunCommand, StaleCompanionsDoNotLeakIntoTheCapture) {
-    systemtest::writeFile(temporary + "lep00000000.sout", "stale output that is longer");
+    testing::writeFile(temporary + "lep00000000.sout", "stale output that is longer");
     EXPECT_EQ(run("echo new", 2), 0);
-    EXPECT_EQ(textOf(out), "new\n");
+    EXPECT_EQ(out.str(), "new\n");
     expectNoTemporaryFiles();
 }
 
 TEST_F(RunCommand, ProcessThatCannotStartLeavesEmptyCaptures) {
     // A missing interpreter: the process cannot be created.
     std::string saved = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
-    systemtest::setEnvironment("COMSPEC", (folder + "no-such-interpreter.exe").c_str());
+    testing::setEnvironment("COMSPEC", (folder + "no-such-interpreter.exe").c_str());
     int32_t answer = run("echo hi", 2 | 4);
-    systemtest::setEnvironment("COMSPEC", saved.c_str());
+    testing::setEnvironment("COMSPEC", saved.c_str());
     EXPECT_EQ(answer, 2) << "the Windows error code: file not found";
-    EXPECT_EQ(textOf(out), "");
-    EXPECT_EQ(textOf(err), "");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
     EXPECT_NE(out.text, nullptr) << "the asked-for outputs are set, to empty texts";
     expectNoTemporaryFiles();
 }
 
 TEST_F(RunCommand, MissingTemporaryFolderIsCreated) {
     RemoveDirectoryA(temporary.c_str());
-    ASSERT_FALSE(systemtest::fileExists(temporary));
+    ASSERT_FALSE(testing::fileExists(temporary));
     EXPECT_EQ(run("echo back", 2), 0);
-    EXPECT_EQ(textOf(out), "back\n");
-    EXPECT_TRUE(systemtest::fileExists(temporary));
+    EXPECT_EQ(out.str(), "back\n");
+    EXPECT_TRUE(testing::fileExists(temporary));
     expectNoTemporaryFiles();
 }
 
 TEST_F(RunCommand, EveryAllocationFailureIsCleanAndAnswered) {
     for (int32_t n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
-        TextParam c = text("echo hi"), in = text("input");
-        out = noText();
-        err = noText();
+        TextArgument c("echo hi"), in("input");
+        out = TextArgument();
+        err = TextArgument();
         uint32_t before = TbTestAllocationCount();
         TbTestFailAllocation(n);
         int32_t answer = runCommand(&c, 1 | 2 | 4, &in, &out, &err);
@@ -220,15 +228,15 @@ TEST_F(RunCommand, EveryAllocationFailureIsCleanAndAnswered) {
         expectNoTemporaryFiles();
         if (!failed) {
             EXPECT_EQ(answer, 0);
-            EXPECT_EQ(textOf(out), "hi\n");
+            EXPECT_EQ(out.str(), "hi\n");
             break;
         }
         EXPECT_TRUE(answer == -108 || answer == 0) << "answer " << answer;
         if (answer == 0) {
-            EXPECT_EQ(textOf(out), "hi\n") << "0 means both captures arrived";
+            EXPECT_EQ(out.str(), "hi\n") << "0 means both captures arrived";
             EXPECT_NE(err.text, nullptr) << "0 means both captures arrived";
         } else if (out.text) {
-            EXPECT_EQ(textOf(out), "hi\n") << "a capture that arrived is whole";
+            EXPECT_EQ(out.str(), "hi\n") << "a capture that arrived is whole";
         }
         ASSERT_LT(n, 50) << "allocations since " << before;
     }
@@ -246,11 +254,11 @@ TEST_F(RunCommand, EveryFileCallFailureIsAnswered) {
         expectNoTemporaryFiles();
         if (!failed) {
             EXPECT_EQ(answer, 0);
-            EXPECT_EQ(textOf(out), "fed");
+            EXPECT_EQ(out.str(), "fed");
             break;
         }
         if (answer == 0) {
-            EXPECT_EQ(textOf(out), "fed") << "0 answered, so the command read its input";
+            EXPECT_EQ(out.str(), "fed") << "0 answered, so the command read its input";
         } else {
             EXPECT_EQ(answer, -36) << "an input/output error";
         }
@@ -261,24 +269,24 @@ TEST_F(RunCommand, EveryFileCallFailureIsAnswered) {
 TEST_F(RunCommand, ReentersFromInsideItsWait) {
     std::string innerOutput;
     std::string log = folder + "log.txt";
-    TextParam logPath = text(log);
+    TextArgument logPath(log);
     int32_t zero = 0, two = 0;
-    ASSERT_EQ(call(85, {&logPath, &zero, &zero}), 0);
+    ASSERT_EQ(callNamed("LogOpen", {&logPath, &zero, &zero}), 0);
     int32_t innerAnswer = -999;
     host->idleHook = [&] {
         if (innerAnswer != -999) return;
-        TextParam c = text("echo inner"), o = noText();
+        TextArgument c("echo inner"), o;
         innerAnswer = runCommand(&c, 2, nullptr, &o, nullptr);
-        innerOutput = textOf(o);
-        TextParam line = text("from the wait");
-        call(86, {&line, &two});
+        innerOutput = o.str();
+        TextArgument line("from the wait");
+        callNamed("LogWrite", {&line, &two});
     };
     EXPECT_EQ(run(childProgram() + " sleep 100 & echo outer", 2), 0);
-    EXPECT_EQ(textOf(out), "outer\n");
+    EXPECT_EQ(out.str(), "outer\n");
     EXPECT_EQ(innerAnswer, 0);
     EXPECT_EQ(innerOutput, "inner\n");
-    call(87);
-    EXPECT_EQ(systemtest::readFile(log), "from the wait\n");
+    callNamed("LogClose");
+    EXPECT_EQ(testing::readFile(log), "from the wait\n");
     expectNoTemporaryFiles();
 }
 
@@ -297,7 +305,7 @@ TEST_F(RunCommand, AChildStartedDuringTheWaitDoesNotInheritTheTemporaryFiles) {
     };
     EXPECT_EQ(run(childProgram() + " sleep 200 & echo done", 1 | 2 | 4, "fed"), 0);
     ASSERT_NE(sleeper.hProcess, nullptr) << "the host ran during the wait";
-    EXPECT_EQ(textOf(out), "done\n");
+    EXPECT_EQ(out.str(), "done\n");
     expectNoTemporaryFiles();
     WaitForSingleObject(sleeper.hProcess, 10000);
     CloseHandle(sleeper.hThread);
@@ -305,3 +313,5 @@ TEST_F(RunCommand, AChildStartedDuringTheWaitDoesNotInheritTheTemporaryFiles) {
 }
 
 }  // namespace
+
+}  // namespace lathe

@@ -1,4 +1,4 @@
-// RunProcess: the one way the plug-in starts a process with standard handles.
+// runProcess: the one way the plug-in starts a process with standard handles.
 #include "system/run_process.h"
 
 #include <cstring>
@@ -7,6 +7,8 @@
 #include "host/call_host.h"
 #include "system/shell_path.h"
 #include "system/work_buffers.h"
+
+namespace lathe {
 
 namespace {
 
@@ -56,9 +58,9 @@ bool buildCommandLine(const char* interpreter, const char* command, char* dest, 
     return true;
 }
 
-int32_t RunProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait) {
+int32_t runProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait) {
     if (!command || !*command) return kRefused;
-    const char* interpreter = ShellPath();
+    const char* interpreter = shellPath();
     if (!interpreter) return kFailed;  // no command interpreter found
     // A command line that does not fit is refused whole: a cut one would run
     // a different command.
@@ -114,3 +116,5 @@ int32_t RunProcess(const char* command, HANDLE input, const char* outputPath, co
     CloseHandle(process.hProcess);
     return answer;
 }
+
+}  // namespace lathe

@@ -8,6 +8,8 @@
 #include "lathe/result_codes.h"
 #include "system/windows_error.h"
 
+namespace lathe {
+
 // Creation flags of every process the plug-in starts: no console window, a
 // process group of its own, normal priority.
 constexpr DWORD kChildCreationFlags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS;
@@ -21,7 +23,7 @@ static_assert(kChildCreationFlags == 0x08000220);
 // waiting and the answer is the exit code; without, 0 once the process exists.
 // Otherwise: -4 no command, -1 no interpreter, -50 the command line does not
 // fit the command-line buffer, or the Windows error code.
-int32_t RunProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait);
+int32_t runProcess(const char* command, HANDLE input, const char* outputPath, const char* errorPath, bool wait);
 
 // The length of "<interpreter> /c ", and writing it to dest (answers the
 // address just after it). No quoting is added: the command follows as it is.
@@ -30,3 +32,5 @@ char* writeCommandLinePrefix(const char* interpreter, char* dest);
 // Writes "<interpreter> /c <command>" and its zero into dest; false (dest
 // untouched) when it needs more than `capacity` bytes.
 bool buildCommandLine(const char* interpreter, const char* command, char* dest, size_t capacity);
+
+}  // namespace lathe

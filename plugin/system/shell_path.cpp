@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace lathe {
+
 const char* interpreterForPlatform(uint32_t platformId) {
     switch (platformId) {
         case VER_PLATFORM_WIN32s:
@@ -12,7 +14,7 @@ const char* interpreterForPlatform(uint32_t platformId) {
     }
 }
 
-const char* ShellPath() {
+const char* shellPath() {
     // Read from the process environment itself, not the C runtime's copy of
     // it, which does not see what the host sets through Windows after start.
     static char comspec[32768];  // the longest value a variable can hold, and its zero
@@ -29,3 +31,5 @@ const char* ShellPath() {
     if (!GetVersionExA(&version)) return nullptr;
     return interpreterForPlatform(version.dwPlatformId);
 }
+
+}  // namespace lathe

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace lathe {
+
 namespace {
 
 // Rises by one with every attempt to create a file; never goes back.
@@ -62,3 +64,5 @@ HANDLE createNumberedFile(char* path) {
         if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
     }
 }
+
+}  // namespace lathe

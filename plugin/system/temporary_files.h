@@ -7,6 +7,8 @@
 
 #include "host/toolbox.h"
 
+namespace lathe {
+
 // The name whose eight zeros the counter replaces.
 constexpr char kTemporaryTemplate[] = "lep00000000.sin";
 
@@ -30,3 +32,5 @@ void deleteFinishedFile(const char* path);
 
 // Writes `value` as eight upper-case hexadecimal digits at dest.
 void writeCounter(char* dest, uint32_t value);
+
+}  // namespace lathe

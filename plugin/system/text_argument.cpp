@@ -6,6 +6,8 @@
 
 #include "host/live_object.h"
 
+namespace lathe {
+
 Handle liveText(const TextParam* p) {
     if (!p) return nullptr;
     return liveHandle(handleValue(p->text));
@@ -48,3 +50,5 @@ OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
     if (count > 0) std::memcpy(*h, bytes, static_cast<size_t>(count));
     return kNoErr;
 }
+
+}  // namespace lathe

@@ -6,6 +6,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 // The live Handle of a text argument; null when the argument is missing or
 // holds no live, non-empty Handle.
 Handle liveText(const TextParam* p);
@@ -21,3 +23,5 @@ bool copyTextToWindows(const TextParam* p, int32_t count, char* dest);
 // new Handle is stored in it. On a memory error the argument is left as it
 // was (its length unchanged) and the error is answered.
 OSErr storeText(TextParam* target, const char* bytes, int32_t count);
+
+}  // namespace lathe

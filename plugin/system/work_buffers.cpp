@@ -1,6 +1,8 @@
 // Storage of the shared buffers: static data of the library.
 #include "system/work_buffers.h"
 
+namespace lathe {
+
 namespace {
 char commandLine[kCommandLineBufferSize];
 char work[kWorkBufferSize];
@@ -8,3 +10,5 @@ char work[kWorkBufferSize];
 
 char* commandLineBuffer() { return commandLine; }
 char* workBuffer() { return work; }
+
+}  // namespace lathe

@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 
-// Where RunProcess builds its command line; RunCommand converts captured
+namespace lathe {
+
+// Where runProcess builds its command line; RunCommand converts captured
 // output through it once the process has been started.
 constexpr int32_t kCommandLineBufferSize = 32000;
 char* commandLineBuffer();
@@ -15,3 +17,5 @@ char* commandLineBuffer();
 // path are built here.
 constexpr int32_t kWorkBufferSize = 96032;
 char* workBuffer();
+
+}  // namespace lathe

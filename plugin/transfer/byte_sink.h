@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace transfer {
+namespace lathe::transfer {
 
 class ByteSink {
 public:
@@ -18,4 +18,4 @@ public:
     virtual void rewind() = 0;
 };
 
-}  // namespace transfer
+}  // namespace lathe::transfer

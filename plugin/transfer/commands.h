@@ -4,6 +4,8 @@
 
 #include "host/records.h"
 
+namespace lathe {
+
 // Operation codes of the commands that share TransferCommand.
 enum TransferOperation : int32_t {
     kTransferBeginFile = 2,      // 8
@@ -20,3 +22,5 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
 // Commands 8 to 14 on the context in *variable; text is the file or record
 // text (a Pascal string) of the operations that take one.
 int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* text);
+
+}  // namespace lathe

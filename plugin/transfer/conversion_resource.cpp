@@ -4,7 +4,7 @@
 #include "host/records.h"
 #include "host/toolbox.h"
 
-namespace transfer {
+namespace lathe::transfer {
 
 constexpr FourCC kConversionType = fourCC("CONV");
 constexpr int16_t kConversionID = 15000;
@@ -20,4 +20,4 @@ void loadConversionTable(ConversionTable& table) {
     if (h) TbReleaseResource(h);
 }
 
-}  // namespace transfer
+}  // namespace lathe::transfer

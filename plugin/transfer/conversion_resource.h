@@ -2,11 +2,11 @@
 #pragma once
 #include "transfer/conversion_table.h"
 
-namespace transfer {
+namespace lathe::transfer {
 
 // The table from resource "CONV" 15000, looked for through the resource
 // chain, when it is exactly 256 bytes long; the identity table otherwise.
 // The resource is released again: no Handle of it is kept.
 void loadConversionTable(ConversionTable& table);
 
-}  // namespace transfer
+}  // namespace lathe::transfer

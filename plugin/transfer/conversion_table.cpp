@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace transfer {
+namespace lathe::transfer {
 
 void setIdentity(ConversionTable& table) {
     for (int i = 0; i < 256; ++i) table.map[i] = static_cast<uint8_t>(i);
@@ -16,4 +16,4 @@ void setFromResource(ConversionTable& table, const uint8_t* bytes, int32_t size)
         setIdentity(table);
 }
 
-}  // namespace transfer
+}  // namespace lathe::transfer

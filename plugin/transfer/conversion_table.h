@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace transfer {
+namespace lathe::transfer {
 
 struct ConversionTable {
     uint8_t map[256];
@@ -16,4 +16,4 @@ void setIdentity(ConversionTable& table);
 // identity table for any other size (a null or empty resource included).
 void setFromResource(ConversionTable& table, const uint8_t* bytes, int32_t size);
 
-}  // namespace transfer
+}  // namespace lathe::transfer

@@ -1,12 +1,12 @@
 // The transfer format's ByteSink over a document stream: the files of a set
-// are documents of the plug-in, opened with OpenDocumentAt and written
+// are documents of the plug-in, opened with openDocumentAt and written
 // through the stream layer's buffer.
 #pragma once
 #include "documents/open_document.h"
 #include "documents/stream.h"
 #include "transfer/byte_sink.h"
 
-namespace transfer {
+namespace lathe::transfer {
 
 using DocumentStream = Stream;
 
@@ -34,4 +34,4 @@ inline bool closeFailed(DocumentStream*& stream) {
     return failed;
 }
 
-}  // namespace transfer
+}  // namespace lathe::transfer

@@ -5,7 +5,7 @@
 
 #include "transfer/byte_sink.h"
 
-namespace transfer {
+namespace lathe::transfer {
 
 struct MemorySink : ByteSink {
     std::string bytes;
@@ -20,4 +20,4 @@ struct MemorySink : ByteSink {
     void rewind() override { position = 0; }
 };
 
-}  // namespace transfer
+}  // namespace lathe::transfer

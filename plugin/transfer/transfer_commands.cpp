@@ -12,6 +12,8 @@
 #include "transfer/transfer_context.h"
 #include "transfer/transfer_format.h"
 
+namespace lathe {
+
 namespace transfer {
 namespace {
 
@@ -26,7 +28,7 @@ DocumentStream* openSetFile(const TransferContext& context, const char* name) {
     size_t n = std::strlen(name);
     pascalName[0] = static_cast<uint8_t>(n);
     std::memcpy(pascalName + 1, name, n);
-    return OpenDocumentAt(context.volume, context.directory, pascalName, kOpenCreateEmptyReadWrite);
+    return openDocumentAt(context.volume, context.directory, pascalName, kOpenCreateEmptyReadWrite);
 }
 
 // The folder the path names: its volume and its own directory ID. Only an
@@ -212,3 +214,5 @@ int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* te
     TbUnlockHandle(h);
     return result;
 }
+
+}  // namespace lathe

@@ -10,25 +10,26 @@
 #include <sstream>
 
 #include "testing/plugin_fixture.h"
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/resources.h"
 #include "tools/transfer_check/set_checker.h"
 
+namespace lathe {
+
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
+using toolbox::testing::valueOf;
 
-constexpr int kOpen = 7, kBegin = 8, kAdd = 9, kEnd = 10, kBeginSum = 11, kAddSum = 12, kEndSum = 13, kClose = 14;
+constexpr const char *kOpen = "TransferOpen", *kBegin = "TransferBeginFile", *kAdd = "TransferAddRecord",
+                      *kEnd = "TransferEndFile", *kBeginSum = "TransferBeginSumFile", *kAddSum = "TransferAddSumRecord",
+                      *kEndSum = "TransferEndSumFile", *kClose = "TransferClose";
+// The commands that work on an open set.
+constexpr const char* kOnASet[] = {kBegin, kAdd, kEnd, kBeginSum, kAddSum, kEndSum, kClose};
 
-// A Pascal string argument.
-struct Str {
-    uint8_t bytes[256];
-    Str(const std::string& s = "") {
-        std::memset(bytes, '#', sizeof bytes);  // what lies past the text must not matter
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-};
+// Pascal string arguments: what lies past the text must not matter.
+using Str = toolbox::testing::PaddedPascalString;
 
 std::string spaces(size_t n) { return std::string(n, ' '); }
 std::string zeros(size_t n) { return std::string(n, '\0'); }
@@ -36,19 +37,19 @@ std::string zeros(size_t n) { return std::string(n, '\0'); }
 class TransferCommands : public harness::PluginTest {
 protected:
     void TearDown() override {
-        if (set) call(kClose, {&set});  // a test that stopped early leaves no open file behind
+        if (set) callNamed(kClose, {&set});  // a test that stopped early leaves no open file behind
         PluginTest::TearDown();
     }
 
     int32_t open(const std::string& head = "ABC", const std::string& path = "") {
         Str h(head), p(path.empty() ? folder.path() : path);
-        return call(kOpen, {&set, h.bytes, p.bytes});
+        return callNamed(kOpen, {&set, h.bytes, p.bytes});
     }
-    int32_t run(int selector, const std::string& text = "") {
+    int32_t run(const char* command, const std::string& text = "") {
         Str t(text);
-        return call(selector, {&set, t.bytes});
+        return callNamed(command, {&set, t.bytes});
     }
-    int32_t close() { return call(kClose, {&set}); }
+    int32_t close() { return callNamed(kClose, {&set}); }
     std::string file(const std::string& name) const { return TempFolder::readFile(folder / name); }
 
     // The checker's verdict on the folder; its report on failure.
@@ -77,8 +78,7 @@ TEST_F(TransferCommands, OpenAndCloseAtOnce) {
     EXPECT_EQ(set, 0u);
     EXPECT_EQ(file("DV01"), "ABC   GHIJKLMNOPQRSTUV " + zeros(4) + spaces(37) + zeros(128));
     expectSound();
-    for (int selector = kBegin; selector <= kClose; ++selector)
-        EXPECT_EQ(run(selector, "x"), -50) << "selector " << selector << " after the set was closed";
+    for (const char* command : kOnASet) EXPECT_EQ(run(command, "x"), -50) << command << " after the set was closed";
 }
 
 TEST_F(TransferCommands, EmptyPlainFile) {
@@ -161,7 +161,7 @@ TEST_F(TransferCommands, PlainAndSummedOpenTogether) {
         SCOPED_TRACE(plainFirst ? "plain finished first" : "summed finished first");
         TempFolder other;
         Str h("HEAD"), p(other.path());
-        ASSERT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), 0);
+        ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
         ASSERT_EQ(run(kBegin, "PLAIN"), 0);
         ASSERT_EQ(run(kBeginSum, "SUMMED"), 0);
         ASSERT_EQ(run(kAdd, "plain record"), 0);
@@ -193,7 +193,7 @@ TEST_F(TransferCommands, CloseFinishesOpenDataFiles) {
 
 TEST_F(TransferCommands, WrongStatesChangeNothing) {
     ASSERT_EQ(open(), 0);
-    for (int selector : {kAdd, kEnd, kAddSum, kEndSum}) EXPECT_EQ(run(selector, "1"), -50) << "selector " << selector;
+    for (const char* command : {kAdd, kEnd, kAddSum, kEndSum}) EXPECT_EQ(run(command, "1"), -50) << command;
     ASSERT_EQ(run(kBegin, "P"), 0);
     ASSERT_EQ(run(kBeginSum, "S"), 0);
     EXPECT_EQ(run(kBegin, "P"), -50) << "a second plain file while one is open";
@@ -227,21 +227,21 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
     uint32_t stale = set;
     {
         uint32_t copy = set;
-        ASSERT_EQ(call(kClose, {&copy}), 0);
+        ASSERT_EQ(callNamed(kClose, {&copy}), 0);
         EXPECT_EQ(copy, 0u);
     }
     const uint32_t values[] = {0, 1, 0x12345679, 0x12345678, 0xFFFFFFFF, stale,
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(other)),
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(shortOne)),
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(forged)),
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(signedShort)),
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(signedGarbage)),
-                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(signedNull))};
+                               valueOf(other),
+                               valueOf(shortOne),
+                               valueOf(forged),
+                               valueOf(signedShort),
+                               valueOf(signedGarbage),
+                               valueOf(signedNull)};
     for (uint32_t value : values) {
-        for (int selector = kBegin; selector <= kClose; ++selector) {
+        for (const char* command : kOnASet) {
             uint32_t variable = value;
             Str text("1");
-            EXPECT_EQ(call(selector, {&variable, text.bytes}), -50) << "selector " << selector << ", value " << value;
+            EXPECT_EQ(callNamed(command, {&variable, text.bytes}), -50) << command << ", value " << value;
             EXPECT_EQ(variable, value) << "the variable is left alone";
         }
     }
@@ -257,7 +257,7 @@ TEST_F(TransferCommands, MissingFolderCreatesNothing) {
         SCOPED_TRACE(path);
         set = 0x12345678;
         Str h("ABC"), p(path);
-        EXPECT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), -120);
+        EXPECT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), -120);
         EXPECT_EQ(set, 0u);
     }
     TempFolder::writeFile(folder / "plainfile", "x");
@@ -353,7 +353,7 @@ TEST_F(TransferCommands, RandomSetsFollowTheBlockRule) {
         SCOPED_TRACE("round " + std::to_string(round));
         TempFolder target;
         Str h("RND"), p(target.path());
-        ASSERT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), 0);
+        ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
         DataFileModel kinds[2];
         kinds[1].summed = true;
         std::vector<DataFileModel> finished;
@@ -410,7 +410,7 @@ protected:
         ASSERT_EQ(TbResError(), 0);
     }
     void TearDown() override {
-        if (set) call(kClose, {&set});
+        if (set) callNamed(kClose, {&set});
         if (resFile > 0) TbCloseResFile(resFile);
         TransferCommands::TearDown();
     }
@@ -443,7 +443,7 @@ TEST_F(TransferConversion, OtherSizesLeaveTextsUnchanged) {
         useTable(std::string(size, 'Q'));
         TempFolder other;
         Str h("abc"), p(other.path());
-        ASSERT_EQ(call(kOpen, {&set, h.bytes, p.bytes}), 0);
+        ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
         ASSERT_EQ(run(kBegin, "f"), 0);
         ASSERT_EQ(run(kAdd, "rec"), 0);
         ASSERT_EQ(close(), 0);
@@ -464,7 +464,7 @@ TEST_F(TransferCommands, AllocationFailures) {
         TempFolder target;
         TbTestFailAllocation(n);
         Str h("ABC"), p(target.path());
-        int32_t opened = call(kOpen, {&set, h.bytes, p.bytes});
+        int32_t opened = callNamed(kOpen, {&set, h.bytes, p.bytes});
         if (opened != 0) {
             EXPECT_EQ(set, 0u);
         } else {
@@ -473,16 +473,18 @@ TEST_F(TransferCommands, AllocationFailures) {
             run(kBeginSum, "S");
             run(kAddSum, "1.5");
             run(kEnd);
-            call(kClose, {&set});
+            callNamed(kClose, {&set});
             std::ostringstream report;
             EXPECT_TRUE(transfer_check::checkTransferSet(target.path(), report, nullptr)) << report.str();
         }
         bool injected = TbTestPendingFailure() == 0;
         TbTestFailAllocation(0);
-        if (set) call(kClose, {&set});
+        if (set) callNamed(kClose, {&set});
         EXPECT_EQ(set, 0u);
         if (!injected) break;
     }
 }
 
 }  // namespace
+
+}  // namespace lathe

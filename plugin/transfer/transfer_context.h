@@ -11,7 +11,7 @@
 #include "transfer/document_sink.h"
 #include "transfer/transfer_records.h"
 
-namespace transfer {
+namespace lathe::transfer {
 
 constexpr uint32_t kTransferSignature = fourCC("DATV");
 static_assert(~kTransferSignature == 0xBBBEABA9u);
@@ -31,4 +31,4 @@ struct TransferContext {
 static_assert(offsetof(TransferContext, signature) == 0);
 static_assert(sizeof(SummaryFile) == 3 * kRecordSize);
 
-}  // namespace transfer
+}  // namespace lathe::transfer

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace transfer {
+namespace lathe::transfer {
 namespace {
 
 const uint8_t kZeros[kBlockSize] = {};
@@ -269,4 +269,4 @@ void dataFileName(uint16_t sequence, char (&name)[6]) {
     std::snprintf(name, sizeof name, "DE%03u", sequence > 999 ? 0u : static_cast<unsigned>(sequence));
 }
 
-}  // namespace transfer
+}  // namespace lathe::transfer

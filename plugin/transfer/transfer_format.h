@@ -9,7 +9,7 @@
 #include "transfer/conversion_table.h"
 #include "transfer/transfer_records.h"
 
-namespace transfer {
+namespace lathe::transfer {
 
 // Summary record 1 from the head text, with '*' at position 22 and the
 // counter at 0. Positions the text does not reach are spaces, except that
@@ -61,4 +61,4 @@ void writeSummaryFile(ByteSink& sink, const SummaryFile& summary);
 // digits, "DE000" above 999. As a C string of five characters.
 void dataFileName(uint16_t sequence, char (&name)[6]);
 
-}  // namespace transfer
+}  // namespace lathe::transfer

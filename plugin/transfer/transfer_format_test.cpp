@@ -8,22 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "transfer/memory_sink.h"
 
-namespace transfer {
+namespace lathe::transfer {
 namespace {
 
-// A Pascal string in a 256-byte buffer whose unused part holds garbage, so
-// that reading past the text's length shows.
-struct Text {
-    uint8_t bytes[256];
-    explicit Text(const std::string& s) {
-        std::memset(bytes, '#', sizeof bytes);
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-    operator const uint8_t*() const { return bytes; }
-};
+using Text = toolbox::testing::PaddedPascalString;
 
 std::string bytesOf(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
 std::string spaces(size_t n) { return std::string(n, ' '); }
@@ -348,4 +339,4 @@ TEST(TransferConversionTable, OnlyA256ByteResourceCounts) {
 }
 
 }  // namespace
-}  // namespace transfer
+}  // namespace lathe::transfer

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace transfer {
+namespace lathe::transfer {
 
 constexpr int kRecordSize = 64;
 constexpr int kBlockSize = 256;
@@ -145,4 +145,4 @@ static_assert(offsetof(SumFileHead, y) == 79);
 constexpr int kRecordLimit = 250;
 constexpr int kTrailerRoom = 15;
 
-}  // namespace transfer
+}  // namespace lathe::transfer

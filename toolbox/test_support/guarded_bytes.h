@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolbox_testing {
+namespace toolbox::testing {
 
 class GuardedBytes {
 public:
@@ -86,4 +86,4 @@ private:
     uint32_t state_;
 };
 
-}  // namespace toolbox_testing
+}  // namespace toolbox::testing

@@ -8,7 +8,7 @@
 #include "toolbox/offscreen.h"
 #include "toolbox/pictures.h"
 
-namespace toolbox_testing {
+namespace toolbox::testing {
 
 // Answers the first error: of the world, the picture or a drawing.
 inline OSErr drawPixelsOffscreen(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
@@ -37,4 +37,4 @@ inline OSErr drawPixelsOffscreen(int32_t width, int32_t height, const std::vecto
     return err;
 }
 
-}  // namespace toolbox_testing
+}  // namespace toolbox::testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace toolbox_testing {
+namespace toolbox::testing {
 
 class TempFolder {
 public:
@@ -115,4 +115,4 @@ private:
     std::string path_;
 };
 
-}  // namespace toolbox_testing
+}  // namespace toolbox::testing

@@ -29,7 +29,7 @@ bool writeFaceTable(const std::vector<HostFace>& faces, const std::vector<std::s
     std::string& s = *out;
     s.clear();
     for (const std::string& line : header) s += "// " + line + "\n";
-    s += "// Do not edit: the build writes it anew.\n#include \"font_faces.h\"\n\nnamespace tb {\nnamespace {\n";
+    s += "// Do not edit: the build writes it anew.\n#include \"font_faces.h\"\n\nnamespace toolbox {\nnamespace {\n";
     char line[160];
     for (const HostFace& f : faces) {
         std::vector<uint8_t> bitmap;
@@ -61,7 +61,7 @@ bool writeFaceTable(const std::vector<HostFace>& faces, const std::vector<std::s
                       f.descent, f.leading, f.widMax, f.pixelSize, f.pixelSize);
         s += line;
     }
-    std::snprintf(line, sizeof line, "};\nconst int32_t kFaceCount = %d;\n\n}  // namespace tb\n",
+    std::snprintf(line, sizeof line, "};\nconst int32_t kFaceCount = %d;\n\n}  // namespace toolbox\n",
                   static_cast<int>(faces.size()));
     s += line;
     return true;

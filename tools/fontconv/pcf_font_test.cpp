@@ -65,13 +65,13 @@ TEST(PcfFont, DamagedFilesAreRefusedWithinTheirBytes) {
     PcfFont font;
     std::string error;
     for (size_t n = 0; n < good.size(); ++n) {
-        toolbox_testing::GuardedBytes cut(std::string_view(good).substr(0, n));
+        toolbox::testing::GuardedBytes cut(std::string_view(good).substr(0, n));
         ASSERT_TRUE(cut.ok());
         EXPECT_FALSE(readPcf(cut.view(), &font, &error)) << "cut at " << n;
     }
-    toolbox_testing::Mutator m(4099);
+    toolbox::testing::Mutator m(4099);
     for (int round = 0; round < 3000; ++round) {
-        toolbox_testing::GuardedBytes bytes(m.mutate(good));
+        toolbox::testing::GuardedBytes bytes(m.mutate(good));
         ASSERT_TRUE(bytes.ok());
         if (!readPcf(bytes.view(), &font, &error)) {
             EXPECT_FALSE(error.empty()) << "round " << round;

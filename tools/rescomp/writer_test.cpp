@@ -11,7 +11,7 @@
 
 namespace {
 
-using toolbox_testing::TempFolder;
+using toolbox::testing::TempFolder;
 
 std::vector<rescomp::ResourceSpec> parse(const std::string& text) {
     std::vector<rescomp::ResourceSpec> resources;

@@ -18,7 +18,7 @@
 namespace transfer_check {
 namespace {
 
-using namespace transfer;
+using namespace lathe::transfer;
 namespace fs = std::filesystem;
 
 struct Broken {

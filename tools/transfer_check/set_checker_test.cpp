@@ -10,13 +10,14 @@
 #include <sstream>
 
 #include "host.h"
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "transfer/transfer_format.h"
 
 namespace {
 
-using namespace transfer;
-using toolbox_testing::TempFolder;
+using namespace lathe::transfer;
+using toolbox::testing::TempFolder;
 
 std::string readIn(const TempFolder& folder, const std::string& name) { return TempFolder::readFile(folder / name); }
 void writeIn(const TempFolder& folder, const std::string& name, const std::string& bytes) {
@@ -34,14 +35,7 @@ struct FileSink : ByteSink {
     void rewind() override { std::fseek(file, 0, SEEK_SET); }
 };
 
-struct Pascal {
-    uint8_t bytes[256] = {};
-    Pascal(const std::string& s) {
-        bytes[0] = static_cast<uint8_t>(s.size());
-        std::memcpy(bytes + 1, s.data(), s.size());
-    }
-    operator const uint8_t*() const { return bytes; }
-};
+using Pascal = toolbox::testing::PascalString;
 
 // A set of two plain files and a summed one, with records that meet every
 // case of the block rule, written by the format's own operations.

@@ -107,7 +107,7 @@ void echoArea(void** p, int32_t* result) {
         case 21: {
             b.name[0] = 10;
             std::memcpy(b.name + 1, "EchoMethod", 10);
-            callHost(117, &b);
+            callHost(kHostMethodReference, &b);
             if (b.result != 0) {
                 e.message = b.result;
                 break;
@@ -119,11 +119,11 @@ void echoArea(void** p, int32_t* result) {
             records[1].longValue = e.message;
             b.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list));
             b.value276 = 1;
-            callHost(-118, &b);  // the host frees the list
+            callHost(kHostCallMethod, &b);  // the host frees the list
             break;
         }
-        case 87:
-        case 88:
+        case kHostPauseProcess:
+        case kHostResumeProcess:
             b.value272 = e.message;
             callHost(e.what, &b);
             e.message = b.result;

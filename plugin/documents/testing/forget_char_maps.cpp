@@ -2,4 +2,8 @@
 
 #include "documents/character_map_cache.h"
 
-void ForgetCharMaps() { charMapCache.loadedFlags = 0; }
+namespace lathe {
+
+void forgetCharMaps() { charMapCache.loadedFlags = 0; }
+
+}  // namespace lathe

@@ -3,4 +3,8 @@
 // would, so each test finds the maps its own resource file holds.
 #pragma once
 
-void ForgetCharMaps();
+namespace lathe {
+
+void forgetCharMaps();
+
+}  // namespace lathe

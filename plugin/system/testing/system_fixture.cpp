@@ -8,7 +8,7 @@
 
 #include "toolbox/resources.h"
 
-namespace systemtest {
+namespace lathe::testing {
 
 std::string readFile(const std::string& path) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -111,8 +111,8 @@ void SystemTest::SetUp() {
     CreateDirectoryA(folder.c_str(), nullptr);
     temporary = folder + "temporary\\";
     CreateDirectoryA(temporary.c_str(), nullptr);
-    savedTmp = environment("TMP");
-    savedTemp = environment("TEMP");
+    savedTmp_ = environment("TMP");
+    savedTemp_ = environment("TEMP");
     setEnvironment("TMP", temporary.c_str());
     setEnvironment("TEMP", temporary.c_str());
     harness::PluginTest::SetUp();
@@ -121,27 +121,14 @@ void SystemTest::SetUp() {
 void SystemTest::TearDown() {
     harness::PluginTest::TearDown();
     host.reset();  // unloads the plug-in, which may have been loaded from the test's folder
-    setEnvironment("TMP", savedTmp.c_str());
-    setEnvironment("TEMP", savedTemp.c_str());
+    setEnvironment("TMP", savedTmp_.c_str());
+    setEnvironment("TEMP", savedTemp_.c_str());
     removeFolder(folder);
-}
-
-TextParam SystemTest::text(const std::string& bytes) {
-    Handle h = makeHandle(bytes);
-    return TextParam{static_cast<int16_t>(bytes.size()), reinterpret_cast<char**>(h)};
-}
-
-void SystemTest::adopt(const TextParam& p) {
-    uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.text));
-    if (value && std::find(owned.begin(), owned.end(), value) == owned.end()) owned.push_back(value);
 }
 
 int32_t SystemTest::runCommand(TextParam* command, int32_t services, TextParam* input,
                                TextParam* output, TextParam* errors, int32_t noWait) {
-    int32_t answer = call(88, {command, &services, input, output, errors, &noWait});
-    if (output) adopt(*output);
-    if (errors) adopt(*errors);
-    return answer;
+    return callNamed("RunCommand", {command, &services, input, output, errors, &noWait});
 }
 
-}  // namespace systemtest
+}  // namespace lathe::testing

@@ -1,6 +1,6 @@
 // What the tests of the operating-system commands share: a started plug-in
 // whose temporary items folder and scratch files live in a folder of the
-// test's own, text arguments, file helpers and the tests' child program.
+// test's own, file helpers and the tests' child program.
 #pragma once
 #include <windows.h>
 
@@ -10,8 +10,9 @@
 
 #include "lathe/command_params.h"
 #include "testing/plugin_fixture.h"
+#include "testing/text_argument.h"
 
-namespace systemtest {
+namespace lathe::testing {
 
 // Whole-file helpers; readFile answers "" for a missing file.
 std::string readFile(const std::string& path);
@@ -45,15 +46,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A text argument holding `bytes` in a Handle the test owns.
-    TextParam text(const std::string& bytes);
-    // A text argument without a Handle, for outputs.
-    static TextParam noText() { return TextParam{0, nullptr}; }
-    std::string textOf(const TextParam& p) { return bytesOf(reinterpret_cast<Handle>(p.text)); }
-    // Owns a Handle that the plug-in stored in an output argument.
-    void adopt(const TextParam& p);
-
-    // RunCommand (88) with its six arguments.
+    // RunCommand with its six arguments, any of which may be missing.
     int32_t runCommand(TextParam* command, int32_t services, TextParam* input,
                        TextParam* output, TextParam* errors, int32_t noWait = 0);
 
@@ -61,7 +54,7 @@ protected:
     std::string temporary;  // the temporary items folder the plug-in sees, with a trailing backslash
 
 private:
-    std::string savedTmp, savedTemp;
+    std::string savedTmp_, savedTemp_;
 };
 
-}  // namespace systemtest
+}  // namespace lathe::testing
