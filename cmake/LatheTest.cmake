@@ -1,9 +1,20 @@
+# The tests share one precompiled header (cmake/test_headers.h), compiled
+# once in this library; lathe_use_test_headers(TARGET) makes a target built
+# from test sources reuse it (lathe_add_gtest does it for its executables).
+add_library(lathe_test_headers STATIC ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
+target_link_libraries(lathe_test_headers PRIVATE gtest)
+target_precompile_headers(lathe_test_headers PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_headers.h)
+function(lathe_use_test_headers target)
+  target_precompile_headers(${target} REUSE_FROM lathe_test_headers)
+endfunction()
+
 # lathe_add_gtest(NAME SOURCES... [LIBS libs...]): one test executable, one
 # ctest entry (each Wine start is costly, so never one entry per test case).
 function(lathe_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  lathe_use_test_headers(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   lathe_note_answers(${name})

@@ -7,6 +7,7 @@
 
 #include "toolbox_fixture.h"
 #include "test_support/handle_value.h"
+#include "test_support/pascal_string.h"
 
 using toolbox::testing::ToolboxTest;
 
@@ -200,16 +201,14 @@ TEST_F(Drawing, WidthsPastSixteenBitsStopAtTheLimit) {
     // width calls answer the limit, neither a wrapped negative width; so do
     // the character width and the font's metrics.
     const std::string text(255, 'W');
-    uint8_t str[256];
-    str[0] = 255;
-    std::memcpy(str + 1, text.data(), 255);
+    toolbox::testing::PascalString str(text);
     TbTextSize(9);
     const int16_t at9 = static_cast<int16_t>(255 * TbCharWidth('W'));
     const struct { int16_t size; int16_t width; } cases[] = {{9, at9}, {300, 32767}, {32767, 32767}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         TbTextSize(c.size);
-        EXPECT_EQ(TbStringWidth(str), c.width);
+        EXPECT_EQ(TbStringWidth(str.bytes), c.width);
         EXPECT_EQ(TbTextWidth(text.data(), 0, 255), c.width);
         FontInfo info;
         TbGetFontInfo(&info);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -17,11 +18,9 @@ using toolbox::testing::TempFolder;
 class FileIO : public ::testing::Test {
 protected:
     FileSpec location(const std::string& path) {
-        uint8_t name[256];
-        name[0] = static_cast<uint8_t>(path.size());
-        std::memcpy(name + 1, path.data(), path.size());
+        toolbox::testing::PascalString name(path);
         FileSpec s{};
-        OSErr err = TbMakeFileSpec(0, 0, name, &s);
+        OSErr err = TbMakeFileSpec(0, 0, name.bytes, &s);
         EXPECT_TRUE(err == 0 || err == -43) << path << ": " << err;
         return s;
     }

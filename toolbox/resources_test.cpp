@@ -9,11 +9,14 @@
 #include <string>
 
 #include "resource_format.h"
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 
 namespace {
+
+using toolbox::testing::PascalString;
 
 using toolbox::ResourceFileContents;
 using toolbox::ResourceRecord;
@@ -22,9 +25,6 @@ using toolbox::testing::TempFolder;
 constexpr FourCC kStrList = 0x53545223;  // "STR#"
 constexpr FourCC kMapC = 0x4D617043;     // "MapC"
 constexpr FourCC kPpat = 0x70706174;     // "ppat"
-
-std::string pstr(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
-const uint8_t* p(const std::string& pascalString) { return reinterpret_cast<const uint8_t*>(pascalString.data()); }
 
 std::string bytesOf(Handle h) {
     if (!h || !*h) return {};
@@ -167,17 +167,17 @@ TEST_F(ResourceFiles, OpenReportsFileErrors) {
 
 TEST_F(ResourceFiles, NamedLookUpIgnoresTheCaseOfLetters) {
     open(makeFile("named.rsrc", {record(kStrList, 200, "x", "Month Names"), record(kStrList, 201, "y")}));
-    Handle h = TbGet1NamedResource(kStrList, p(pstr("MONTH names")));
+    Handle h = TbGet1NamedResource(kStrList, PascalString("MONTH names"));
     ASSERT_NE(h, nullptr);
     int16_t id = 0;
     FourCC type = 0;
-    uint8_t name[256] = {};
-    TbGetResInfo(h, &id, &type, name);
+    PascalString name;
+    TbGetResInfo(h, &id, &type, name.bytes);
     EXPECT_EQ(id, 200);
     EXPECT_EQ(type, kStrList);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Month Names") << "the name as stored";
-    EXPECT_EQ(TbGet1NamedResource(kStrList, p(pstr(""))), nullptr) << "an empty name finds no unnamed resource";
-    EXPECT_EQ(TbGetNamedResource(kMapC, p(pstr("Month Names"))), nullptr) << "names belong to a type";
+    EXPECT_EQ(name.str(), "Month Names") << "the name as stored";
+    EXPECT_EQ(TbGet1NamedResource(kStrList, PascalString("")), nullptr) << "an empty name finds no unnamed resource";
+    EXPECT_EQ(TbGetNamedResource(kMapC, PascalString("Month Names")), nullptr) << "names belong to a type";
     EXPECT_EQ(TbUnique1ID(kStrList), 128);
     EXPECT_EQ(TbCount1Types(), 1);
     EXPECT_EQ(TbCount1Resources(kStrList), 2);
@@ -215,7 +215,7 @@ TEST_F(ResourceFiles, LoadingCanWaitAndPurgedResourcesComeBack) {
 TEST_F(ResourceFiles, ChangesAreWrittenAndReadBack) {
     std::string path = folder.file("changes.rsrc");
     int16_t ref = createAndOpen("changes.rsrc");
-    TbAddResource(handleWith("first"), kStrList, 300, p(pstr("Kept")));
+    TbAddResource(handleWith("first"), kStrList, 300, PascalString("Kept"));
     ASSERT_EQ(TbResError(), 0);
     Handle second = handleWith("second");
     TbAddResource(second, kStrList, 301, nullptr);
@@ -253,9 +253,9 @@ TEST_F(ResourceFiles, ChangesAreWrittenAndReadBack) {
     open(path);
     Handle back = TbGet1Resource(kStrList, 300);
     EXPECT_EQ(bytesOf(back), "fir");
-    uint8_t name[256] = {};
-    TbGetResInfo(back, nullptr, nullptr, name);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Kept");
+    PascalString name;
+    TbGetResInfo(back, nullptr, nullptr, name.bytes);
+    EXPECT_EQ(name.str(), "Kept");
     EXPECT_EQ(TbGet1Resource(kStrList, 301), nullptr);
 }
 
@@ -331,20 +331,20 @@ TEST_F(ResourceFiles, InformationRenamingAndDetaching) {
     std::string path = folder.file("info.rsrc");
     int16_t ref = createAndOpen("info.rsrc");
     TbAddResource(handleWith("a"), kPpat, 128, nullptr);
-    TbAddResource(handleWith("b"), kPpat, 129, p(pstr("Second")));
+    TbAddResource(handleWith("b"), kPpat, 129, PascalString("Second"));
     EXPECT_EQ(TbUnique1ID(kPpat), 130) << "the smallest unused ID from 128";
     Handle second = TbGet1Resource(kPpat, 129);
     EXPECT_EQ(TbHomeResFile(second), ref);
     TbSetResInfo(second, 128, nullptr);
     EXPECT_EQ(TbResError(), kResAddFailed) << "an ID the type already uses";
-    TbSetResInfo(second, 7, p(pstr("Renamed")));
+    TbSetResInfo(second, 7, PascalString("Renamed"));
     EXPECT_EQ(TbResError(), 0);
     TbDetachResource(second);
     EXPECT_EQ(TbResError(), kResAttrErr) << "unwritten bytes stay with the file";
     TbCloseResFile(ref);
 
     open(path);
-    Handle renamed = TbGet1NamedResource(kPpat, p(pstr("renamed")));
+    Handle renamed = TbGet1NamedResource(kPpat, PascalString("renamed"));
     ASSERT_NE(renamed, nullptr);
     int16_t id = 0;
     TbGetResInfo(renamed, &id, nullptr, nullptr);

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "test_support/pascal_string.h"
+
 TEST(TextConversion, IsABijectionThatRoundTrips) {
     std::set<int> images;
     for (int c = 0; c < 256; ++c) {
@@ -44,19 +46,16 @@ TEST(NumberText, DecimalTextBothWays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        uint8_t s[256];
-        TbNumToString(c.value, s);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), c.text);
-        EXPECT_EQ(TbStringToNum(s), c.value);
+        toolbox::testing::PascalString s;
+        TbNumToString(c.value, s.bytes);
+        EXPECT_EQ(s.str(), c.text);
+        EXPECT_EQ(TbStringToNum(s.bytes), c.value);
     }
     const struct { const char* text; int32_t value; } readings[] = {
         {"", 0}, {"+7", 7}, {"-", 0}, {"12ab", 12}, {" 3", 0}, {"4294967301", 5},
     };
     for (const auto& r : readings) {
         SCOPED_TRACE(r.text);
-        uint8_t s[256];
-        s[0] = static_cast<uint8_t>(std::strlen(r.text));
-        std::memcpy(s + 1, r.text, s[0]);
-        EXPECT_EQ(TbStringToNum(s), r.value);
+        EXPECT_EQ(TbStringToNum(toolbox::testing::PascalString(r.text).bytes), r.value);
     }
 }

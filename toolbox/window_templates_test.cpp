@@ -2,6 +2,7 @@
 // a resource file in the chain.
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/resources.h"
 #include "toolbox_fixture.h"
@@ -76,9 +77,9 @@ TEST_F(Templates, WindowsFromTemplatesInFrontOrBehind) {
     EXPECT_FALSE(r->visible);
     EXPECT_TRUE(r->goAwayFlag);
     EXPECT_EQ(r->refCon, 77);
-    uint8_t title[256];
-    TbGetWTitle(front, title);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Progress");
+    toolbox::testing::PascalString title;
+    TbGetWTitle(front, title.bytes);
+    EXPECT_EQ(title.str(), "Progress");
     Rect bounds;
     TbGetWindowBounds(front, &bounds);
     EXPECT_EQ(bounds.left, 50);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "test_support/pascal_string.h"
 #include "toolbox_fixture.h"
 
 using toolbox::testing::ToolboxTest;
@@ -17,17 +18,16 @@ protected:
     static std::string order() {
         std::string out;
         for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(rec(w)->nextWindow)) {
-            uint8_t t[256];
-            TbGetWTitle(w, t);
-            out += std::string(reinterpret_cast<char*>(t + 1), t[0]);
+            toolbox::testing::PascalString t;
+            TbGetWTitle(w, t.bytes);
+            out += t.str();
         }
         return out;
     }
     WindowPtr make(const char* title, bool visible, WindowPtr behind = kInFrontOfAll) {
-        uint8_t t[256] = {static_cast<uint8_t>(std::strlen(title))};
-        std::memcpy(t + 1, title, t[0]);
+        toolbox::testing::PascalString t(title);
         Rect r{50, 50, 150, 250};
-        WindowPtr w = TbNewWindow(&r, t, visible, 0, behind, 1, 0);
+        WindowPtr w = TbNewWindow(&r, t.bytes, visible, 0, behind, 1, 0);
         made_.push_back(w);
         return w;
     }

@@ -9,6 +9,7 @@
 
 #include "documents/descriptors.h"
 #include "host/toolbox.h"
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
 namespace lathe {
@@ -22,11 +23,9 @@ protected:
     // A stream on `name` opened through the Toolbox as the document routines do.
     Stream* open(const std::string& name, const char* mode, bool append = false, int8_t permission = kReadWritePermission) {
         std::string path = dir / name;
-        uint8_t nameBytes[256];
-        nameBytes[0] = static_cast<uint8_t>(path.size());
-        std::memcpy(nameBytes + 1, path.data(), path.size());
+        toolbox::testing::PascalString pathName(path);
         FileSpec location{};
-        EXPECT_EQ(TbMakeFileSpec(0, 0, nameBytes, &location), 0) << path;
+        EXPECT_EQ(TbMakeFileSpec(0, 0, pathName.bytes, &location), 0) << path;
         int16_t ref = 0;
         EXPECT_EQ(TbOpenDataFork(&location, permission, &ref), 0);
         int d = openDescriptor(TbGetFileHandle(ref), append);

@@ -202,9 +202,9 @@ TEST_F(StringLists, NewIdsAndKeptNames) {
     EXPECT_EQ(save(a, 300), 0);
     EXPECT_EQ(listBytes(300), std::string("\x02\x00\x01" "1\x01" "2", 6));
     TbUseResFile(file);
-    uint8_t stored[256] = {0};
-    TbGetResInfo(TbGet1Resource(kStrList, 300), nullptr, nullptr, stored);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(stored + 1), stored[0]), "Months");
+    PascalString stored;
+    TbGetResInfo(TbGet1Resource(kStrList, 300), nullptr, nullptr, stored.bytes);
+    EXPECT_EQ(stored.str(), "Months");
     EXPECT_EQ(TbCount1Resources(kStrList), 3);
 }
 

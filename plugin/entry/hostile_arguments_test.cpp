@@ -24,6 +24,8 @@
 
 #include "host.h"
 #include "lathe/command_params.h"
+#include "test_support/handle_value.h"
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
@@ -87,8 +89,9 @@ std::string sampleFileBytes() {
     return s;
 }
 
-uint32_t valueOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-Handle handleOf(uint32_t v) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(v)); }
+using toolbox::testing::handleOf;
+using toolbox::testing::PascalString;
+using toolbox::testing::valueOf;
 
 // What one call's arguments are made of: Handles made for it, a freed
 // Handle's value, a live Handle that is nobody's object and a live
@@ -133,14 +136,11 @@ public:
     // A live document on the sweep's sample file, closed after the call
     // through DocumentClose: opened for reading, or created for writing.
     uint32_t document(bool forWriting) {
-        uint8_t empty[256] = {0};
-        uint8_t path[256];
         const char* name = forWriting ? kWrittenFile : kSampleFile;
-        path[0] = static_cast<uint8_t>(std::strlen(name));
-        std::memcpy(path + 1, name, path[0]);
+        PascalString empty(""), path(name);
         uint32_t ref = 0;
         int16_t mode = kNamedByPath;
-        int32_t answer = host_.call(forWriting ? 15 : 21, {&ref, empty, &mode, path});
+        int32_t answer = host_.call(forWriting ? 15 : 21, {&ref, empty.bytes, &mode, path.bytes});
         if (answer != 0) ADD_FAILURE() << "the sweep's document on " << name << " did not open: " << answer;
         documents_.push_back(ref);
         return ref;
@@ -149,8 +149,8 @@ public:
     // disposed of after the call through CipherDispose.
     uint32_t cipher() {
         uint32_t context = 0;
-        uint8_t key[256] = {5, 's', 'w', 'e', 'e', 'p'};
-        int32_t answer = host_.call(1, {&context, key});
+        PascalString key("sweep");
+        int32_t answer = host_.call(1, {&context, key.bytes});
         if (answer != 0) ADD_FAILURE() << "the sweep's cipher context was not made: " << answer;
         ciphers_.push_back(context);
         return context;
@@ -160,11 +160,9 @@ public:
     uint32_t transferSet() {
         char folder[MAX_PATH + 1] = {0};
         DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-        uint8_t head[256] = {5, 's', 'w', 'e', 'e', 'p'};
-        uint8_t path[256] = {static_cast<uint8_t>(length < 256 ? length : 0)};
-        std::memcpy(path + 1, folder, path[0]);
+        PascalString head("sweep"), path(length < 256 ? std::string(folder, length) : "");
         uint32_t set = 0;
-        int32_t answer = host_.call(7, {&set, head, path});
+        int32_t answer = host_.call(7, {&set, head.bytes, path.bytes});
         if (answer != 0) ADD_FAILURE() << "the sweep's transfer set in " << folder << " was not opened: " << answer;
         transferSets_.push_back(set);
         return set;
@@ -364,7 +362,7 @@ std::vector<Variant> stringVariants(std::mt19937& rng) {
 void putText(uint8_t* p, int16_t length, uint32_t text) {
     TextParam t;
     t.length = length;
-    t.text = reinterpret_cast<char**>(static_cast<uintptr_t>(text));
+    t.text = handleOf(text);
     std::memcpy(p, &t, sizeof t);
 }
 

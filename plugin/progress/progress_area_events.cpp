@@ -42,6 +42,7 @@ void dispose(Handle h, uint32_t* variable) {
     if (area.note) TbDisposeHandle(area.note);
     area.note = nullptr;
     TbSetHandleState(h, state);
+    takeBackObject(h);
     TbDisposeHandle(h);
     *variable = 0;
 }
@@ -50,6 +51,12 @@ int32_t create(const AreaEvent& event, uint32_t* variable) {
     *variable = 0;
     if (event.when != kCreationTimeField) return kNoGlobals;  // the refusal 4D knows from plug-ins
     Handle h = TbNewHandleClear(sizeof(ProgressArea));
+    // An area the plug-in cannot keep in its list of lent objects (all
+    // kMaxLentObjects places taken) is one it has no room for.
+    if (h && !lendObject(h, kProgressSignature)) {
+        TbDisposeHandle(h);
+        h = nullptr;
+    }
     if (!h) return kResultDone;  // no area, and the form goes on without it
     *variable = handleValue(h);
     int8_t state = TbGetHandleState(h);

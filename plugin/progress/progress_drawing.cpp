@@ -94,7 +94,7 @@ void drawBar(const Rect& r, int32_t length, const Rect* percent) {
 void timeRefresh(ProgressArea& area) {
     if (area.hostMode != kNoHostOperation) return;
     uint32_t now = TbTickCount();
-    if (now - area.timeRefreshTick < 60) return;
+    if (now - area.timeRefreshTick < kTimeRefreshTicks) return;
     area.timeRefreshTick = now;
     TbInvalRect(&kTimeRow);
 }

@@ -30,24 +30,26 @@ protected:
         std::string path = folder + "caf" + e + "\\Lathe.4DX";
         return path;
     }
-    // A reading map that turns Windows 0xE9 into host 0x8E.
-    static std::string readingMap() {
+    // A reading map that turns Windows 0xE9 into host 0x8E. A member, not a
+    // function's result: GCC 12 warns (-Warray-bounds, wrongly) about moving
+    // a returned string into the map list.
+    const std::string readingMap = [] {
         std::string map(128, '\0');
         for (int i = 0; i < 128; ++i) map[i] = static_cast<char>(128 + i);
         map[0xE9 - 128] = '\x8E';
         return map;
-    }
+    }();
 };
 
 TEST_F(PluginPath, IsTheLibrarysOwnFileThroughTheReadingMap) {
-    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap}});
     EXPECT_EQ(pluginPath(), expected('\x8E'));
     EXPECT_EQ(pluginPath(), expected('\x8E')) << "the second call gives the same string";
 }
 
 TEST_F(PluginPath, IsAskedOnceAndKept) {
     EXPECT_EQ(pluginPath(), expected('\xE9')) << "no map: nothing converted";
-    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap()}});
+    testing::ResourceFile maps(folder + "maps.rsrc", {{128, readingMap}});
     EXPECT_EQ(pluginPath(), expected('\xE9')) << "the kept path is not asked for or converted again";
 }
 

@@ -10,12 +10,16 @@
 #include "lathe/command_params.h"
 #include "lathe/host_block.h"
 #include "lathe/init_block.h"
+#include "test_support/handle_value.h"
 #include "toolbox/drawing.h"
 #include "toolbox/memory.h"
 
 namespace {
 
-Handle handleAt(void* p) { return reinterpret_cast<Handle>(static_cast<uintptr_t>(*static_cast<uint32_t*>(p))); }
+using toolbox::testing::handleOf;
+using toolbox::testing::valueOf;
+
+Handle handleAt(void* p) { return handleOf(*static_cast<uint32_t*>(p)); }
 
 // Command 3: answers kind * 1000 + count; writes each element's index (times
 // ten) into numeric arrays, upper-cases string arrays, replaces text element
@@ -24,7 +28,7 @@ int32_t echoArray(ArrayParam* a) {
     int32_t answer = a->kind * 1000 + a->count;
     int32_t n = a->count + 1;
     switch (a->kind) {
-        case 16: {
+        case kLongintArray: {
             TbSetHandleSize(a->data, (n + 1) * 4);
             for (int32_t i = 0; i <= n; ++i) {
                 int32_t v = i * 10;
@@ -32,7 +36,7 @@ int32_t echoArray(ArrayParam* a) {
             }
             break;
         }
-        case 21: {
+        case kStringArray: {
             int16_t w;
             std::memcpy(&w, *a->data, 2);
             int32_t d = (w + 1) & ~1;
@@ -45,18 +49,17 @@ int32_t echoArray(ArrayParam* a) {
             }
             break;
         }
-        case 18: {
-            TbSetHandleSize(a->data, (n + 1) * 6);
-            std::memset(*a->data + 6 * n, 0, 6);
-            uint32_t old;
-            std::memcpy(&old, *a->data + 6 + 2, 4);
-            if (old) TbDisposeHandle(reinterpret_cast<Handle>(static_cast<uintptr_t>(old)));
+        case kTextArray: {
+            constexpr int32_t size = sizeof(TextElement);
+            TbSetHandleSize(a->data, (n + 1) * size);
+            std::memset(*a->data + size * n, 0, size);
+            TextElement first;
+            std::memcpy(&first, *a->data + size, size);
+            if (first.text) TbDisposeHandle(handleOf(first.text));
             Handle fresh = nullptr;
             TbPtrToHandle("new", &fresh, 3);
-            int16_t length = 3;
-            uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fresh));
-            std::memcpy(*a->data + 6, &length, 2);
-            std::memcpy(*a->data + 8, &value, 4);
+            first = TextElement{3, valueOf(fresh)};
+            std::memcpy(*a->data + size, &first, size);
             break;
         }
         default: return -9966;
@@ -81,11 +84,11 @@ void echoArea(void** p, int32_t* result) {
     *result = 0;
     if (e.what == 16) {
         Handle h = TbNewHandleClear(4);
-        variable = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
+        variable = valueOf(h);
         *result = static_cast<int32_t>(e.when);
         return;
     }
-    Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(variable));
+    Handle h = handleOf(variable);
     if (!h) return;
     if (e.what == 17) {
         TbDisposeHandle(h);
@@ -104,7 +107,7 @@ void echoArea(void** p, int32_t* result) {
             TbPaintRect(&area);
             break;
         }
-        case 21: {
+        case kStringArray: {
             b.name[0] = 10;
             std::memcpy(b.name + 1, "EchoMethod", 10);
             callHost(kHostMethodReference, &b);
@@ -117,7 +120,7 @@ void echoArea(void** p, int32_t* result) {
             records[0].kind = 5;
             records[1].kind = 9;
             records[1].longValue = e.message;
-            b.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list));
+            b.handle = valueOf(list);
             b.value276 = 1;
             callHost(kHostCallMethod, &b);  // the host frees the list
             break;
@@ -169,7 +172,7 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
             TbDisposeHandle(old);
             Handle fresh = nullptr;
             TbPtrToHandle("fresh", &fresh, 5);
-            *static_cast<uint32_t*>(p[0]) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fresh));
+            *static_cast<uint32_t*>(p[0]) = valueOf(fresh);
             return;
         }
         case 5:  // EchoReal(real) : real, twice the argument at R*
@@ -187,7 +190,7 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak(text) : longint, leaves a block behind
         case 10: *static_cast<volatile int32_t*>(p[0]) = 1; return;  // EchoCrash(longint), given a null address
         case 11: echoArea(p, result); return;
-        case 21: {  // EchoCareless : longint, leaks its first block when the second cannot be had, and answers 0
+        case kStringArray: {  // EchoCareless : longint, leaks its first block when the second cannot be had, and answers 0
             Handle first = TbNewHandle(16);
             if (!first) {
                 *result = -108;
@@ -204,7 +207,7 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         case 22: {  // EchoMakeBlob(blob) : longint, a new 8-byte BLOB; answers 0 even when none could be made
             Handle fresh = TbNewHandle(8);
             if (Handle old = handleAt(p[0])) TbDisposeHandle(old);
-            *static_cast<uint32_t*>(p[0]) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fresh));
+            *static_cast<uint32_t*>(p[0]) = valueOf(fresh);
             *result = 0;
             return;
         }

@@ -1,0 +1,1 @@
+// The translation unit that compiles cmake/test_headers.h for the tests.
