@@ -99,7 +99,7 @@ protected:
     }
     int32_t setDetails(const std::string& detail, Handle note) {
         PascalString p(detail);
-        TextParam t = harness::textOver(note);
+        TextParam t = harness::testing::textOver(note);
         return command("ProgressSetDetails", {p.bytes, &t});
     }
     void advance(uint32_t ticks) { TbTestAdvanceTicks(ticks); }
@@ -300,7 +300,7 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
     };
     PascalString text("x");
     Handle note = makeHandle("note");
-    TextParam t = harness::textOver(note);
+    TextParam t = harness::testing::textOver(note);
     int32_t n = 1;
     const struct { const char* name; bool string; } commands[] = {
         {"ProgressSetProcess", false}, {"ProgressSetButtons", false}, {"ProgressSetValue", false},
