@@ -1,5 +1,6 @@
 // The progress area procedure: creation and disposal of the object, and the
 // idle, update, mouse-down and other events of the area.
+#include <cassert>
 #include <cstring>
 #include <initializer_list>
 
@@ -36,6 +37,8 @@ void dispose(Handle h, uint32_t* variable) {
     int8_t state = TbGetHandleState(h);
     TbLockHandle(h);
     ProgressArea& area = areaAt(h);
+    assert((area.signature == kProgressSignature || area.signature == 0) &&
+           "only a live area, or one whose creation failed, is disposed of");
     area.signature = kDisposedProgressSignature;
     for (ControlHandle c : {area.pauseButton, area.stopButton, area.continueButton})
         if (c) TbDisposeControl(c);
