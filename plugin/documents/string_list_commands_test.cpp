@@ -323,7 +323,7 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         {"count beyond the data", kIntegerArray, [](ArrayArgument& a) { a.count = 1000; }, -50, -192},
         {"text count beyond the data", kTextArray, [](ArrayArgument& a) { a.count = 1000; }, -50, -50},
         {"negative count", kLongintArray, [](ArrayArgument& a) { a.count = -3; }, -50, -50},
-        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = reinterpret_cast<char**>(0x12345678); }, -50, -50},
+        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = handleOf(0x12345678); }, -50, -50},
         {"a text element that is no Handle", kTextArray, [](ArrayArgument& a) { uint32_t v = 0x00345670; std::memcpy(a.element(1) + 2, &v, 4); }, -50, -192},
         {"string width 0", kStringArray, [](ArrayArgument& a) { std::memset(*a.data, 0, 2); }, -50, -50},
         {"string data without its width", kStringArray, [](ArrayArgument& a) { TbSetHandleSize(a.data, 1); a.count = 0; }, -50, -50},
