@@ -15,11 +15,11 @@
 // without a goal, Reserved79 (79), which answers 0 through a handler call
 // and a call of its command: that is the entry point's cost for every other
 // command.
-// Measured on a loaded machine, four runs pinned to one core: GetVersion
-// 1.9-2.0 times (3.9-6.5 ns against 2.1-3.2 ns), where the handler call
+// Measured on a loaded machine, seven runs pinned to one core: GetVersion
+// 1.9-2.0 times (3.9-6.9 ns against 2.1-3.4 ns), where the handler call
 // made with a copy of the call's record and the out-of-line calls with
 // frames of their own gave 2.3-2.5 times in the same minute; Reserved79
-// 3.1-3.6 times (6.5-11.6 ns), down from 4.0-4.3.
+// 3.1-3.7 times (6.5-12.5 ns), down from 4.0-4.3.
 #include <cstdio>
 
 #include "bench.h"

@@ -4,8 +4,8 @@
 // redraw of the area (one update event of its whole window) against one
 // erase of the whole 320 x 200 window: at most 6 times.
 //
-// Measured on a loaded machine under Wine, pinned to one core, four runs:
-// 5.8-5.9 times (34-38 ns against 5.8-6.6 ns); 9.4-11 times (40-90 ns) in
+// Measured on a loaded machine under Wine, pinned to one core, seven runs:
+// 5.8-6.2 times (34-39 ns against 5.8-6.6 ns); 9.4-11 times (40-90 ns) in
 // the same minute before the changes below. The parts, each measured apart:
 // - the way to the handler: Reserved79, a handler call that does nothing,
 //   is 6.5-11 ns, 1.6-1.9 times GetVersion before any work of its own;
@@ -20,7 +20,9 @@
 //   into the Toolbox of 7-8 ns, of which reading the system's clock is
 //   2.5-2.8 ns; it was 10-11 ns while it divided in 64 bits;
 // - the quick path is inline in ProgressCommand: 37 with the bar keeping
-//   its length costs 21-34 ns in all.
+//   its length costs 21-39 ns in all; the same build without the tick
+//   count's call, 29 ns against 39 ns in the same minute, is still four
+//   times GetVersion (7.2 ns then).
 // The handler call and the tick count alone are about three times
 // GetVersion, so the goal of 2 is out of reach while command 37 checks its
 // area and runs its time refresh at every call. The loop counts without a
