@@ -3,6 +3,19 @@
 // nowhere) and a plain exclusive-or of the buffer with a constant. Goal: the
 // cipher at 0.9 times the bare keystream's rate or better. Then RandomBelow
 // (48) calls per second through the entry point.
+//
+// Measured on a loaded machine (figures moved by a tenth from run to run):
+// finding the context, sizing the BLOB and copying and normalising the state
+// take microseconds of a 14-20 ms pass; the rest is the loop, and both loops
+// are bound by their number of instructions, not by memory. The bare
+// keystream's loop is 38 instructions an output. The cipher's was 40, plus 3
+// to lay the output over the data (load, byte swap, exclusive-or into
+// memory): the state's copy lived in the caller, so the loop reached the
+// table through a register and GCC kept fewer of X and Y in registers;
+// 0.75-0.88 of the keystream's rate. With the copy a local of the loop's own
+// function and the drawing of a block unrolled it is 36 plus 3: 0.84-0.94 in
+// the same minutes, 0.92-0.94 while the machine was quieter. Those 3
+// instructions are the cipher's own work, so the goal stays near the edge.
 #include <cstdio>
 #include <cstring>
 

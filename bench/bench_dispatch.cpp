@@ -6,15 +6,20 @@
 // the current globals, checks the selector's range and that the plug-in is
 // started, and reads the table row; GetVersion, GetVersion2 and Reserved89
 // are answered from their rows (no handler call, no argument reader), and
-// commands are looked at before the event selectors, which like the handler
-// calls run out of line. What remains is about twenty instructions with no
-// call, and the call into the library itself; every check of the entry point
-// is kept. A constant answer is the cheapest row there is, so the run also
-// prints, without a goal, Reserved79 (79), which answers 0 through a
-// handler call: that is the entry point's cost for every other command.
-// Measured on a loaded machine: 1.7-2.1 times (3.7-7.1 ns against
-// 2.2-3.5 ns), where the handler call and the event checks in front of the
-// table gave 3.1-4.6 times.
+// commands are looked at before the event selectors. Events and handler calls
+// run out of line in functions of the entry point's own signature, which it
+// reaches with a jump, so the path for a row's own answer keeps no frame of
+// its own; a handler reads the call's record where the entry point's
+// arguments lie instead of a copy. Every check of the entry point is kept. A
+// constant answer is the cheapest row there is, so the run also prints,
+// without a goal, Reserved79 (79), which answers 0 through a handler call
+// and a call of its command: that is the entry point's cost for every other
+// command.
+// Measured on a loaded machine, seven runs pinned to one core: GetVersion
+// 1.9-2.0 times (3.9-6.9 ns against 2.1-3.4 ns), where the handler call
+// made with a copy of the call's record and the out-of-line calls with
+// frames of their own gave 2.3-2.5 times in the same minute; Reserved79
+// 3.1-3.7 times (6.5-12.5 ns), down from 4.0-4.3.
 #include <cstdio>
 
 #include "bench.h"

@@ -66,7 +66,7 @@ int main() {
                   closeDocument = bench::commandNumber(host, "DocumentClose"),
                   readLine = bench::commandNumber(host, "DocumentReadLine"),
                   writeLine = bench::commandNumber(host, "DocumentWriteLine");
-    harness::ArrayArgument array(kStringArray, kWidth, std::vector<std::string>(kFields));
+    harness::testing::ArrayArgument array(kStringArray, kWidth, std::vector<std::string>(kFields));
 
     bool ok = true;
     auto call = [&](int32_t selector, std::initializer_list<void*> args) {

@@ -17,7 +17,7 @@ int main() {
 
     const int32_t logWrite = bench::commandNumber(host, "LogWrite");
     const std::string message = "order 4711 shipped to the warehouse";
-    harness::TextArgument path(logPath), line(message);
+    harness::testing::TextArgument path(logPath), line(message);
     int32_t zero = 0, timeStamp = 1;
     if (host.call(bench::commandNumber(host, "LogOpen"), {&path, &zero, &zero}) != 0) {
         std::fprintf(stderr, "LogOpen failed for %s\n", logPath.c_str());

@@ -4,25 +4,48 @@
 // redraw of the area (one update event of its whole window) against one
 // erase of the whole 320 x 200 window: at most 6 times.
 //
-// Measured on a loaded machine under Wine (figures moved by about a quarter
-// from run to run): GetVersion is answered from its table row, 5-7 ns.
-// ProgressSetValue's quick path, when the bar keeps its length, is 55-70 ns:
-// the area's validity check is one memory-manager call, 22-24 ns, of which
-// the heap's lock (which the host's threads need) takes 13 ns; the tick
-// count is 10-13 ns, of which reading the system's clock is 3 ns (the 64-bit
-// division replaced by 32-bit ones saved only 1-3 ns, within the noise);
-// the rest is the way through the entry point, the command's row, the
-// protected-handle list and the bar length's division. These two Toolbox
-// calls alone are about 6 times GetVersion, so the goal of 2 is out of reach
-// without dropping the validity check. The path that runs when the length
-// changes invalidates two rows; it took 22 us while every invalidation
-// recombined the update region, and takes under 1 us now that a row already
-// inside it leaves it alone, which is about 1 ns a call in this loop.
-// The redraw measured 5.6 to 10 times its reference from run to run (0.95 to
-// 2.2 ms against 0.11 to 0.36 ms): the loaded machine moves it across the
-// goal, and its parts are not yet measured one by one. Working out the
-// drawable area once per text instead of once per glyph pixel saved about a
-// tenth of it, within that noise, and was left out.
+// Measured on a loaded machine under Wine, pinned to one core, seven runs:
+// 5.8-6.2 times (34-39 ns against 5.8-6.6 ns); 9.4-11 times (40-90 ns) in
+// the same minute before the changes below. The parts, each measured apart:
+// - the way to the handler: Reserved79, a handler call that does nothing,
+//   is 6.5-11 ns, 1.6-1.9 times GetVersion before any work of its own;
+//   command 37 on a variable holding 0, refused at once, 12.5-21 ns;
+// - the validity check was one memory-manager call, 22-24 ns, most of it
+//   the heap's lock; the plug-in now looks the variable's value up in its
+//   own list of the areas it created and has not disposed of, then checks
+//   the master pointer and the signature, with no call: four dependent
+//   loads from the variable's address to the signature word;
+// - the bar's length is compared by multiplications instead of a division;
+// - the tick count, which the time refresh needs at every call, is a call
+//   into the Toolbox of 7-8 ns, of which reading the system's clock is
+//   2.5-2.8 ns; it was 10-11 ns while it divided in 64 bits;
+// - the quick path is inline in ProgressCommand: 37 with the bar keeping
+//   its length costs 21-39 ns in all; the same build without the tick
+//   count's call, 29 ns against 39 ns in the same minute, is still four
+//   times GetVersion (7.2 ns then).
+// The handler call and the tick count alone are about three times
+// GetVersion, so the goal of 2 is out of reach while command 37 checks its
+// area and runs its time refresh at every call. The loop counts without a
+// division of its own, which would add 4 ns to every call. The path that
+// runs when the length changes invalidates two rows; it took 22 us while
+// every invalidation recombined the update region, and takes under 1 us now
+// that a row already inside it leaves it alone, about 1 ns a call here.
+// The redraw, taken apart on a loaded machine (the erase of the window is
+// 28-55 us): it was 13-16 times the erase (2.0-2.3 ms) while every box drawn
+// during an update worked out the drawable area anew (the three buttons'
+// titles, a box per glyph pixel: 1 ms), the buffer took fresh memory of the
+// window's size and whitened it (0.2 ms), and every pixel went through a
+// call with its own bounds checks (the buffer's copies 0.3 ms each way, the
+// eleven erases 0.4 ms). Fills and copies now go a row at a time, the
+// drawable area is kept while the clip, origin and update region stay, a
+// glyph's ink is drawn a run at a time, the buffer keeps its storage and
+// takes its first pixels from the window without whitening them, and the
+// area no longer erases rows that its panel's erase has just cleared. What
+// is left: two erases of the whole window (the host's before the update
+// event, the panel's in its buffer), about one reference each; the buffer's
+// two copies, 10-11 us each; the rows that the time and bar drawing erase,
+// 6 us; the three buttons, 3.4 us each; the update region's bookkeeping in
+// the host's event loop, 7 us; the texts, 1-2 us. Measured 3.6-3.7 times.
 #include <cstdio>
 
 #include "bench.h"
@@ -52,7 +75,7 @@ int main() {
     auto calls = bench::compare({
         [&](long n) {
             for (long i = 0; i < n; ++i) {
-                current = (current + 1) % total;
+                if (++current == total) current = 0;  // no division of the loop's own
                 dispatch(37, setValue, dataHandle, &result);
             }
         },

@@ -37,7 +37,7 @@ int main() {
     if (!bench::startPlugin(host)) return 1;
     const char command[] = "exit 0";
     const int32_t runCommand = bench::commandNumber(host, "RunCommand");
-    harness::TextArgument commandText(command), none;
+    harness::testing::TextArgument commandText(command), none;
     int32_t services = 0, noWait = 0;
     int32_t answer = -1;
     bool bareFailed = false;

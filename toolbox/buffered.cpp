@@ -1,5 +1,7 @@
 // Buffered drawing: a stack of buffer ports, each over a rectangle of its
 // target, in the target's own local coordinates.
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "port_state.h"
@@ -22,9 +24,12 @@ std::vector<Buffer>& buffers() {
 // Copies the pixels of `from` that lie in `area` (local coordinates shared by
 // both ports) into `to`, within the destination's port and clip.
 void copyArea(PortState& from, PortState& to, const Box& area) {
-    forEachPixel(to, area, [&from](int32_t h, int32_t v, uint32_t& p) {
-        int32_t x = h - from.originH, y = v - from.originV;
-        if (x >= 0 && y >= 0 && x < from.width && y < from.height) p = from.pixels[static_cast<size_t>(y) * from.width + x];
+    forEachRun(to, area, [&from](int32_t v, int32_t left, int32_t right, uint32_t* row) {
+        int32_t y = v - from.originV;
+        int32_t first = std::max(left, from.originH), end = std::min(right, from.originH + from.width);
+        if (y < 0 || y >= from.height || first >= end) return;
+        std::memcpy(row + (first - left), &from.pixels[static_cast<size_t>(y) * from.width + (first - from.originH)],
+                    4 * static_cast<size_t>(end - first));
     });
 }
 
@@ -50,7 +55,11 @@ TB_API OSErr TbBeginBufferedDrawing(const Rect* r) {
         setQDError(TbMemError());
         return TbMemError();
     }
-    PortState* b = registerPort(record, kBufferPort, *r);
+    // A buffer inside its target's pixels takes every pixel from the target.
+    Box area = boxOf(*r);
+    bool inside = area.top >= target->originV && area.left >= target->originH &&
+                  area.bottom <= target->originV + target->height && area.right <= target->originH + target->width;
+    PortState* b = registerPort(record, kBufferPort, *r, inside ? FirstPixels::Unwritten : FirstPixels::White);
     if (!b) {
         TbDisposePtr(reinterpret_cast<Ptr>(record));
         setQDError(kMemFullErr);
@@ -66,7 +75,7 @@ TB_API OSErr TbBeginBufferedDrawing(const Rect* r) {
     b->penV = target->penV;
     b->globalH = target->globalH + (r->left - target->originH);
     b->globalV = target->globalV + (r->top - target->originV);
-    copyArea(*target, *b, boxOf(*r));  // the buffer's clip is still wide open
+    copyArea(*target, *b, area);  // the buffer's clip is still wide open
     b->clip = target->clip;
     buffers().push_back({target->record, record});
     setCurrentPort(record);

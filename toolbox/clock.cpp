@@ -2,9 +2,11 @@
 // a manual one that tests and method scripts move, so time-dependent commands
 // are tested without waiting.
 #include "toolbox/clock.h"
-#include "toolbox/testing.h"
 
 #include <windows.h>
+
+#include "clock_ticks.h"
+#include "toolbox/testing.h"
 
 namespace {
 bool manualClock = false;
@@ -14,7 +16,7 @@ uint32_t doubleClickTicks = 30;  // half a second
 
 TB_API uint32_t TbTickCount(void) {
     if (manualClock) return manualTicks;
-    return static_cast<uint32_t>(GetTickCount64() * 60 / 1000);
+    return toolbox::ticksOfMilliseconds(GetTickCount64());
 }
 
 TB_API uint32_t TbDoubleClickTicks(void) { return doubleClickTicks; }

@@ -411,6 +411,37 @@ TEST_F(Drawing, BufferedDrawingReachesTheWindowAtItsEnd) {
     EXPECT_EQ(now, w) << "without a buffer the window stays current";
 }
 
+// Each buffer starts from the window's pixels, and white where it reaches
+// beyond the window, whatever the buffers before it held.
+TEST_F(Drawing, BufferedDrawingStartsFromTheWindowEveryTime) {
+    WindowPtr w = window(6, 4);
+    paint(0xFF0000, Rect{0, 0, 2, 6});
+    const struct {
+        Rect area;
+        const char* why;
+        std::string expected;
+    } cases[] = {
+        {{0, 0, 4, 6}, "the whole window", rows({"rrrrrr", "rrrrrr", "......", "......"})},
+        {{0, 0, 4, 6}, "the same size again", rows({"rrrrrr", "rrrrrr", "......", "......"})},
+        {{1, 2, 5, 8}, "reaching beyond the window", rows({"rrrr..", "......", "......", "......"})},
+        {{-1, -1, 3, 5}, "reaching before the window", rows({"......", ".rrrrr", ".rrrrr", "......"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_EQ(TbBeginBufferedDrawing(&c.area), 0);
+        GrafPtr buffer;
+        TbGetPort(&buffer);
+        EXPECT_EQ(picture(buffer), c.expected);
+        paint(0x0000FF, c.area);  // left in the buffer's storage when it ends
+        Rect all{-10, -10, 10, 10};
+        TbClipRect(&all);
+        ASSERT_EQ(TbEndBufferedDrawing(), 0);
+        paint(0xFFFFFF, Rect{0, 0, 4, 6});
+        paint(0xFF0000, Rect{0, 0, 2, 6});
+    }
+    EXPECT_EQ(picture(w), rows({"rrrrrr", "rrrrrr", "......", "......"}));
+}
+
 TEST_F(Drawing, NothingHappensWithoutACurrentPort) {
     WindowPtr w = window(4, 4);
     TbDisposeWindow(w);

@@ -66,11 +66,16 @@ void drawText(PortState& s, const uint8_t* text, int32_t count) {
         int32_t w = g.advance * m.scale + extra;
         if (s.mode == kSrcCopy) fillBox(s, Box{s.penV - m.ascent, s.penH, s.penV + m.descent, s.penH + w}, bg);
         const int32_t top = s.penV - g.ascent * m.scale, left = s.penH + g.left * m.scale;
+        // Each run of ink pixels in a row of the glyph is one box: the same
+        // pixels as a box per ink pixel, since every box is filled alike.
         for (int32_t y = 0; y < g.height; ++y)
             for (int32_t x = 0; x < g.width; ++x) {
                 if (!pixelAt(f, g, x, y)) continue;
-                fillBox(s, Box{top + y * m.scale, left + x * m.scale, top + (y + 1) * m.scale, left + (x + 1) * m.scale + extra},
+                int32_t end = x + 1;
+                while (end < g.width && pixelAt(f, g, end, y)) ++end;
+                fillBox(s, Box{top + y * m.scale, left + x * m.scale, top + (y + 1) * m.scale, left + end * m.scale + extra},
                         fg);
+                x = end;
             }
         s.penH += w;
     }

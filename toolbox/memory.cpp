@@ -8,6 +8,7 @@
 
 #include "resource_hooks.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,7 @@ bool allocationAllowed(Heap& hp) {
                     s.capacity = 0;
                     continue;
                 }
+                assert(s.size <= s.capacity && "a block's bytes fit its place");
                 char* moved = rawAllocate(s.capacity);
                 if (!moved) continue;
                 std::memcpy(moved, s.master, static_cast<size_t>(s.size) + kGuardSize);
@@ -161,6 +163,7 @@ Slot* takeSlot(Heap& hp) {
     }
     Slot* s = hp.freeSlots.front();
     hp.freeSlots.pop_front();
+    assert(s->inUse == kSlotFree && !s->master && "the free list holds only free slots");
     return s;
 }
 
@@ -276,7 +279,9 @@ void disposeSlot(Heap& hp, Slot* s) {
         checkGuard(hp, s->master, s->size, s->serial);
         rawFree(s->master, s->capacity, kFreedByte);
     }
+    assert(s->inUse != kSlotFree && "a slot is disposed of once");
     if (s->inUse == kSlotInUse) --hp.liveHandles;
+    assert(hp.liveHandles >= 0);
     *s = Slot{};
     hp.freeSlots.push_back(s);
     hp.lastError = kNoErr;

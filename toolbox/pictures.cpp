@@ -4,6 +4,7 @@
 #include "toolbox/pictures.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,7 +44,10 @@ struct Image {
 class Reader {
 public:
     Reader(const uint8_t* data, size_t size) : p_(data), size_(size) {}
-    bool has(size_t n) const { return n <= size_ - pos_; }  // pos_ never passes size_
+    bool has(size_t n) const {
+        assert(pos_ <= size_ && "every read checks has() first, so the position never passes the end");
+        return n <= size_ - pos_;
+    }
     uint8_t u8() { return has(1) ? p_[pos_++] : (fail_ = true, 0); }
     uint16_t u16() {
         if (!has(2)) return fail_ = true, 0;

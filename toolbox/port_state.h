@@ -29,6 +29,14 @@ struct PortState {
     bool updating = false;
     RectList updatingRgn;
     int32_t globalH = 0, globalV = 0;  // global position of the top-left pixel
+    // The drawable area during an update (see drawableArea) and what it was
+    // worked out from: text draws a box per glyph pixel, and working the
+    // area out again for each of them cost more than the drawing.
+    struct {
+        bool known = false;
+        RectList area, clip, updatingRgn;
+        int32_t originH = 0, originV = 0;
+    } drawable;
 };
 
 // The state of a live port, or null for any other value.
@@ -37,8 +45,11 @@ PortState* portOf(GrafPtr port);
 PortState* current();
 // Registers a port over a record the caller allocated (at least 108 bytes);
 // null when its pixels cannot be had (more than kMaxPortPixels, or no memory).
+// Its pixels start white, or, for a caller that writes every one of them
+// before anything reads them, with whatever its storage held.
 constexpr int64_t kMaxPortPixels = 16 * 1024 * 1024;
-PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds);
+enum class FirstPixels { White, Unwritten };
+PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds, FirstPixels first = FirstPixels::White);
 void unregisterPort(GrafPtr record);
 void setCurrentPort(GrafPtr port);
 // The port a buffer port draws for (the innermost window or world of a
@@ -59,24 +70,41 @@ void withCurrent(F f) {
 uint32_t pixelOf(const RGBColor& c);
 uint32_t ink(uint32_t source, uint32_t dest);  // the OR transfer mode
 
-// Fills the part of a local-coordinate box that lies in the port and its clip.
+// Where drawing reaches, in local coordinates: the clip, and during an
+// update only the part of it in the region being updated.
+const RectList& drawableArea(PortState& s);
+
+// Calls f(v, left, right, row) for every run of pixels of a local-coordinate
+// box that lies in the port and its drawable area: local row v, columns
+// [left, right), row pointing at the pixel of column left. Runs come one
+// rectangle of the drawable area at a time, top row first.
+template <typename F>
+void forEachRun(PortState& s, const Box& local, F f);
+// The same pixel by pixel: f(h, v, pixel), in the same order.
 template <typename F>
 void forEachPixel(PortState& s, const Box& local, F f);
 void fillBox(PortState& s, const Box& local, uint32_t colour);
 void plot(PortState& s, int32_t h, int32_t v, uint32_t colour, int16_t mode);
 
 template <typename F>
-void forEachPixel(PortState& s, const Box& local, F f) {
-    Box port{s.originV, s.originH, s.originV + s.height, s.originH + s.width};
-    RectList limited;
-    if (s.updating) limited = combine(s.clip, offset(s.updatingRgn, s.originH, s.originV), SetOp::Intersect);
-    for (const Box& c : s.updating ? limited : s.clip) {
-        int32_t top = std::max({local.top, port.top, c.top}), bottom = std::min({local.bottom, port.bottom, c.bottom});
-        int32_t left = std::max({local.left, port.left, c.left}), right = std::min({local.right, port.right, c.right});
+void forEachRun(PortState& s, const Box& local, F f) {
+    Box b{std::max(local.top, s.originV), std::max(local.left, s.originH), std::min(local.bottom, s.originV + s.height),
+          std::min(local.right, s.originH + s.width)};
+    if (b.empty()) return;
+    for (const Box& c : drawableArea(s)) {
+        int32_t top = std::max(b.top, c.top), bottom = std::min(b.bottom, c.bottom);
+        int32_t left = std::max(b.left, c.left), right = std::min(b.right, c.right);
+        if (left >= right) continue;
         for (int32_t v = top; v < bottom; ++v)
-            for (int32_t h = left; h < right; ++h)
-                f(h, v, s.pixels[static_cast<size_t>(v - s.originV) * s.width + (h - s.originH)]);
+            f(v, left, right, &s.pixels[static_cast<size_t>(v - s.originV) * s.width + (left - s.originH)]);
     }
+}
+
+template <typename F>
+void forEachPixel(PortState& s, const Box& local, F f) {
+    forEachRun(s, local, [&f](int32_t v, int32_t left, int32_t right, uint32_t* row) {
+        for (int32_t h = left; h < right; ++h) f(h, v, row[h - left]);
+    });
 }
 
 }  // namespace toolbox

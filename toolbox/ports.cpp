@@ -23,6 +23,18 @@ GrafPtr currentPort = nullptr;
 
 const Box kWideOpen{-32768, -32768, 32767, 32767};
 
+// The pixel storage of the last buffer port unregistered, kept for the next
+// port of about its size: a buffered drawing makes and drops a port of its
+// window's size each time, and taking fresh memory of that size from the
+// system cost more than the drawing itself. Storage of more than
+// kMaxSparePixels is given back at once; that of other ports too, as an
+// off-screen world hands out the address of its pixels.
+constexpr size_t kMaxSparePixels = 4 * 1024 * 1024;
+std::vector<uint32_t>& sparePixels() {
+    static auto* spare = new std::vector<uint32_t>;
+    return *spare;
+}
+
 }  // namespace
 
 PortState* portOf(GrafPtr port) {
@@ -40,14 +52,18 @@ void syncPortRect(PortState& s) {
     s.record->portRect = rectOf(Box{s.originV, s.originH, s.originV + s.height, s.originH + s.width});
 }
 
-PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds) {
+PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds, FirstPixels first) {
     int32_t width = std::max<int32_t>(0, bounds.right - bounds.left);
     int32_t height = std::max<int32_t>(0, bounds.bottom - bounds.top);
     if (int64_t(width) * height > kMaxPortPixels) return nullptr;
     auto* s = new (std::nothrow) PortState;
     if (!s) return nullptr;
+    size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint32_t>& spare = sparePixels();
+    if (spare.capacity() >= count && spare.capacity() / 2 <= count) s->pixels.swap(spare);
     try {
-        s->pixels.assign(static_cast<size_t>(width) * height, 0x00FFFFFF);
+        if (first == FirstPixels::White) s->pixels.assign(count, 0x00FFFFFF);
+        else s->pixels.resize(count);  // no pixel written when the storage held as many
     } catch (const std::bad_alloc&) {
         delete s;
         return nullptr;
@@ -69,6 +85,8 @@ PortState* registerPort(GrafPtr record, uint16_t kind, const Rect& bounds) {
 void unregisterPort(GrafPtr record) {
     auto it = registry().find(record);
     if (it == registry().end()) return;
+    std::vector<uint32_t>& pixels = it->second->pixels;
+    if (it->second->kind == kBufferPort && pixels.capacity() <= kMaxSparePixels) sparePixels().swap(pixels);
     delete it->second;
     registry().erase(it);
     record->signature = ~kPortSignature;
@@ -87,8 +105,26 @@ uint32_t ink(uint32_t source, uint32_t dest) {
     return out;
 }
 
+const RectList& drawableArea(PortState& s) {
+    if (!s.updating) return s.clip;
+    auto& d = s.drawable;
+    bool same = d.known && d.originH == s.originH && d.originV == s.originV && d.clip == s.clip &&
+                d.updatingRgn == s.updatingRgn;
+    if (!same) {
+        d.area = combine(s.clip, offset(s.updatingRgn, s.originH, s.originV), SetOp::Intersect);
+        d.clip = s.clip;
+        d.updatingRgn = s.updatingRgn;
+        d.originH = s.originH;
+        d.originV = s.originV;
+        d.known = true;
+    }
+    return d.area;
+}
+
 void fillBox(PortState& s, const Box& local, uint32_t colour) {
-    forEachPixel(s, local, [colour](int32_t, int32_t, uint32_t& p) { p = colour; });
+    forEachRun(s, local, [colour](int32_t, int32_t left, int32_t right, uint32_t* row) {
+        std::fill(row, row + (right - left), colour);
+    });
 }
 
 void plot(PortState& s, int32_t h, int32_t v, uint32_t colour, int16_t mode) {

@@ -120,6 +120,13 @@ Rect rectOf(const Box& b) {
 }
 
 RectList combine(const RectList& a, const RectList& b, SetOp op) {
+    // Two single rectangles meet in one rectangle or in none: a clip limited
+    // to a box, the commonest case, is worked out without the bands.
+    if (op == SetOp::Intersect && a.size() == 1 && b.size() == 1) {
+        Box meet{std::max(a[0].top, b[0].top), std::max(a[0].left, b[0].left), std::min(a[0].bottom, b[0].bottom),
+                 std::min(a[0].right, b[0].right)};
+        return meet.empty() ? RectList{} : RectList{meet};
+    }
     std::vector<int32_t> ys = edges(a, b);
     std::vector<Intervals> bands;
     for (size_t k = 0; k + 1 < ys.size(); ++k)

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -80,6 +81,8 @@ int indexOf(const ResFile* file) {
 
 ResFile* currentFile() {
     State& s = state();
+    assert(s.current >= -1 && s.current < static_cast<int>(s.chain.size()) && (s.current >= 0) == !s.chain.empty() &&
+           "the current file is one of the chain, and there is one while any file is open");
     return s.current < 0 ? nullptr : s.chain[static_cast<size_t>(s.current)].get();
 }
 

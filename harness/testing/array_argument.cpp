@@ -1,11 +1,12 @@
 #include "testing/array_argument.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "test_support/handle_value.h"
 #include "toolbox/memory.h"
 
-namespace harness {
+namespace harness::testing {
 
 using toolbox::testing::handleOf;
 using toolbox::testing::valueOf;
@@ -65,9 +66,12 @@ void ArrayArgument::set(int32_t j, const std::string& s) {
         e = TextElement{static_cast<int16_t>(s.size()), valueOf(t)};
         std::memcpy(element(j), &e, sizeof e);  // after the allocation, which may have moved the data
     } else {
+        // The length byte and the characters stay inside the element.
+        size_t room = static_cast<size_t>(elementSize() > 1 ? elementSize() - 1 : 0);
+        size_t n = std::min({s.size(), room, size_t{255}});
         char* e = element(j);
-        e[0] = static_cast<char>(s.size());
-        std::memcpy(e + 1, s.data(), s.size());
+        e[0] = static_cast<char>(n);
+        std::memcpy(e + 1, s.data(), n);
     }
 }
 
@@ -121,4 +125,4 @@ void ArrayArgument::release() {
     data = nullptr;
 }
 
-}  // namespace harness
+}  // namespace harness::testing

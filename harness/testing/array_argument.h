@@ -10,7 +10,7 @@
 
 #include "lathe/command_params.h"
 
-namespace harness {
+namespace harness::testing {
 
 struct ArrayArgument : ArrayParam {
     // An empty array of `kind` (kIntegerArray, kTextArray, ...); `width` is a
@@ -26,7 +26,8 @@ struct ArrayArgument : ArrayParam {
     // integer and longint arrays.
     void push(const std::string& s);
     void push(int32_t n);
-    // Sets element j (1 ... count) of a text or string array.
+    // Sets element j (1 ... count) of a text or string array; a string
+    // array's element keeps what fits its width.
     void set(int32_t j, const std::string& s);
 
     // The data's layout; a string array's width is read from its data, which
@@ -53,4 +54,4 @@ private:
 // Commands receive the record's address: the argument adds nothing to it.
 static_assert(sizeof(ArrayArgument) == sizeof(ArrayParam));
 
-}  // namespace harness
+}  // namespace harness::testing

@@ -3,7 +3,7 @@
 #include "test_support/handle_value.h"
 #include "toolbox/memory.h"
 
-namespace harness {
+namespace harness::testing {
 
 using toolbox::testing::handleOf;
 using toolbox::testing::valueOf;
@@ -35,4 +35,4 @@ void TextArgument::release() {
     text = nullptr;
 }
 
-}  // namespace harness
+}  // namespace harness::testing

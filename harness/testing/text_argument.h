@@ -8,7 +8,7 @@
 
 #include "lathe/command_params.h"
 
-namespace harness {
+namespace harness::testing {
 
 struct TextArgument : TextParam {
     // No Handle and a length of 0, as for an output the command fills.
@@ -36,4 +36,4 @@ static_assert(sizeof(TextArgument) == sizeof(TextParam));
 // hands one block to several commands and reads it itself.
 TextParam textOver(Handle text);
 
-}  // namespace harness
+}  // namespace harness::testing

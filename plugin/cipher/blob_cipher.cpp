@@ -45,30 +45,46 @@ inline void xorBigEndian(uint8_t* p, uint32_t u) {
     std::memcpy(p, &w, 4);
 }
 
-// Lays the keystream over n bytes: four bytes per output, big-endian, then a
-// two-byte and a one-byte piece for the rest; every piece takes a whole output.
-// Kept out of line so that the register allocation of its loop does not
-// depend on the code around the call.
-__attribute__((noinline)) void applyKeystream(GeneratorState& s, uint8_t* p, int32_t n) {
-    twin::Run run(s);
-    // Outputs are drawn a block at a time and then laid over the data: on
-    // i686 the drawing loop keeps X and Y in registers only when it does not
-    // also carry the data pointer.
-    constexpr int kBlock = 16;
-    for (; n >= 4 * kBlock; p += 4 * kBlock, n -= 4 * kBlock) {
-        uint32_t block[kBlock];
-        for (int k = 0; k < kBlock; ++k) block[k] = run.next32();
-        for (int k = 0; k < kBlock; ++k) xorBigEndian(p + 4 * k, block[k]);
+// Lays the keystream of the context in `blob` over n bytes at p: four bytes
+// per output, big-endian, then a two-byte and a one-byte piece for the rest;
+// every piece takes a whole output. Then moves the context on by one advance.
+//
+// The state is worked on in a copy: the blob's state is not 4-byte aligned,
+// and the data may be the context itself. A blob that these commands did not
+// write may hold values of 2^35 or more; they are reduced first. The copy is
+// a local of this function, which holds the loop: its table is then reached
+// from the stack pointer, and on i686 the register that a pointer to the
+// table would take is left to the loop (a tenth faster than with the copy in
+// the caller). Kept out of line so that the register allocation of the loop
+// does not depend on the code around the call.
+__attribute__((noinline)) void applyKeystream(Handle blob, uint8_t* p, int32_t n) {
+    GeneratorState s = readGeneratorState(blob);
+    twin::normalize(s);
+    {
+        twin::Run run(s);
+        // Outputs are drawn a block at a time and then laid over the data: on
+        // i686 the drawing loop keeps X and Y in registers only when it does
+        // not also carry the data pointer. Unrolled, the drawing writes each
+        // output to a fixed place in the block, without a pointer of its own.
+        constexpr int kBlock = 16;
+        for (; n >= 4 * kBlock; p += 4 * kBlock, n -= 4 * kBlock) {
+            uint32_t block[kBlock];
+#pragma GCC unroll 16
+            for (int k = 0; k < kBlock; ++k) block[k] = run.next32();
+            for (int k = 0; k < kBlock; ++k) xorBigEndian(p + 4 * k, block[k]);
+        }
+        for (; n >= 4; p += 4, n -= 4) xorBigEndian(p, run.next32());
+        if (n >= 2) {
+            uint32_t u = run.next32();
+            p[0] ^= static_cast<uint8_t>(u >> 8);
+            p[1] ^= static_cast<uint8_t>(u);
+            p += 2;
+            n -= 2;
+        }
+        if (n == 1) p[0] ^= static_cast<uint8_t>(run.next32());
+        run.advance();
     }
-    for (; n >= 4; p += 4, n -= 4) xorBigEndian(p, run.next32());
-    if (n >= 2) {
-        uint32_t u = run.next32();
-        p[0] ^= static_cast<uint8_t>(u >> 8);
-        p[1] ^= static_cast<uint8_t>(u);
-        p += 2;
-        n -= 2;
-    }
-    if (n == 1) p[0] ^= static_cast<uint8_t>(run.next32());
+    writeGeneratorState(blob, s);
 }
 
 // Applies the context in *context to the data Handle, then moves the context
@@ -78,14 +94,7 @@ void applyContext(uint32_t* context, Handle data) {
     if (!context) return;
     Handle h = nativeGeneratorBlob(*context);
     if (!h) return;
-    // The state is worked on in a copy: the blob's state is not 4-byte aligned,
-    // and the data may be the context itself. A blob that these commands did
-    // not write may hold values of 2^35 or more; they are reduced first.
-    GeneratorState s = readGeneratorState(h);
-    twin::normalize(s);
-    if (data) applyKeystream(s, reinterpret_cast<uint8_t*>(*data), TbGetHandleSize(data));
-    twin::advance(s);
-    writeGeneratorState(h, s);
+    applyKeystream(h, data ? reinterpret_cast<uint8_t*>(*data) : nullptr, data ? TbGetHandleSize(data) : 0);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
     }
     void applyBlob(uint32_t& context, uint32_t& blob) { callNamed("CipherApplyBlob", {&context, &blob}); }
     void applyText(uint32_t& context, Handle text) {
-        TextParam param = harness::textOver(text);
+        TextParam param = harness::testing::textOver(text);
         callNamed("CipherApplyText", {&context, &param});
     }
     void dispose(uint32_t& context) { callNamed("CipherDispose", {&context}); }
@@ -61,7 +61,7 @@ protected:
         uint32_t c = context(key);
         Handle h = makeHandle(data);
         uint32_t blob = valueOf(h);
-        TextParam text = harness::textOver(h);
+        TextParam text = harness::testing::textOver(h);
         call(selector, {&c, selector <= 3 ? static_cast<void*>(&text) : &blob});
         return bytesOf(h);
     }

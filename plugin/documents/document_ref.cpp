@@ -1,6 +1,8 @@
 // The validity test of document references and their disposal.
 #include "documents/document_ref.h"
 
+#include <cassert>
+
 #include "host/live_object.h"
 #include "lathe/result_codes.h"
 
@@ -33,6 +35,7 @@ Stream* documentStream(uint32_t value, int32_t& code, uint16_t* mode) {
 }
 
 void disposeDocumentRef(Handle h) {
+    assert(documentBlock(h).signature == kDocumentSignature && "only a live DocumentRef is disposed of");
     documentBlock(h).signature = ~kDocumentSignature;
     TbDisposeHandle(h);
 }

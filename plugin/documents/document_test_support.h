@@ -17,8 +17,8 @@ namespace lathe::testing {
 
 using Pascal = toolbox::testing::PascalString;
 
-using harness::ArrayArgument;
-using harness::TextArgument;
+using harness::testing::ArrayArgument;
+using harness::testing::TextArgument;
 
 // Mode bits as 4D methods pass them.
 enum : int16_t {

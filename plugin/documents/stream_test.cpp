@@ -9,6 +9,7 @@
 
 #include "documents/descriptors.h"
 #include "host/toolbox.h"
+#include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 
@@ -106,14 +107,14 @@ TEST_F(Streams, TheDescriptorTableAndTheCloseRoutine) {
     EXPECT_EQ(Stream::open(200, "r"), nullptr);
     TempFolder::writeFile(dir / "d", "x");
     Stream* s = open("d", "r");
-    EXPECT_TRUE(isLiveStream(reinterpret_cast<uintptr_t>(s)));
+    EXPECT_TRUE(isLiveStream(toolbox::testing::valueOf(s)));
     void* handle = nullptr;
     bool append = false;
     ASSERT_TRUE(descriptorHandle(s->descriptor(), &handle, &append));
     int16_t ref = TbGetFileRefOfHandle(handle);
     EXPECT_GT(ref, 0);
     EXPECT_EQ(Stream::close(s), 0);
-    EXPECT_FALSE(isLiveStream(reinterpret_cast<uintptr_t>(s)));
+    EXPECT_FALSE(isLiveStream(toolbox::testing::valueOf(s)));
     EXPECT_EQ(TbCloseFile(ref), -51) << "closing the stream closed the Toolbox file";
     EXPECT_EQ(Stream::open(0, "x"), nullptr);
 }

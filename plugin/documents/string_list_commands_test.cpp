@@ -24,7 +24,7 @@ namespace {
 constexpr FourCC kStrList = 0x53545223;
 constexpr int32_t kCut = 100002;
 
-using harness::ArrayArgument;
+using harness::testing::ArrayArgument;
 using toolbox::testing::handleOf;
 using toolbox::testing::PascalString;
 
@@ -61,10 +61,9 @@ protected:
     int32_t load(int16_t id, ArrayArgument& a, int32_t inFile) { return callNamed("StringListToArrayResult", {&id, &a, &inFile}); }
     int32_t load(int16_t id, ArrayArgument& a) { return load(id, a, file); }
     std::string item(int16_t id, int16_t n, int32_t inFile) {
-        uint8_t result[256];
-        std::memset(result, 'Z', sizeof result);
-        callNamedInto("GetStringFromList", {&id, &n, &inFile}, result);
-        return std::string(reinterpret_cast<char*>(result + 1), result[0]);
+        auto result = PascalString::filledWith('Z');
+        callNamedInto("GetStringFromList", {&id, &n, &inFile}, result.bytes);
+        return result.str();
     }
     // The list's bytes as the file holds them.
     std::string listBytes(int16_t id) {
@@ -324,7 +323,7 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         {"count beyond the data", kIntegerArray, [](ArrayArgument& a) { a.count = 1000; }, -50, -192},
         {"text count beyond the data", kTextArray, [](ArrayArgument& a) { a.count = 1000; }, -50, -50},
         {"negative count", kLongintArray, [](ArrayArgument& a) { a.count = -3; }, -50, -50},
-        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = reinterpret_cast<char**>(0x12345678); }, -50, -50},
+        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = handleOf(0x12345678); }, -50, -50},
         {"a text element that is no Handle", kTextArray, [](ArrayArgument& a) { uint32_t v = 0x00345670; std::memcpy(a.element(1) + 2, &v, 4); }, -50, -192},
         {"string width 0", kStringArray, [](ArrayArgument& a) { std::memset(*a.data, 0, 2); }, -50, -50},
         {"string data without its width", kStringArray, [](ArrayArgument& a) { TbSetHandleSize(a.data, 1); a.count = 0; }, -50, -50},

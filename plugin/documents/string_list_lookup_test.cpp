@@ -9,6 +9,7 @@
 
 #include "documents/string_list.h"
 #include "host/toolbox.h"
+#include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"
 
@@ -47,10 +48,9 @@ protected:
         ASSERT_EQ(TbResError(), 0);
     }
     std::string lookUp(int16_t list, int16_t item, int16_t file, bool expectFound) {
-        uint8_t buffer[256];
-        std::memset(buffer, 'Z', sizeof buffer);
-        EXPECT_EQ(getIndexedString(buffer, list, item, file), expectFound);
-        return std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]);
+        auto buffer = toolbox::testing::PascalString::filledWith('Z');
+        EXPECT_EQ(getIndexedString(buffer.bytes, list, item, file), expectFound);
+        return buffer.str();
     }
 
     toolbox::testing::TempFolder folder;

@@ -42,22 +42,11 @@ void store(int32_t* result, Store how, int32_t answer) {
     }
 }
 
-// A row's handler, and its answer stored as the row says. Out of line, like
-// the events below, so that the entry point's path for commands answered from
-// their rows needs no stack frame of its own.
-__attribute__((noinline)) void runHandler(const Entry& e, int32_t selector, void* block, uint32_t* dataHandle,
-                                          int32_t* result) {
-    store(result, e.store, e.run(Call{selector, block, dataHandle, result}));
-}
-
-// The row of a started plug-in's selector: its own answer, or its handler's.
-inline void runRow(const Entry& e, int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
-    if (e.answered) *result = e.answer;
-    else if (e.run) runHandler(e, selector, block, dataHandle, result);
-}
-
-// Host events: start-up, shut-down and the others of the table.
-__attribute__((noinline)) void hostEvent(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
+// Host events: start-up, shut-down and the others of the table. Out of line
+// and of the entry point's own signature, like runHandler below, so that the
+// entry point reaches them with a jump and needs no stack frame of its own.
+__attribute__((noinline)) void __stdcall hostEvent(int32_t selector, void* block, uint32_t* dataHandle,
+                                                   int32_t* result) {
     if (selector == -1 || selector == -200) {
         if (!currentGlobalsHandle()) startUp(Call{selector, block, dataHandle, result});
         return;
@@ -69,7 +58,19 @@ __attribute__((noinline)) void hostEvent(int32_t selector, void* block, uint32_t
     }
     // Unsigned arithmetic: a selector near INT_MIN wraps to an index past the table.
     uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
-    if (index < static_cast<uint32_t>(kTableSize)) runRow(kCommandTable[index], selector, block, dataHandle, result);
+    if (index >= static_cast<uint32_t>(kTableSize)) return;
+    const Entry& e = kCommandTable[index];
+    if (e.answered) *result = e.answer;
+    else if (e.run) store(result, e.store, e.run(Call{selector, block, dataHandle, result}));
+}
+
+// A started plug-in's command whose row has a handler: the handler, and its
+// answer stored as the row says. The call arrives as one record, laid out on
+// the stack as the entry point's own four arguments, so the entry point hands
+// it on with a jump and the handler reads it where it lies.
+__attribute__((noinline)) void __stdcall runHandler(Call call) {
+    const Entry& e = entryFor(call.selector);
+    if (e.run) store(call.result, e.store, e.run(call));
 }
 
 }  // namespace
@@ -78,15 +79,15 @@ __attribute__((noinline)) void hostEvent(int32_t selector, void* block, uint32_t
 
 extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
     using namespace lathe;
-    setCurrentGlobals(asHandle(*dataHandle));
+    Handle current = asHandle(*dataHandle);
+    setCurrentGlobals(current);
     // Commands (1 to 90) first: a host calls them far more often than it
-    // sends events, and none of them is start-up or shut-down. Unsigned
-    // arithmetic: a selector near INT_MAX gives an index past the table.
-    if (selector > 0) {
-        uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
-        if (index < static_cast<uint32_t>(kTableSize) && currentGlobalsHandle())
-            runRow(kCommandTable[index], selector, block, dataHandle, result);
-        return;
-    }
-    hostEvent(selector, block, dataHandle, result);
+    // sends events, and none of them is start-up or shut-down.
+    if (selector <= 0) return hostEvent(selector, block, dataHandle, result);
+    // Unsigned arithmetic: a selector near INT_MAX gives an index past the table.
+    uint32_t index = static_cast<uint32_t>(selector) - static_cast<uint32_t>(kLowestSelector);
+    if (index >= static_cast<uint32_t>(kTableSize) || !current) return;
+    const Entry& e = kCommandTable[index];
+    if (e.answered) *result = e.answer;
+    else return runHandler(Call{selector, block, dataHandle, result});
 }

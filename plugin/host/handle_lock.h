@@ -1,5 +1,6 @@
 // Keeping a Handle's block in place while references into it are held.
 #pragma once
+#include <cassert>
 #include <cstdint>
 
 #include "host/toolbox.h"
@@ -11,7 +12,10 @@ namespace lathe {
 class HandleLock {
 public:
     explicit HandleLock(Handle h) : h_(h), state_(TbGetHandleState(h)) { TbLockHandle(h); }
-    ~HandleLock() { TbSetHandleState(h_, state_); }
+    ~HandleLock() {
+        assert((TbGetHandleState(h_) & kHandleLocked) && "nothing unlocks the block inside the scope");
+        TbSetHandleState(h_, state_);
+    }
     HandleLock(const HandleLock&) = delete;
     HandleLock& operator=(const HandleLock&) = delete;
 

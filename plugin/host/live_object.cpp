@@ -1,20 +1,28 @@
 // One check for every object the plug-in accepts from a 4D variable.
 #include "host/live_object.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace lathe {
+
+LentObject lentObjects[kMaxLentObjects];
+int lentCount = 0;
 
 namespace {
 
 Handle privateHandles[kMaxPrivateHandles];
 int privateCount = 0;
 
+const LentObject* lentEntry(uint32_t value) {
+    for (int i = 0; i < lentCount; ++i)
+        if (lentObjects[i].value == value) return &lentObjects[i];
+    return nullptr;
+}
+
 bool isPrivate(uint32_t value) {
     for (int i = 0; i < privateCount; ++i)
         if (handleValue(privateHandles[i]) == value) return true;
-    return false;
+    return lentEntry(value) != nullptr;
 }
 
 }  // namespace
@@ -44,17 +52,20 @@ Handle liveHandle(uint32_t value) {
     return h;
 }
 
-Handle liveObjectOfSize(uint32_t value, uint32_t signature, int32_t size) {
-    if (!value || (value & 1) || isPrivate(value)) return nullptr;
-    Handle h = asHandle(value);
-    // The size query is the liveness check too: it reads nothing the memory
-    // manager does not own and answers 0 for any value that is not a live
-    // Handle, and for a purged one.
-    if (TbGetHandleSize(h) < std::max<int32_t>(size, 4)) return nullptr;
-    if (reinterpret_cast<uintptr_t>(*h) & 1) return nullptr;
-    uint32_t word;
-    std::memcpy(&word, *h, 4);
-    return word == signature ? h : nullptr;
+bool lendObject(Handle h, uint32_t signature) {
+    if (!h || lentEntry(handleValue(h))) return h != nullptr;
+    if (lentCount == kMaxLentObjects) return false;
+    lentObjects[lentCount++] = LentObject{handleValue(h), signature};
+    return true;
+}
+
+void takeBackObject(Handle h) {
+    for (int i = 0; i < lentCount; ++i) {
+        if (lentObjects[i].value != handleValue(h)) continue;
+        lentObjects[i] = lentObjects[--lentCount];
+        lentObjects[lentCount] = LentObject{};
+        return;
+    }
 }
 
 Handle liveObject(uint32_t value, uint32_t signature, int32_t offset) {

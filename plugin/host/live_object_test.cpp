@@ -107,4 +107,58 @@ TEST(LiveObject, ProtectionIsRefusedOnceTheTableIsFull) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t kOtherSignature = 0x5A516162;
+
+TEST(LentObject, IsFoundUntilTakenBackAndIsNoCallersHandle) {
+    Handle lent = object(kSignature, 16);
+    ASSERT_TRUE(lendObject(lent, kSignature));
+    EXPECT_EQ(lentObject(handleValue(lent), kSignature), lent);
+    EXPECT_EQ(lentObject(handleValue(lent), kOtherSignature), nullptr) << "lent as another kind";
+    EXPECT_FALSE(callerHandle(handleValue(lent))) << "no command resizes or disposes of it";
+    EXPECT_EQ(liveHandle(handleValue(lent)), nullptr);
+    EXPECT_EQ(liveObject(handleValue(lent), kSignature), nullptr);
+
+    uint32_t other = ~kSignature;
+    std::memcpy(*lent, &other, 4);
+    EXPECT_EQ(lentObject(handleValue(lent), kSignature), nullptr) << "its signature overwritten";
+    std::memcpy(*lent, &kSignature, 4);
+    TbEmptyHandle(lent);
+    EXPECT_EQ(lentObject(handleValue(lent), kSignature), nullptr) << "purged";
+    TbReallocateHandle(lent, 16);
+    std::memcpy(*lent, &kSignature, 4);
+
+    Handle notLent = object(kSignature, 16);
+    const uint32_t refused[] = {0, 1, handleValue(lent) + 2, handleValue(notLent), 0x12345678};
+    for (uint32_t value : refused) EXPECT_EQ(lentObject(value, kSignature), nullptr) << std::hex << value;
+
+    takeBackObject(lent);
+    EXPECT_EQ(lentObject(handleValue(lent), kSignature), nullptr) << "taken back";
+    EXPECT_TRUE(callerHandle(handleValue(lent)));
+    for (Handle h : {lent, notLent}) TbDisposeHandle(h);
+}
+
+TEST(LentObject, LendingIsRefusedOnceTheListIsFull) {
+    std::vector<Handle> blocks;
+    for (int i = 0; i < kMaxLentObjects; ++i) {
+        blocks.push_back(object(kSignature, 16));
+        ASSERT_TRUE(lendObject(blocks.back(), kSignature)) << i;
+    }
+    Handle extra = object(kSignature, 16);
+    EXPECT_FALSE(lendObject(extra, kSignature));
+    EXPECT_EQ(lentObject(handleValue(extra), kSignature), nullptr);
+    takeBackObject(blocks[7]);
+    EXPECT_TRUE(lendObject(extra, kSignature)) << "a place given back is used again";
+    for (Handle h : blocks) EXPECT_EQ(lentObject(handleValue(h), kSignature), h == blocks[7] ? nullptr : h);
+    EXPECT_EQ(lentObject(handleValue(extra), kSignature), extra);
+    blocks[7] = extra;
+    for (Handle h : blocks) {
+        takeBackObject(h);
+        TbDisposeHandle(h);
+    }
+}
+
+}  // namespace
+
 }  // namespace lathe

@@ -3,6 +3,7 @@
 // event, and clicks that start and stop the scrolling.
 #include "printing/picture_area.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "host/handle_lock.h"
@@ -119,6 +120,7 @@ int32_t createArea(uint32_t* variable, const Rect& area) {
 void disposeArea(uint32_t* variable, Handle h) {
     TbLockHandle(h);
     PictureArea& a = areaOf(h);
+    assert(a.signature == kPictureAreaSignature && "only a live area is disposed of");
     releaseRendering(a);
     a.signature = kPictureAreaDeadMarker;
     TbDisposeHandle(h);

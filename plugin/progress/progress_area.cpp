@@ -5,10 +5,6 @@
 
 namespace lathe {
 
-Handle progressAreaOf(uint32_t value) {
-    return liveObjectOfSize(value, kProgressSignature, static_cast<int32_t>(sizeof(ProgressArea)));
-}
-
 int32_t barLengthOf(int32_t mode, uint32_t current, uint32_t total) {
     if (mode == kNoBar) return kNoBar;
     if (total == 0) return 0;

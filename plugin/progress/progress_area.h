@@ -78,6 +78,7 @@ constexpr int32_t kNoHostOperation = -1;
 constexpr int32_t kUnknownTime = -1;
 constexpr int32_t kBarInside = 296;   // pixels inside a 300-pixel bar's outline and gap
 constexpr int32_t kTextLimit = 81;    // characters kept of a title, message or detail
+constexpr uint32_t kTimeRefreshTicks = 60;  // the time row is scheduled at most once a second
 
 // Rows the host progress hook leaves for the area's next idle event.
 enum : uint32_t {
@@ -102,15 +103,29 @@ constexpr Rect kStopButton{170, 117, 190, 203};
 constexpr Rect kContinueButton{170, 224, 190, 310};
 }  // namespace progress_layout
 
-// The area a variable's value names: a live Handle of at least 414 bytes with
-// a non-null, even master pointer and the signature; otherwise null.
-Handle progressAreaOf(uint32_t value);
+// The area a variable's value names: one the plug-in created and has not
+// disposed of (so a live, 414-byte block), with a non-null, even master
+// pointer and the signature; otherwise null.
+inline Handle progressAreaOf(uint32_t value) { return lentObject(value, kProgressSignature); }
 inline ProgressArea& areaAt(Handle h) { return *reinterpret_cast<ProgressArea*>(*h); }
 
 // The length in pixels of a bar whose inside is 296 pixels wide: -1 for mode
 // -1, 0 for a total of 0, else current * 296 / total (unsigned, in 64 bits)
 // capped at 296.
 int32_t barLengthOf(int32_t mode, uint32_t current, uint32_t total);
+
+// Whether an own bar of `length` pixels is the one that current and total
+// give, that is barLengthOf(total ? 1 : -1, current, total) == length, found
+// with multiplications alone: command 37 asks it at every step of a loop.
+inline bool barLengthIs(int32_t length, uint32_t current, uint32_t total) {
+    if (total == 0) return length == kNoBar;
+    if (current >= total) return length == kBarInside;
+    if (length < 0 || length >= kBarInside) return false;
+    // length = floor(current * 296 / total) exactly when
+    // 0 <= current * 296 - length * total < total.
+    uint64_t scaled = uint64_t(current) * kBarInside, below = uint64_t(uint32_t(length)) * total;
+    return below <= scaled && scaled - below < total;
+}
 
 // Copies a Pascal string into one of the area's 82-byte fields, cut to 81.
 void copyLimited(uint8_t (&field)[82], const uint8_t* string);

@@ -15,18 +15,6 @@ using namespace progress_layout;
 
 namespace {
 
-enum : int32_t {
-    kSetProcess = 3,
-    kSetButtons = 4,
-    kSetValue = 5,
-    kSetTitle = 6,
-    kSetMessage = 7,
-    kSetDetails = 8,
-    kStop = 9,
-    kStopRequested = 10,
-    kGetWindow = 11,
-};
-
 // Makes the area's window the current port for the scope.
 class InAreaWindow {
 public:
@@ -58,16 +46,6 @@ void setButtons(ProgressArea& area, int16_t flags) {
     }
     timeRefresh(area);
     drawProgressArea(area);
-}
-
-// A process may call it at every step of a long loop: unless the bar's
-// length in pixels changes or the time row is due, it only stores the values.
-bool setValueQuickly(ProgressArea& area, uint32_t current, uint32_t total) {
-    if (barLengthOf(total ? 1 : kNoBar, current, total) != area.barLength) return false;
-    if (area.hostMode == kNoHostOperation && TbTickCount() - area.timeRefreshTick >= 60) return false;
-    area.current = current;
-    area.total = total;
-    return true;
 }
 
 void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
@@ -157,8 +135,6 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
         *result = kBadParameter;
         return;
     }
-    // Nothing in the quick path can move the block, so it needs no lock.
-    if (operation == kSetValue && setValueQuickly(areaAt(h), argument<uint32_t>(params, 1), argument<uint32_t>(params, 2))) return;
     int8_t state = TbGetHandleState(h);
     TbLockHandle(h);
     ProgressArea& area = areaAt(h);

@@ -1,5 +1,6 @@
 // The progress area procedure: creation and disposal of the object, and the
 // idle, update, mouse-down and other events of the area.
+#include <cassert>
 #include <cstring>
 #include <initializer_list>
 
@@ -36,12 +37,15 @@ void dispose(Handle h, uint32_t* variable) {
     int8_t state = TbGetHandleState(h);
     TbLockHandle(h);
     ProgressArea& area = areaAt(h);
+    assert((area.signature == kProgressSignature || area.signature == 0) &&
+           "only a live area, or one whose creation failed, is disposed of");
     area.signature = kDisposedProgressSignature;
     for (ControlHandle c : {area.pauseButton, area.stopButton, area.continueButton})
         if (c) TbDisposeControl(c);
     if (area.note) TbDisposeHandle(area.note);
     area.note = nullptr;
     TbSetHandleState(h, state);
+    takeBackObject(h);
     TbDisposeHandle(h);
     *variable = 0;
 }
@@ -50,6 +54,12 @@ int32_t create(const AreaEvent& event, uint32_t* variable) {
     *variable = 0;
     if (event.when != kCreationTimeField) return kNoGlobals;  // the refusal 4D knows from plug-ins
     Handle h = TbNewHandleClear(sizeof(ProgressArea));
+    // An area the plug-in cannot keep in its list of lent objects (all
+    // kMaxLentObjects places taken) is one it has no room for.
+    if (h && !lendObject(h, kProgressSignature)) {
+        TbDisposeHandle(h);
+        h = nullptr;
+    }
     if (!h) return kResultDone;  // no area, and the form goes on without it
     *variable = handleValue(h);
     int8_t state = TbGetHandleState(h);

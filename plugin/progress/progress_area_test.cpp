@@ -42,6 +42,23 @@ TEST(BarLength, IsUnsignedCappedAndWithoutOverflow) {
     }
 }
 
+// The quick test of command 37 against the rule itself, on both sides of
+// every boundary that matters.
+TEST(barLengthIs, AgreesWithTheRule) {
+    const uint32_t totals[] = {0, 1, 3, 100, 296, 297, 1000, 296000, 100000000, 0x7FFFFFFF, 0xFFFFFFFF};
+    std::vector<uint32_t> currents = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+    for (uint32_t total : totals)
+        for (uint32_t k : {1u, 2u, 74u, 148u, 295u, 296u})
+            for (int32_t d : {-1, 0, 1}) currents.push_back(static_cast<uint32_t>(uint64_t(total) * k / 296 + d));
+    for (uint32_t total : totals)
+        for (uint32_t current : currents) {
+            int32_t rule = barLengthOf(total ? 1 : kNoBar, current, total);
+            for (int32_t length : {rule - 1, rule, rule + 1, kNoBar, 0, kBarInside, kBarInside + 1, INT32_MIN, INT32_MAX})
+                ASSERT_EQ(barLengthIs(length, current, total), length == rule)
+                    << length << " pixels for " << current << " of " << total;
+        }
+}
+
 class ProgressAreaTest : public harness::PluginTest {
 protected:
     void SetUp() override {
@@ -82,7 +99,7 @@ protected:
     }
     int32_t setDetails(const std::string& detail, Handle note) {
         PascalString p(detail);
-        TextParam t = harness::textOver(note);
+        TextParam t = harness::testing::textOver(note);
         return command("ProgressSetDetails", {p.bytes, &t});
     }
     void advance(uint32_t ticks) { TbTestAdvanceTicks(ticks); }
@@ -200,6 +217,66 @@ TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
     ASSERT_NE(form, nullptr);
 }
 
+// The plug-in keeps every live area in a list of kMaxLentObjects places; an
+// area beyond it is one there is no room for.
+TEST_F(ProgressAreaTest, CreationBeyondTheListOfLiveAreasMakesNoArea) {
+    Rect bounds = harness::FormOptions().bounds;
+    WindowPtr w = TbNewWindow(&bounds, reinterpret_cast<const uint8_t*>("\0"), 1, 0, kInFrontOfAll, 1, 0);
+    ASSERT_NE(w, nullptr);
+    TbSetPort(w);
+    TbTestSetScramble(0);  // hundreds of areas: moving each at every allocation only takes time
+    Rect r{0, 0, 200, 320};
+    int32_t unused = 0;
+    std::vector<uint32_t> areas;
+    for (;;) {
+        uint32_t variable = 0;
+        AreaEvent e{16, 0, -1, 0};
+        ASSERT_EQ(call(33, {&e, &r, &unused, &variable}, 7), 0);
+        if (!variable) break;
+        areas.push_back(variable);
+        ASSERT_LE(areas.size(), size_t(kMaxLentObjects));
+    }
+    EXPECT_EQ(areas.size(), size_t(kMaxLentObjects - 1)) << "the fixture's area takes the first place";
+    for (uint32_t& variable : areas) {
+        AreaEvent end{17, 0, 0, 0};
+        call(33, {&end, &r, &unused, &variable}, 0);
+        EXPECT_EQ(variable, 0u);
+    }
+    uint32_t variable = 0;
+    AreaEvent e{16, 0, -1, 0};
+    EXPECT_EQ(call(33, {&e, &r, &unused, &variable}, 7), 0);
+    EXPECT_NE(variable, 0u) << "the places are free again";
+    AreaEvent end{17, 0, 0, 0};
+    call(33, {&end, &r, &unused, &variable}, 0);
+    TbTestSetScramble(1);
+    TbDisposeWindow(w);
+    TbSetPort(form->window);
+}
+
+// A command that resizes or disposes of the Handle a variable holds treats
+// a live area's value as no Handle: the area stays whole.
+TEST_F(ProgressAreaTest, CommandsOnHandlesLeaveALiveAreaAlone) {
+    setValue(5, 10);
+    const struct { const char* name; bool number; const char* what; } commands[] = {
+        {"GetHostHandle", true, "it disposes of the variable's old Handle"},
+        {"RandomSaveState", false, "it resizes the variable's BLOB"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.what);
+        uint32_t variable = form->ownVariable;
+        int16_t number = 1;
+        callNamed(c.name, c.number ? std::vector<void*>{&number, &variable} : std::vector<void*>{&variable});
+        ASSERT_TRUE(TbIsLiveHandle(form->ownVariable));
+        EXPECT_EQ(TbGetHandleSize(handleOf(form->ownVariable)), 414);
+        EXPECT_EQ(area().signature, kProgressSignature);
+        EXPECT_EQ(area().current, 5u);
+        EXPECT_EQ(setValue(6, 10), 0);
+        EXPECT_EQ(area().current, 6u);
+        setValue(5, 10);
+        if (variable && variable != form->ownVariable && TbIsLiveHandle(variable)) TbDisposeHandle(handleOf(variable));
+    }
+}
+
 TEST_F(ProgressAreaTest, CreationWithAnotherTimeFieldIsRefused) {
     harness::Form* other = openForm(0);
     ASSERT_NE(other, nullptr);
@@ -223,7 +300,7 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
     };
     PascalString text("x");
     Handle note = makeHandle("note");
-    TextParam t = harness::textOver(note);
+    TextParam t = harness::testing::textOver(note);
     int32_t n = 1;
     const struct { const char* name; bool string; } commands[] = {
         {"ProgressSetProcess", false}, {"ProgressSetButtons", false}, {"ProgressSetValue", false},

@@ -11,8 +11,6 @@ namespace lathe {
 
 namespace {
 
-enum : int32_t { kAreaProc = 1, kHookHost = 2 };
-
 void releasePatterns(ProgressModule& m) {
     if (m.donePattern) TbDisposePixPat(m.donePattern);
     if (m.remainingPattern) TbDisposePixPat(m.remainingPattern);
@@ -60,6 +58,7 @@ int32_t ProgressCommand(int32_t operation, CommandParams params, uint32_t* dataH
         *result = kBadParameter;
         return 0;
     }
+    if (operation == kSetValue && setValueQuickly(params)) return 0;
     if (operation == kAreaProc) ProgressAreaProc(params, result);
     else ProgressAreaCommand(operation, params, result);
     return 0;

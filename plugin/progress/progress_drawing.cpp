@@ -94,7 +94,7 @@ void drawBar(const Rect& r, int32_t length, const Rect* percent) {
 void timeRefresh(ProgressArea& area) {
     if (area.hostMode != kNoHostOperation) return;
     uint32_t now = TbTickCount();
-    if (now - area.timeRefreshTick < 60) return;
+    if (now - area.timeRefreshTick < kTimeRefreshTicks) return;
     area.timeRefreshTick = now;
     TbInvalRect(&kTimeRow);
 }
@@ -102,9 +102,10 @@ void timeRefresh(ProgressArea& area) {
 void drawProgressArea(ProgressArea& area) {
     TbTextFont(area.textFont);
     TbTextSize(area.textSize);
+    // The whole port is erased in panel grey first, so the rows are drawn on
+    // it without erasing each again.
     PanelDrawing panel;
     beginPanelDrawing(panel, true);
-    TbEraseRect(&kTitleRow);
     drawAligned(area.title, kTitleRow, kJustCenter);
     drawBar(kTimeRow, barLengthOf(area.hostMode, area.hostCurrent, area.hostTotal), nullptr);
     bool ownTimes = area.hostMode == kNoHostOperation;
@@ -115,11 +116,8 @@ void drawProgressArea(ProgressArea& area) {
     }
     area.barLength = barLengthOf(area.total ? 1 : kNoBar, area.current, area.total);
     drawBar(kBarRow, area.barLength, ownTimes ? &kPercent : nullptr);
-    TbEraseRect(&kMessageRow);
     drawAligned(ownTimes ? area.message : area.hostTitle, kMessageRow, kJustCenter);
-    TbEraseRect(&kDetailRow);
     drawAligned(area.detail, kDetailRow, kJustLeft);
-    TbEraseRect(&kNoteBox);
     if (area.noteLength && area.note && *area.note) {
         int8_t state = TbGetHandleState(area.note);
         TbLockHandle(area.note);

@@ -10,7 +10,7 @@ namespace lathe {
 
 namespace {
 
-using harness::TextArgument;
+using harness::testing::TextArgument;
 
 
 class LaunchCommand : public testing::SystemTest {

@@ -13,7 +13,7 @@ namespace lathe {
 
 namespace {
 
-using harness::TextArgument;
+using harness::testing::TextArgument;
 
 using testing::readFile;
 

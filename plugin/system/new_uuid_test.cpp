@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "test_support/pascal_string.h"
 #include "testing/system_fixture.h"
 
 namespace lathe {
@@ -16,10 +17,9 @@ namespace {
 class NewUuid : public testing::SystemTest {
 protected:
     std::string newUuid(int16_t flag) {
-        uint8_t result[256];
-        std::memset(result, 0xCC, sizeof result);
-        callNamedInto("NewUUID", {&flag}, result);
-        return std::string(reinterpret_cast<char*>(result + 1), result[0]);
+        auto result = toolbox::testing::PascalString::filledWith(0xCC);
+        callNamedInto("NewUUID", {&flag}, result.bytes);
+        return result.str();
     }
 };
 

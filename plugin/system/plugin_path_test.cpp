@@ -3,6 +3,7 @@
 // character above 127 (0xE9, e acute), so the map has something to convert.
 #include <gtest/gtest.h>
 
+#include "test_support/pascal_string.h"
 #include "testing/system_fixture.h"
 
 namespace lathe {
@@ -20,10 +21,9 @@ protected:
         options.pluginPath = to + "Lathe.4DX";
     }
     std::string pluginPath() {
-        uint8_t result[256];
-        std::memset(result, 0xCC, sizeof result);
-        callNamedInto("GetPluginPath", {}, result);
-        return std::string(reinterpret_cast<char*>(result + 1), result[0]);
+        auto result = toolbox::testing::PascalString::filledWith(0xCC);
+        callNamedInto("GetPluginPath", {}, result.bytes);
+        return result.str();
     }
     // The path as Windows gives it, with 0xE9 replaced by `e`.
     std::string expected(char e) {

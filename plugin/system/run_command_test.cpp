@@ -12,7 +12,7 @@ namespace lathe {
 
 namespace {
 
-using harness::TextArgument;
+using harness::testing::TextArgument;
 
 using testing::childProgram;
 

@@ -2,6 +2,7 @@
 #include "lathe/result_codes.h"
 #include "system/text_argument.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "host/live_object.h"
@@ -29,6 +30,7 @@ bool copyTextToWindows(const TextParam* p, int32_t count, char* dest) {
 }
 
 OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
+    assert(count >= 0 && count <= 32767 && "the length field holds 16 bits");
     uint32_t value = handleValue(target->text);
     Handle h;
     if (callerHandle(value)) {
@@ -46,7 +48,7 @@ OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
         if (!h) return kOutOfMemory;
         target->text = h;
     }
-    target->length = static_cast<int16_t>(count);  // callers store at most 32,767 bytes
+    target->length = static_cast<int16_t>(count);
     if (count > 0) std::memcpy(*h, bytes, static_cast<size_t>(count));
     return kNoErr;
 }

@@ -19,8 +19,8 @@ int32_t liveTextSize(const TextParam* p);
 // untouched, when the text no longer holds `count` characters (its Handle
 // was purged or changed since it was measured).
 bool copyTextToWindows(const TextParam* p, int32_t count, char* dest);
-// Makes `target` hold `count` bytes: its live Handle is resized, otherwise a
-// new Handle is stored in it. On a memory error the argument is left as it
+// Makes `target` hold `count` bytes (at most 32,767, which the length field
+// holds): its live Handle is resized, otherwise a new Handle is stored in it. On a memory error the argument is left as it
 // was (its length unchanged) and the error is answered.
 OSErr storeText(TextParam* target, const char* bytes, int32_t count);
 

@@ -1,6 +1,7 @@
 // The transfer writer commands 7 to 14: TransferOpen creates the context and
 // "DV01"; the others share one entry that checks the context and the state
 // of the data file kind before running their operation.
+#include <cassert>
 #include <cstring>
 
 #include "host/live_object.h"
@@ -124,6 +125,8 @@ int32_t closeSet(TransferContext& c) {
 // Ends the context's life: the signature is complemented so that a stale
 // copy of the handle value is refused, and the variable is cleared.
 void disposeContext(Handle h, uint32_t* variable) {
+    assert(reinterpret_cast<TransferContext*>(*h)->signature == kTransferSignature);
+    assert((TbGetHandleState(h) & kHandleLocked) && "the context is locked while a command works on it");
     reinterpret_cast<TransferContext*>(*h)->signature = ~kTransferSignature;
     TbUnlockHandle(h);
     TbDisposeHandle(h);

@@ -22,6 +22,13 @@ struct PascalString {
         bytes[0] = static_cast<uint8_t>(s.size() > 255 ? 255 : s.size());
         std::memcpy(bytes + 1, s.data(), bytes[0]);
     }
+    // Every byte `fill`, the length byte too: a result buffer in which a
+    // result that was never written shows.
+    static PascalString filledWith(uint8_t fill) {
+        PascalString p;
+        std::memset(p.bytes, fill, sizeof p.bytes);
+        return p;
+    }
     std::string str() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
     operator const uint8_t*() const { return bytes; }
 };

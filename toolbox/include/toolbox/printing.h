@@ -61,5 +61,5 @@ TB_API void TbPrClose(void);
 TB_API OSErr TbPrError(void);
 // Brings the record in line with the current printer (its resolution and the
 // page that follows from it); answers 1 when it changed the record.
-// Without an open layer it changes nothing and PrError is -1.
+// Without an open layer it changes nothing and TbPrError answers -1.
 TB_API int TbPrValidate(THPrint record);

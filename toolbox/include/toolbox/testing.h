@@ -5,8 +5,9 @@
 #include "toolbox/drawing.h"
 
 // Makes the n-th allocation or resize from now fail with -108 (1 = the next
-// one); 0 turns injection off. TbTestPendingFailure answers how many remain
-// before the failure (0 when none is pending).
+// one); 0 turns injection off. TbTestPendingFailure answers the failure still
+// pending, counted from now as TbTestFailAllocation counts it (1: the next
+// allocation fails; 0 when none is pending).
 TB_API void TbTestFailAllocation(int32_t n);
 TB_API int32_t TbTestPendingFailure(void);
 // Counts allocations and resizes since start, so a test can fail each in turn.
