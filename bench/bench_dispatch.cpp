@@ -25,6 +25,7 @@
 #include "bench.h"
 #include "bench_host.h"
 #include "host.h"
+#include "lathe/result_codes.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ int main() {
             for (long i = 0; i < n; ++i) dispatch(79, params, dataHandle, &flag);
         },
     });
-    if (result != 100001) {
-        std::fprintf(stderr, "GetVersion answered %d, not 100001\n", result);
+    if (result != kVersionAnswer) {
+        std::fprintf(stderr, "GetVersion answered %d, not %d\n", result, kVersionAnswer);
         return 1;
     }
     bool met = bench::report("dispatch GetVersion", "empty stdcall", medians[0], medians[1], 2.5);

@@ -21,7 +21,7 @@ function(lathe_add_gtest name)
 endfunction()
 
 # The fail sweeps of each script: the default run sweeps at most this many
-# allocation points and as many input/output points (every point of a script
+# allocation points and as many input/output points of each kind (every point of a script
 # that has fewer, a seeded sample of a longer one); the entries labelled
 # "long" (scripts/test --long) sweep every point.
 set(LATHE_SWEEP_SAMPLE 150 CACHE STRING "points each default fail sweep covers at most")
@@ -37,9 +37,9 @@ function(lathe_add_script_test script)
   lathe_note_answers(script_${dir}_${stem})
   # The sweeps' failing commands answer errors on purpose: they note no answers.
   add_test(NAME sweep_${dir}_${stem}
-           COMMAND lathe-run --fail-sweep --io-sweep --max-runs ${LATHE_SWEEP_SAMPLE} ${path})
+           COMMAND lathe-run --fail-sweep --io-sweep --silent-io-sweep --max-runs ${LATHE_SWEEP_SAMPLE} ${path})
   set_tests_properties(sweep_${dir}_${stem} PROPERTIES TIMEOUT 600 LABELS sweep)
-  add_test(NAME sweep_full_${dir}_${stem} COMMAND lathe-run --fail-sweep --io-sweep ${path})
+  add_test(NAME sweep_full_${dir}_${stem} COMMAND lathe-run --fail-sweep --io-sweep --silent-io-sweep ${path})
   set_tests_properties(sweep_full_${dir}_${stem} PROPERTIES TIMEOUT 3600 LABELS long)
   # A script's runs use the same files and folders: one of its entries at a time.
   set_tests_properties(script_${dir}_${stem} sweep_${dir}_${stem} sweep_full_${dir}_${stem}

@@ -6,6 +6,7 @@
 
 #include "answer_log.h"
 #include "io_faults.h"
+#include "lathe/result_codes.h"
 #include "plugin_imports.h"
 #include "host_operations.h"
 #include "system_services.h"
@@ -160,7 +161,7 @@ void Host::installStandardServices() {
     serve(kHostPutHandle, [this](HostBlock& b) {
         Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(b.handle));
         if (!TbIsLiveHandle(b.handle) || !*h) {
-            b.result = -109;
+            b.result = kMissingHandle;
             return;
         }
         handles[b.number].assign(*h, *h + TbGetHandleSize(h));

@@ -11,6 +11,7 @@ namespace harness::io_faults {
 namespace {
 
 uint32_t failAtCall = 0;
+LastError failWith = LastError::Set;
 uint32_t counted = 0;
 bool hasFailed = false;
 
@@ -23,15 +24,38 @@ bool failThisCall() {
     return true;
 }
 
+// Sets the last error of a failing call: its own code, or none.
+void setError(DWORD code) { SetLastError(failWith == LastError::Set ? code : ERROR_SUCCESS); }
+
 bool isFile(HANDLE h) {
     DWORD type = GetFileType(h);
     return type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
+HANDLE openFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                DWORD flags, HANDLE model) {
+    return CreateFileA(name, access, share, security, disposition, flags, model);
+}
+HANDLE openFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                DWORD flags, HANDLE model) {
+    return CreateFileW(name, access, share, security, disposition, flags, model);
+}
+
+// CreateFileA and CreateFileW.
+template <typename Name>
+HANDLE WINAPI countedCreateFile(Name name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE model) {
+    if (failThisCall()) {
+        setError(ERROR_GEN_FAILURE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return openFile(name, access, share, security, disposition, flags, model);
+}
+
 BOOL WINAPI countedWriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
     if (failThisCall()) {
         if (done) *done = 0;
-        SetLastError(ERROR_DISK_FULL);
+        setError(ERROR_DISK_FULL);
         return FALSE;
     }
     return WriteFile(h, buffer, size, done, overlapped);
@@ -39,7 +63,7 @@ BOOL WINAPI countedWriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done,
 
 BOOL WINAPI countedSetEndOfFile(HANDLE h) {
     if (failThisCall()) {
-        SetLastError(ERROR_DISK_FULL);
+        setError(ERROR_DISK_FULL);
         return FALSE;
     }
     return SetEndOfFile(h);
@@ -47,7 +71,7 @@ BOOL WINAPI countedSetEndOfFile(HANDLE h) {
 
 DWORD WINAPI countedSetFilePointer(HANDLE h, LONG low, PLONG high, DWORD method) {
     if (failThisCall()) {
-        SetLastError(ERROR_SEEK);
+        setError(ERROR_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
     return SetFilePointer(h, low, high, method);
@@ -55,7 +79,7 @@ DWORD WINAPI countedSetFilePointer(HANDLE h, LONG low, PLONG high, DWORD method)
 
 BOOL WINAPI countedSetFilePointerEx(HANDLE h, LARGE_INTEGER by, PLARGE_INTEGER at, DWORD method) {
     if (failThisCall()) {
-        SetLastError(ERROR_SEEK);
+        setError(ERROR_SEEK);
         return FALSE;
     }
     return SetFilePointerEx(h, by, at, method);
@@ -63,7 +87,7 @@ BOOL WINAPI countedSetFilePointerEx(HANDLE h, LARGE_INTEGER by, PLARGE_INTEGER a
 
 BOOL WINAPI countedFlushFileBuffers(HANDLE h) {
     if (failThisCall()) {
-        SetLastError(ERROR_DISK_FULL);
+        setError(ERROR_DISK_FULL);
         return FALSE;
     }
     return FlushFileBuffers(h);
@@ -72,7 +96,7 @@ BOOL WINAPI countedFlushFileBuffers(HANDLE h) {
 BOOL WINAPI countedCloseHandle(HANDLE h) {
     if (isFile(h) && failThisCall()) {
         CloseHandle(h);  // a close that reports a failed write-back still ends the handle
-        SetLastError(ERROR_DISK_FULL);
+        setError(ERROR_DISK_FULL);
         return FALSE;
     }
     return CloseHandle(h);
@@ -84,6 +108,8 @@ struct Replacement {
 };
 
 const Replacement kReplacements[] = {
+    {"CreateFileA", reinterpret_cast<void*>(&countedCreateFile<LPCSTR>)},
+    {"CreateFileW", reinterpret_cast<void*>(&countedCreateFile<LPCWSTR>)},
     {"WriteFile", reinterpret_cast<void*>(&countedWriteFile)},
     {"SetEndOfFile", reinterpret_cast<void*>(&countedSetEndOfFile)},
     {"SetFilePointer", reinterpret_cast<void*>(&countedSetFilePointer)},
@@ -130,8 +156,9 @@ void install(HMODULE plugin) {
     if (HMODULE toolbox = GetModuleHandleA("toolbox.dll")) patch(toolbox);
 }
 
-void failAt(uint32_t n) {
+void failAt(uint32_t n, LastError error) {
     failAtCall = n;
+    failWith = error;
     counted = 0;
     hasFailed = false;
 }

@@ -1,6 +1,6 @@
 // lathe-run: runs a method script in the stand-in 4D host.
 //   lathe-run [--test] FILE.4dm
-//   lathe-run [--fail-sweep] [--io-sweep] [--max-runs K] [--seed S] FILE.4dm
+//   lathe-run [--fail-sweep] [--io-sweep] [--silent-io-sweep] [--max-runs K] [--seed S] FILE.4dm
 //   lathe-run --help
 // --test is a test run: scramble mode on, a frozen clock that only
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
@@ -35,7 +35,7 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
 
 const char kUsage[] =
     "usage: lathe-run [--test] FILE.4dm\n"
-    "       lathe-run [--fail-sweep] [--io-sweep] [--max-runs K] [--seed S] FILE.4dm\n"
+    "       lathe-run [--fail-sweep] [--io-sweep] [--silent-io-sweep] [--max-runs K] [--seed S] FILE.4dm\n"
     "       lathe-run --help\n"
     "Runs the 4D method in FILE.4dm with Lathe loaded in a stand-in 4D host.\n"
     "Each ALERT prints its text (a line of output for each of its lines); at\n"
@@ -49,9 +49,12 @@ const char kUsage[] =
     "          prints each failing N (a crash, damaged guard bytes, a leak,\n"
     "          or a command that answered 0 after the failure when the\n"
     "          script then went wrong) and N runs, M points, K failures.\n"
-    "  --io-sweep  the same with the plug-in's file writes, seeks, flushes\n"
-    "          and closes, failing as on a full disk (both: one after the\n"
-    "          other).\n"
+    "  --io-sweep  the same with the plug-in's file opens, writes, seeks,\n"
+    "          flushes and closes, failing as on a full disk or a broken\n"
+    "          device.\n"
+    "  --silent-io-sweep  the same, the file calls failing without a\n"
+    "          Windows error code, as some drivers and network redirectors\n"
+    "          do. Sweeps given together run one after the other.\n"
     "  --max-runs K  sweep at most K points, drawn with --seed S (default 1).\n"
     "Exit status: 0 when the method ran to its end (a sweep: no failures), 1\n"
     "with FILE:LINE: message on the first failed ASSERT or script error, 2 on\n"
@@ -83,8 +86,12 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--test") == 0) {
             options.testRun = true;
-        } else if (std::strcmp(argv[i], "--fail-sweep") == 0 || std::strcmp(argv[i], "--io-sweep") == 0) {
-            sweeps.push_back(argv[i][2] == 'f' ? harness::script::SweepKind::Allocation : harness::script::SweepKind::InputOutput);
+        } else if (std::strcmp(argv[i], "--fail-sweep") == 0) {
+            sweeps.push_back(harness::script::SweepKind::Allocation);
+        } else if (std::strcmp(argv[i], "--io-sweep") == 0) {
+            sweeps.push_back(harness::script::SweepKind::InputOutput);
+        } else if (std::strcmp(argv[i], "--silent-io-sweep") == 0) {
+            sweeps.push_back(harness::script::SweepKind::SilentInputOutput);
         } else if (std::strcmp(argv[i], "--max-runs") == 0 || std::strcmp(argv[i], "--seed") == 0) {
             const char* option = argv[i];
             if (!count(i, std::strcmp(option, "--seed") == 0 ? &sweep.seed : &sweep.maxRuns)) {

@@ -6,6 +6,7 @@
 
 #include "png.h"
 #include "toolbox/drawing.h"
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 
 namespace harness {
@@ -82,7 +83,7 @@ bool readPictureFile(const std::string& path, PicHandle* picture, std::string* e
     }
     *picture = TbNewDirectPicture(pixels.data(), static_cast<int16_t>(w), static_cast<int16_t>(h), 1);
     if (!*picture) {
-        bool tooWide = TbQDError() == -50;  // a picture's rows hold at most 4095 pixels
+        bool tooWide = TbQDError() == kParamErr;  // a picture's rows hold at most 4095 pixels
         return *error = path + (tooWide ? ": the image is too wide for a picture" : ": no memory for the picture"), false;
     }
     return true;

@@ -34,7 +34,7 @@ TEST_F(PluginResources, TheHostOpensLatheRsrAndNamesItAtStartUp) {
 
     Handle extra = makeHandle("x");
     TbAddResource(extra, kMapC, 1, nullptr);
-    EXPECT_EQ(TbResError(), kResWritePermErr) << "the shipped file is open for reading only";
+    EXPECT_EQ(TbResError(), kWritePermissionErr) << "the shipped file is open for reading only";
 
     host->shutDown();
     EXPECT_EQ(host->pluginResourceFile(), -1);

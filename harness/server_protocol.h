@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lathe/result_codes.h"
+
 namespace harness {
 
 // All fields most significant byte first.
@@ -40,8 +42,8 @@ enum ServerStatus : int16_t {
     kServerNoReply = -1,       // the server's plug-in gave no reply
     kServerUnreachable = -2,   // no server at the address, or the connection broke
     kServerTimedOut = -3,      // no reply within the bound
-    kServerOutOfMemory = -108, // the reply Handle could not be allocated
-    kServerBadMessage = -50,   // a request or reply of the wrong size or form
+    kServerOutOfMemory = kOutOfMemory,  // the reply Handle could not be allocated
+    kServerBadMessage = kBadParameter,  // a request or reply of the wrong size or form
 };
 
 struct Request {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "lathe/server_request.h"
 #include "server_protocol.h"
 
 namespace {
@@ -21,8 +22,8 @@ std::string hex(const std::string& s) {
 
 TEST(ServerProtocol, MessagesAreLengthThenBigEndianBody) {
     Request request;
-    request.pluginNumber = 21749;
-    request.code = 0x53525652;
+    request.pluginNumber = kPluginNumber;
+    request.code = kRequestServer;
     request.subCode = -2;
     EXPECT_EQ(hex(encodeRequest(request)), "00 00 00 10 4C 51 52 51 00 00 54 F5 53 52 56 52 FF FF FF FE");
     Reply reply;
@@ -32,7 +33,7 @@ TEST(ServerProtocol, MessagesAreLengthThenBigEndianBody) {
 }
 
 TEST(ServerProtocol, DecodesWhatItEncodesAndRefusesOtherMagic) {
-    Request request{21749, 0x47504944, 0x4944};
+    Request request{kPluginNumber, kRequestHostId, kSubCodeId};
     std::string m = encodeRequest(request);
     ASSERT_EQ(m.size(), size_t(kRequestMessageSize));
     uint8_t length[kLengthSize];
@@ -42,9 +43,9 @@ TEST(ServerProtocol, DecodesWhatItEncodesAndRefusesOtherMagic) {
     std::memcpy(&body, m.data() + kLengthSize, sizeof body);
     Request back;
     ASSERT_TRUE(decodeRequest(body, &back));
-    EXPECT_EQ(back.pluginNumber, 21749);
-    EXPECT_EQ(back.code, 0x47504944u);
-    EXPECT_EQ(back.subCode, 0x4944);
+    EXPECT_EQ(back.pluginNumber, kPluginNumber);
+    EXPECT_EQ(back.code, kRequestHostId);
+    EXPECT_EQ(back.subCode, kSubCodeId);
     body.magic[3] = 'P';  // a reply's magic is not a request's
     EXPECT_FALSE(decodeRequest(body, &back));
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lathe/server_request.h"
 #include "testing/client_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string be(uint32_t v) {
     return s;
 }
 
-std::string request(uint32_t code, int32_t subCode, int32_t pluginNumber = 21749, const char* magic = "LQRQ") {
+std::string request(uint32_t code, int32_t subCode, int32_t pluginNumber = kPluginNumber, const char* magic = "LQRQ") {
     return be(16) + magic + be(static_cast<uint32_t>(pluginNumber)) + be(code) + be(static_cast<uint32_t>(subCode));
 }
 
@@ -65,19 +66,18 @@ protected:
 
 TEST_F(RawClients, MalformedRequestsGetAnErrorReply) {
     startServer();
-    const uint32_t SRVR = 0x53525652, GPID = 0x47504944;
     const struct { const char* name; std::string bytes; int32_t status; bool staysOpen; } cases[] = {
         {"shorter: 15-byte body", be(15) + std::string(15, 'x'), kServerBadMessage, false},
-        {"longer: 17-byte body", be(17) + request(SRVR, 0x5553).substr(4) + "y", kServerBadMessage, false},
+        {"longer: 17-byte body", be(17) + request(kRequestServer, kSubCodeUsers).substr(4) + "y", kServerBadMessage, false},
         {"empty body", be(0), kServerBadMessage, false},
         {"huge length", be(0x7FFFFFFF) + std::string(64, 'z'), kServerBadMessage, false},
         {"not a message at all", "hello server\r\n", kServerBadMessage, false},
-        {"wrong magic", request(SRVR, 0x5553, 21749, "XXXX"), kServerBadMessage, true},
-        {"another plug-in", request(SRVR, 0x5553, 1234), kServerBadMessage, true},
-        {"sub-code beyond 16 bits", request(SRVR, 0x10000 + 0x5553), kServerBadMessage, true},
-        {"SRVR with another sub-code", request(SRVR, 0x5858), kServerNoReply, true},
-        {"GPID PF", request(GPID, 0x5046), kServerNoReply, true},
-        {"unknown code", request(0x41424344, 0x4944), kServerNoReply, true},
+        {"wrong magic", request(kRequestServer, kSubCodeUsers, kPluginNumber, "XXXX"), kServerBadMessage, true},
+        {"another plug-in", request(kRequestServer, kSubCodeUsers, 1234), kServerBadMessage, true},
+        {"sub-code beyond 16 bits", request(kRequestServer, 0x10000 + kSubCodeUsers), kServerBadMessage, true},
+        {"SRVR with another sub-code", request(kRequestServer, 0x5858), kServerNoReply, true},
+        {"GPID PF", request(kRequestHostId, kSubCodePresent), kServerNoReply, true},
+        {"unknown code", request(0x41424344, kSubCodeId), kServerNoReply, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +86,7 @@ TEST_F(RawClients, MalformedRequestsGetAnErrorReply) {
         ASSERT_TRUE(r.received) << "no reply at all";
         EXPECT_EQ(r.status, c.status);
         if (c.staysOpen) {
-            RawReply next = ask(s, request(SRVR, 0x5046));
+            RawReply next = ask(s, request(kRequestServer, kSubCodePresent));
             EXPECT_EQ(next.status, kServerReplied) << "the connection serves the next request";
             EXPECT_EQ(next.value, "\x00\x00\x00\x01"s);
         } else {
@@ -99,7 +99,7 @@ TEST_F(RawClients, MalformedRequestsGetAnErrorReply) {
 TEST_F(RawClients, UnfinishedRequestIsRefusedAfterTheBound) {
     startServer({"--bound-ms", "300"});
     Socket s = open();
-    std::string half = request(0x53525652, 0x5553).substr(0, 10);
+    std::string half = request(kRequestServer, kSubCodeUsers).substr(0, 10);
     ASSERT_EQ(sendAll(s.get(), half.data(), 10, deadlineIn(1000)), Io::Done);
     auto start = SteadyClock::now();
     RawReply r = receive(s, 5000);
@@ -114,20 +114,20 @@ TEST_F(RawClients, UnfinishedRequestIsRefusedAfterTheBound) {
 TEST_F(RawClients, RepliesCarryTheBlockBytesAndCountEveryConnection) {
     startServer({"--identifier", "-1"});
     Socket a = open(), b = open();
-    RawReply users = ask(a, request(0x53525652, 0x5553));
+    RawReply users = ask(a, request(kRequestServer, kSubCodeUsers));
     EXPECT_EQ(users.status, kServerReplied);
     EXPECT_EQ(users.value, "\x00\x00\x00\x03"s) << "this test's client and two raw connections";
-    RawReply id = ask(b, request(0x47504944, 0x4944));
+    RawReply id = ask(b, request(kRequestHostId, kSubCodeId));
     EXPECT_EQ(id.status, kServerReplied);
     EXPECT_EQ(id.value, "\xFF\xFF\xFF\xFF"s);
 
     // Two requests in one send come back as two replies, in order.
-    std::string both = request(0x53525652, 0x5046) + request(0x53525652, 0x5553);
+    std::string both = request(kRequestServer, kSubCodePresent) + request(kRequestServer, kSubCodeUsers);
     ASSERT_EQ(sendAll(a.get(), both.data(), static_cast<int>(both.size()), deadlineIn(1000)), Io::Done);
     EXPECT_EQ(receive(a).value, "\x00\x00\x00\x01"s);
     EXPECT_EQ(receive(a).value, "\x00\x00\x00\x03"s);
     b.close();
-    EXPECT_EQ(ask(a, request(0x53525652, 0x5553)).value, "\x00\x00\x00\x02"s) << "a connection that ends is a user leaving";
+    EXPECT_EQ(ask(a, request(kRequestServer, kSubCodeUsers)).value, "\x00\x00\x00\x02"s) << "a connection that ends is a user leaving";
 }
 
 TEST_F(RawClients, SilentConnectionsAreClosedAfterTheIdleBound) {
@@ -145,7 +145,7 @@ TEST_F(RawClients, SilentConnectionsAreClosedAfterTheIdleBound) {
     for (Socket& s : silent) ASSERT_TRUE(closedByServer(s)) << "a peer that never sent a byte is closed after the bound";
 
     Socket late = open();
-    RawReply users = ask(late, request(0x53525652, 0x5553));
+    RawReply users = ask(late, request(kRequestServer, kSubCodeUsers));
     EXPECT_EQ(users.status, kServerReplied) << "a real client gets in once the silent peers are gone";
     EXPECT_EQ(users.value, "\x00\x00\x00\x02"s) << "this test's client and the late one";
     EXPECT_EQ(callNamed("GetUserCount"), 2) << "a client that has asked is never dropped for being idle";

@@ -47,8 +47,8 @@ TB_API OSErr TbBeginBufferedDrawing(const Rect* r) {
     PortState* target = current();
     if (!target) return kNilHandleErr;
     if (TbEmptyRect(r)) {
-        setQDError(-50);
-        return -50;
+        setQDError(kParamErr);
+        return kParamErr;
     }
     GrafPtr record = reinterpret_cast<GrafPtr>(TbNewPtrClear(sizeof(GrafPortRecord)));
     if (!record) {
@@ -85,8 +85,8 @@ TB_API OSErr TbBeginBufferedDrawing(const Rect* r) {
 
 TB_API OSErr TbEndBufferedDrawing(void) {
     if (buffers().empty()) {
-        setQDError(-50);
-        return -50;
+        setQDError(kParamErr);
+        return kParamErr;
     }
     Buffer top = buffers().back();
     buffers().pop_back();

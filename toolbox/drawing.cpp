@@ -68,7 +68,7 @@ TB_API void TbFillCRect(const Rect* r, PixPatHandle pattern) {
 
 TB_API PixPatHandle TbNewPixPatFromPixels(const uint32_t* pixels, int16_t width, int16_t height) {
     if (!pixels || width <= 0 || height <= 0 || width > kMaxPatternSide || height > kMaxPatternSide) {
-        setQDError(-50);
+        setQDError(kParamErr);
         return nullptr;
     }
     size_t count = static_cast<size_t>(width) * height;

@@ -115,7 +115,7 @@ TB_API OSErr TbOpenDataFork(const FileSpec* location, int8_t permission, int16_t
     Guard g(f.lock);
     if (f.byRef.size() >= 32000) {
         CloseHandle(h);
-        return -42;  // too many files open
+        return kTooManyFilesErr;
     }
     while (f.byRef.count(f.next) || f.next <= 0) f.next = f.next <= 0 ? 1 : static_cast<int16_t>(f.next + 1);
     *refNum = f.next;

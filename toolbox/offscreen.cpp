@@ -44,8 +44,8 @@ TB_API OSErr TbNewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, in
     // Rows of 4 bytes a pixel must fit the pixel map's 14-bit row bytes.
     bool describable = int32_t(bounds->right) - bounds->left <= 0x3FFF / 4;
     if (!known || TbEmptyRect(bounds) || !describable) {
-        setQDError(-50);
-        return -50;
+        setQDError(kParamErr);
+        return kParamErr;
     }
     GrafPtr record = reinterpret_cast<GrafPtr>(TbNewPtrClear(sizeof(GrafPortRecord)));
     if (!record) return TbMemError();

@@ -175,18 +175,18 @@ OSErr decode(const uint8_t* data, size_t size, Box* frame, std::vector<Image>* i
     int64_t budget = kMaxImagePixels;
     r.u16();  // size: the low 16 bits only, so the Handle's size rules
     *frame = r.rect();
-    if (r.u16() != kOpVersion || r.u16() != 0x02FF) return -50;  // version 1 is not read
+    if (r.u16() != kOpVersion || r.u16() != 0x02FF) return kParamErr;  // version 1 is not read
     for (;;) {
-        if (r.failed()) return -50;
+        if (r.failed()) return kParamErr;
         uint16_t op = r.u16();
-        if (r.failed()) return -50;
+        if (r.failed()) return kParamErr;
         switch (op) {
             case kOpNop:
             case kOpDefHilite: break;
             case kOpHeader: r.skip(24); break;
             case kOpClip: {
                 uint16_t rgnSize = r.u16();
-                if (rgnSize < 10) return -50;
+                if (rgnSize < 10) return kParamErr;
                 r.skip(rgnSize - 2);
                 r.align();
                 break;
@@ -201,13 +201,13 @@ OSErr decode(const uint8_t* data, size_t size, Box* frame, std::vector<Image>* i
             case kOpDirectBitsRect:
             case kOpDirectBitsRgn: {
                 Image image;
-                if (!readDirectBits(r, op == kOpDirectBitsRgn, budget, &image)) return -50;
+                if (!readDirectBits(r, op == kOpDirectBitsRgn, budget, &image)) return kParamErr;
                 budget -= static_cast<int64_t>(image.pixels.size());
                 images->push_back(std::move(image));
                 break;
             }
             case kOpEnd: return kNoErr;
-            default: return -50;
+            default: return kParamErr;
         }
     }
 }
@@ -324,15 +324,15 @@ TB_API OSErr TbDrawPicture(PicHandle picture, const Rect* dest) {
 
 TB_API OSErr TbTestDrawPictureBytes(const void* data, int32_t size, const Rect* dest) {
     if (!data || size < 0) {
-        setQDError(-50);
-        return -50;
+        setQDError(kParamErr);
+        return kParamErr;
     }
     return drawBytes(static_cast<const uint8_t*>(data), static_cast<size_t>(size), dest);
 }
 
 TB_API PicHandle TbNewDirectPicture(const uint32_t* pixels, int16_t width, int16_t height, int packed) {
     if (!pixels || width <= 0 || height <= 0 || int32_t(width) * height > kMaxImagePixels || width > 0x3FFF / 4) {
-        setQDError(-50);
+        setQDError(kParamErr);
         return nullptr;
     }
     bool pack = packed && width >= 2;

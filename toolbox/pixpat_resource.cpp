@@ -10,6 +10,7 @@
 #include "qd_error.h"
 #include "resource_data.h"
 #include "toolbox/drawing.h"
+#include "toolbox/resources.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TB_API PixPatHandle TbGetPixPat(int16_t id) {
     int16_t w, h;
     std::vector<uint32_t> pixels;
     if (!toolbox::copyResource(kPixPatType, id, &data) || !decodePattern(data, &w, &h, &pixels)) {
-        toolbox::setQDError(-192);  // no such pattern, or none that can be read
+        toolbox::setQDError(kResNotFound);  // no such pattern, or none that can be read
         return nullptr;
     }
     return TbNewPixPatFromPixels(pixels.data(), w, h);

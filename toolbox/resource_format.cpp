@@ -58,7 +58,7 @@ bool storedCount(uint16_t word, size_t& count) {
 
 OSErr parseResourceFile(const uint8_t* bytes, size_t size, ResourceFileContents& contents) {
     contents = ResourceFileContents{};
-    if (size < kResHeaderSize) return kResEofErr;
+    if (size < kResHeaderSize) return kEndOfFileErr;
     if (size > kResMaxFileSize) return kResMapReadErr;
     Bytes file(bytes, size);
     uint32_t dataOffset = file.u32(0), mapOffset = file.u32(4);

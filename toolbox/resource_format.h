@@ -38,7 +38,7 @@ constexpr size_t kResReferenceSize = 12;
 constexpr uint32_t kResMaxDataOffset = 0xFFFFFF;  // 24-bit data offsets in the references
 constexpr size_t kResMaxFileSize = 32u << 20;  // larger files are not resource files
 
-// Answers 0, kResEofErr for fewer bytes than a header, or kResMapReadErr for
+// Answers 0, kEndOfFileErr for fewer bytes than a header, or kResMapReadErr for
 // any offset, length, count or list that does not lie inside the bytes.
 OSErr parseResourceFile(const uint8_t* bytes, size_t size, ResourceFileContents& contents);
 

@@ -154,8 +154,8 @@ TEST(ResourceFormat, RefusesMalformedFiles) {
     const size_t firstRef = typeList + 2 + 2 * 8;
     const size_t nameList = map + (size_t(good[map + 26]) << 8 | good[map + 27]);
     const struct { const char* what; std::function<void(std::vector<uint8_t>&)> damage; OSErr expected; } cases[] = {
-        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, kResEofErr},
-        {"shorter than a header", [](std::vector<uint8_t>& b) { b.resize(15); }, kResEofErr},
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, kEndOfFileErr},
+        {"shorter than a header", [](std::vector<uint8_t>& b) { b.resize(15); }, kEndOfFileErr},
         {"cut inside the map", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, kResMapReadErr},
         {"data offset past the end", [](std::vector<uint8_t>& b) { setBe32(b, 0, 0xFFFFFFF0); }, kResMapReadErr},
         {"data length past the end", [](std::vector<uint8_t>& b) { setBe32(b, 8, 0x7FFFFFFF); }, kResMapReadErr},
@@ -266,7 +266,7 @@ TEST(ResourceFormat, SurvivesRandomMutations) {
             EXPECT_LE(total, b.size()) << "round " << round << ": more bytes came out than went in";
         } else {
             ++refused;
-            EXPECT_TRUE(err == kResMapReadErr || err == kResEofErr) << "round " << round << " answered " << err;
+            EXPECT_TRUE(err == kResMapReadErr || err == kEndOfFileErr) << "round " << round << " answered " << err;
         }
     }
     EXPECT_GT(refused, 0);

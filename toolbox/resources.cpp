@@ -156,18 +156,18 @@ Handle handleOf(Resource& r) {
 
 OSErr windowsError(DWORD code) {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND: return kResFileNotFoundErr;
-    case ERROR_PATH_NOT_FOUND: return kResDirNotFoundErr;
+    case ERROR_FILE_NOT_FOUND: return kFileNotFoundErr;
+    case ERROR_PATH_NOT_FOUND: return kDirNotFoundErr;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return kResPermErr;
+    case ERROR_LOCK_VIOLATION: return kPermissionErr;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return kResDiskFullErr;
-    case ERROR_WRITE_PROTECT: return kResWriteProtectErr;
+    case ERROR_HANDLE_DISK_FULL: return kDiskFullErr;
+    case ERROR_WRITE_PROTECT: return kWriteProtectErr;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE: return kResBadNameErr;
-    default: return kResIoErr;
+    case ERROR_FILENAME_EXCED_RANGE: return kBadNameErr;
+    default: return kIOErr;
     }
 }
 
@@ -186,7 +186,7 @@ OSErr readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
         DWORD done = 0;
         if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
                                done != bytes.size()))
-            err = kResIoErr;
+            err = kIOErr;
     }
     CloseHandle(file);
     return err;
@@ -203,7 +203,7 @@ OSErr replaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
         err = windowsError(GetLastError());
     else if (done != bytes.size())
-        err = kResDiskFullErr;
+        err = kDiskFullErr;
     else if (!FlushFileBuffers(file))
         err = windowsError(GetLastError());
     if (!CloseHandle(file) && !err) err = windowsError(GetLastError());
@@ -222,7 +222,7 @@ bool hasChanges(const ResFile& f) {
 
 OSErr writeChanges(ResFile& f) {
     if (!hasChanges(f)) return kNoErr;
-    if (!f.writable()) return kResWritePermErr;
+    if (!f.writable()) return kWritePermissionErr;
     ResourceFileContents contents;
     contents.attributes = f.attributes;
     contents.header = f.header;
@@ -278,7 +278,7 @@ Resource* changeable(Handle h, OSErr notFound, ResFile** home) {
         return nullptr;
     }
     if (!(*home)->writable()) {
-        setResult(kResWritePermErr);
+        setResult(kWritePermissionErr);
         return nullptr;
     }
     return r;
@@ -309,7 +309,7 @@ void resourceHandleDisposed(Handle h) {
 TB_API int16_t TbOpenResFile(const char* path, int8_t permission) {
     State& s = state();
     if (!path || !*path || (permission != kResReadPermission && permission != kResReadWritePermission)) {
-        setResult(kResParamErr);
+        setResult(kParamErr);
         return -1;
     }
     std::string full = fullPath(path);
@@ -363,14 +363,14 @@ TB_API int16_t TbOpenResFile(const char* path, int8_t permission) {
 
 TB_API void TbCreateResFile(const char* path) {
     if (!path || !*path) {
-        setResult(kResParamErr);
+        setResult(kParamErr);
         return;
     }
     std::string full = fullPath(path);
     WIN32_FILE_ATTRIBUTE_DATA info;
     if (GetFileAttributesExA(full.c_str(), GetFileExInfoStandard, &info) &&
         (info.nFileSizeLow != 0 || info.nFileSizeHigh != 0)) {
-        setResult(kResDuplicateFileErr);
+        setResult(kDuplicateFileErr);
         return;
     }
     std::vector<uint8_t> bytes;
@@ -639,7 +639,7 @@ TB_API void TbAddResource(Handle data, FourCC type, int16_t id, const uint8_t* n
         return;
     }
     if (!f->writable()) {
-        setResult(kResWritePermErr);
+        setResult(kWritePermissionErr);
         return;
     }
     auto r = std::make_unique<Resource>();

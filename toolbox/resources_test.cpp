@@ -149,11 +149,11 @@ TEST_F(ResourceFiles, OpenReportsFileErrors) {
     std::string notResources = folder.file("text.txt");
     TempFolder::write(notResources, {'h', 'e', 'l', 'l', 'o'});
     const struct { std::string path; int8_t permission; OSErr expected; } cases[] = {
-        {folder.file("missing.rsrc"), kResReadPermission, kResFileNotFoundErr},
-        {folder.file("no folder\\x.rsrc"), kResReadPermission, kResDirNotFoundErr},
-        {notResources, kResReadPermission, kResEofErr},
-        {"", kResReadPermission, kResParamErr},
-        {notResources, 7, kResParamErr},
+        {folder.file("missing.rsrc"), kResReadPermission, kFileNotFoundErr},
+        {folder.file("no folder\\x.rsrc"), kResReadPermission, kDirNotFoundErr},
+        {notResources, kResReadPermission, kEndOfFileErr},
+        {"", kResReadPermission, kParamErr},
+        {notResources, 7, kParamErr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -162,7 +162,7 @@ TEST_F(ResourceFiles, OpenReportsFileErrors) {
     }
     EXPECT_EQ(TbCurResFile(), -1) << "a failed open adds nothing to the chain";
     TbCreateResFile(notResources.c_str());
-    EXPECT_EQ(TbResError(), kResDuplicateFileErr) << "create never overwrites a file";
+    EXPECT_EQ(TbResError(), kDuplicateFileErr) << "create never overwrites a file";
 }
 
 TEST_F(ResourceFiles, NamedLookUpIgnoresTheCaseOfLetters) {
@@ -266,14 +266,14 @@ TEST_F(ResourceFiles, ReadOnlyFilesRefuseChanges) {
     Handle h = TbGet1Resource(kStrList, 1);
     Handle extra = handleWith("x");
     TbAddResource(extra, kStrList, 2, nullptr);
-    EXPECT_EQ(TbResError(), kResWritePermErr);
+    EXPECT_EQ(TbResError(), kWritePermissionErr);
     TbDisposeHandle(extra);
     TbRemoveResource(h);
-    EXPECT_EQ(TbResError(), kResWritePermErr);
+    EXPECT_EQ(TbResError(), kWritePermissionErr);
     TbChangedResource(h);
-    EXPECT_EQ(TbResError(), kResWritePermErr);
+    EXPECT_EQ(TbResError(), kWritePermissionErr);
     TbSetResAttrs(h, kResProtected);
-    EXPECT_EQ(TbResError(), kResWritePermErr);
+    EXPECT_EQ(TbResError(), kWritePermissionErr);
     TbCloseResFile(ref);
     EXPECT_EQ(TbResError(), 0);
     EXPECT_EQ(TempFolder::read(path), before);
@@ -378,7 +378,7 @@ TEST_F(ResourceFiles, SurvivesMutatedFiles) {
         ASSERT_TRUE(TempFolder::write(path, b));
         int16_t ref = TbOpenResFile(path.c_str(), kResReadPermission);
         if (ref < 0) {
-            EXPECT_TRUE(TbResError() == kResMapReadErr || TbResError() == kResEofErr) << "round " << round;
+            EXPECT_TRUE(TbResError() == kResMapReadErr || TbResError() == kEndOfFileErr) << "round " << round;
             continue;
         }
         ++opened;

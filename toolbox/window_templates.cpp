@@ -6,6 +6,7 @@
 #include "qd_error.h"
 #include "resource_data.h"
 #include "toolbox/memory.h"
+#include "toolbox/resources.h"
 #include "toolbox/windows.h"
 
 namespace {
@@ -18,11 +19,11 @@ int16_t be16(const std::string& s, size_t at) { return static_cast<int16_t>(uint
 TB_API WindowPtr TbGetNewWindow(int16_t id, WindowPtr behind) {
     std::string t;
     if (!toolbox::copyResource(kWindowTemplateType, id, &t)) {
-        toolbox::setQDError(-192);
+        toolbox::setQDError(kResNotFound);
         return nullptr;
     }
     if (t.size() < kFixedPart + 1 || t.size() < kFixedPart + 1 + uint8_t(t[kFixedPart])) {
-        toolbox::setQDError(-192);  // a template too short for what it says it holds
+        toolbox::setQDError(kResNotFound);  // a template too short for what it says it holds
         return nullptr;
     }
     Rect bounds{be16(t, 0), be16(t, 2), be16(t, 4), be16(t, 6)};

@@ -3,6 +3,7 @@
 // converted to the Windows character set on the way out.
 #include <windows.h>
 
+#include "lathe/result_codes.h"
 #include "script/charset.h"
 #include "script/error.h"
 #include "script/interpreter.h"
@@ -60,7 +61,7 @@ void registerFileBuiltins(Registry& r) {
     r.builtin("Test path name", [](Context&, Arguments& a) {
         a.expectCount(1);
         DWORD attributes = GetFileAttributesA(windowsPath(a.text(0)).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) return Value::ofLongint(-43);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return Value::ofLongint(kFileNotFound);
         return Value::ofLongint(attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : 1);
     });
     r.builtin("DELETE DOCUMENT", [](Context&, Arguments& a) {

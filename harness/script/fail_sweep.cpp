@@ -17,14 +17,18 @@ namespace {
 
 std::string sweeping;  // sweepLocation()
 
-// The two kinds of point, behind one face.
+// The kinds of point, behind one face.
 struct Points {
     SweepKind kind;
-    const char* noun() const { return kind == SweepKind::Allocation ? "allocation" : "input/output call"; }
+    const char* noun() const {
+        return kind == SweepKind::Allocation        ? "allocation"
+               : kind == SweepKind::InputOutput     ? "input/output call"
+                                                    : "input/output call without an error code";
+    }
     const char* plural() const { return kind == SweepKind::Allocation ? "allocation points" : "input/output points"; }
     void failAt(uint32_t n) const {
         if (kind == SweepKind::Allocation) TbTestSweepFailAllocation(n);
-        else io_faults::failAt(n);
+        else io_faults::failAt(n, kind == SweepKind::InputOutput ? io_faults::LastError::Set : io_faults::LastError::None);
     }
     uint32_t counted() const { return kind == SweepKind::Allocation ? TbTestSweepAllocations() : io_faults::count(); }
 };

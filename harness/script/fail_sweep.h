@@ -1,6 +1,6 @@
 // The fail sweeps: a method script run again and again, each run failing one
-// more of the plug-in's allocation points (or file calls: writes, seeks,
-// flushes, closes), to show that every command survives every failure on its
+// more of the plug-in's allocation points (or file calls: opens, writes,
+// seeks, flushes, closes), to show that every command survives every failure on its
 // working paths. A run fails the sweep when it damages guard bytes, leaks a
 // block, stops on a fault of the interpreter, or when the command that met
 // the failure answered 0 (success) and the script then went wrong: a failure
@@ -16,7 +16,10 @@
 
 namespace harness::script {
 
-enum class SweepKind { Allocation, InputOutput };
+// InputOutput fails file calls with the codes of a full disk or a broken
+// device; SilentInputOutput fails them leaving Windows' last error at 0, as
+// some drivers and network redirectors do.
+enum class SweepKind { Allocation, InputOutput, SilentInputOutput };
 
 struct SweepOptions {
     SweepKind kind = SweepKind::Allocation;

@@ -66,9 +66,10 @@ TEST(FailSweep, AFailedFileWriteAnsweredAsSuccessIsFound) {
     std::string escaped;
     for (char ch : script) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
     Swept s = sweep(folder, escaped, SweepKind::InputOutput);
-    EXPECT_EQ(s.result.points, 2u) << "the write and the close";
+    // A failed open goes unseen: the file of the counting run is still there.
+    EXPECT_EQ(s.result.points, 3u) << "the open, the write and the close";
     EXPECT_EQ(s.result.failures, 1u) << joined(s.lines);
-    EXPECT_NE(joined(s.lines).find("input/output call 1, EchoWriteFile at "), std::string::npos) << joined(s.lines);
+    EXPECT_NE(joined(s.lines).find("input/output call 2, EchoWriteFile at "), std::string::npos) << joined(s.lines);
 }
 
 TEST(FailSweep, ADocumentWrittenAndReadBackSweepsClean) {
@@ -82,7 +83,7 @@ TEST(FailSweep, ADocumentWrittenAndReadBackSweepsClean) {
         "ASSERT(DocumentClose($doc)=0)\nASSERT(DocumentOpen($doc;\"\";256+128;$path)=0)\nARRAY STRING(20;$read;0)\n"
         "ASSERT(DocumentReadLine($doc;$read)=0)\nASSERT($read{1}=\"caf\xC3\xA9\")\nASSERT(DocumentClose($doc)=0)\n"
         "DELETE DOCUMENT($path)\n";
-    for (SweepKind kind : {SweepKind::Allocation, SweepKind::InputOutput}) {
+    for (SweepKind kind : {SweepKind::Allocation, SweepKind::InputOutput, SweepKind::SilentInputOutput}) {
         Swept s = sweep(folder, script, kind, "");
         EXPECT_GT(s.result.points, 0u);
         EXPECT_EQ(s.result.failures, 0u) << joined(s.lines);

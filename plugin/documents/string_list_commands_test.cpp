@@ -256,7 +256,7 @@ TEST_F(StringLists, TheFileWorkedInAndTheCurrentFileAfterwards) {
     EXPECT_EQ(listBytes(260), std::string("\x01\x00\x01" "9", 4));
 
     // The plug-in's own file is open for reading only: nothing is written to it.
-    EXPECT_EQ(save(a, 261, 0), kResWritePermErr);
+    EXPECT_EQ(save(a, 261, 0), kWritePermissionErr);
     EXPECT_EQ(TbCurResFile(), own);
     // A file that is not open is refused; the current file is not used instead.
     TbUseResFile(file);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "lathe/result_codes.h"
 #include "system/temporary_files.h"
 #include "system/text_argument.h"
 #include "system/work_buffers.h"
@@ -26,13 +27,20 @@ int32_t removeLineEndReturns(char* bytes, int32_t length, bool fullRead) {
 OSErr collectCapture(const char* path, TextParam* target) {
     char* bytes = workBuffer();
     int32_t length = 0;
+    // A missing file is an empty capture (the command never started); one
+    // that is there but cannot be read back would pass for an empty output.
+    bool readBack = false;
     HANDLE file = openFinishedFile(path);
     if (file != INVALID_HANDLE_VALUE) {
         DWORD read = 0;
-        if (ReadFile(file, bytes, kCaptureLimit, &read, nullptr)) length = static_cast<int32_t>(read);
+        readBack = ReadFile(file, bytes, kCaptureLimit, &read, nullptr) != 0;
+        if (readBack) length = static_cast<int32_t>(read);
         CloseHandle(file);
+    } else {
+        readBack = GetLastError() == ERROR_FILE_NOT_FOUND;
     }
     deleteFinishedFile(path);
+    if (!readBack) return kIOError;
     length = removeLineEndReturns(bytes, length, length == kCaptureLimit);
     char* converted = commandLineBuffer();
     std::memcpy(converted, bytes, static_cast<size_t>(length));

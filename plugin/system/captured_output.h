@@ -17,7 +17,8 @@ int32_t removeLineEndReturns(char* bytes, int32_t length, bool fullRead);
 
 // Reads the file at `path` (a missing file gives an empty text), deletes it,
 // and stores its text, line ends made line feeds and converted for the host,
-// in `target`. A memory error leaves `target` as it was and is answered.
+// in `target`. A memory error, or a file that is there but cannot be opened
+// or read (-36), leaves `target` as it was and is answered.
 OSErr collectCapture(const char* path, TextParam* target);
 
 }  // namespace lathe

@@ -1,11 +1,12 @@
-// The log file: line shapes, the open and close states, shut-down, and the
-// viewer started on the log's path.
+// The log file: line shapes, the open and close states, failing files,
+// shut-down, and the viewer started on the log's path.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <regex>
 
+#include "io_faults.h"
 #include "testing/system_fixture.h"
 
 namespace lathe {
@@ -104,6 +105,63 @@ TEST_F(LogFile, PathLongerThanTheViewersIsRefused) {
     EXPECT_EQ(open(name), -50);
     std::string longest = name.substr(0, 1023);
     EXPECT_NE(open(longest), -50) << "1,023 characters fit (Windows may still refuse the name)";
+}
+
+TEST_F(LogFile, AFailedOpenIsAnsweredEvenWithoutAnErrorCode) {
+    // The Windows code, or -1 when Windows set none: never 0 for a log that
+    // is not open.
+    using harness::io_faults::LastError;
+    const struct { LastError error; int32_t answer; } cases[] = {
+        {LastError::Set, ERROR_GEN_FAILURE},
+        {LastError::None, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        harness::io_faults::failAt(1, c.error);
+        EXPECT_EQ(open(log()), c.answer);
+        EXPECT_TRUE(harness::io_faults::failed());
+        harness::io_faults::failAt(0);
+        write("not written: no log is open");
+        EXPECT_FALSE(testing::fileExists(log()));
+    }
+}
+
+TEST_F(LogFile, AFailedWriteLosesNoEarlierLine) {
+    // Each file call of a line failing in turn: the lines before stay whole,
+    // the line is lost or whole, and the next line is written as usual.
+    using harness::io_faults::LastError;
+    for (LastError error : {LastError::Set, LastError::None}) {
+        DeleteFileA(log().c_str());
+        ASSERT_EQ(open(log()), 0);
+        write("one");
+        for (uint32_t n = 1;; ++n) {
+            SCOPED_TRACE("file call " + std::to_string(n) + (error == LastError::None ? ", no error code" : ""));
+            std::string before = readFile(log());
+            harness::io_faults::failAt(n, error);
+            write("line " + std::to_string(n));
+            bool failed = harness::io_faults::failed();
+            harness::io_faults::failAt(0);
+            write("next");
+            std::string after = readFile(log());
+            ASSERT_EQ(after.substr(0, before.size()), before) << "the lines written before";
+            std::string added = after.substr(before.size());
+            if (!failed) {
+                EXPECT_EQ(added, "line " + std::to_string(n) + "\nnext\n");
+                EXPECT_GT(n, 1u) << "a line's file calls were failed";
+                break;
+            }
+            EXPECT_TRUE(added == "next\n" || added == "line " + std::to_string(n) + "\nnext\n") << added;
+            ASSERT_LT(n, 10u);
+        }
+        close();
+    }
+    // A close that fails closes the log all the same.
+    ASSERT_EQ(open(log()), 0);
+    harness::io_faults::failAt(1);
+    close();
+    EXPECT_TRUE(harness::io_faults::failed());
+    harness::io_faults::failAt(0);
+    EXPECT_TRUE(DeleteFileA(log().c_str())) << "the log is closed";
 }
 
 TEST_F(LogFile, ShutDownClosesTheLog) {

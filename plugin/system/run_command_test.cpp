@@ -243,26 +243,35 @@ TEST_F(RunCommand, EveryAllocationFailureIsCleanAndAnswered) {
 }
 
 TEST_F(RunCommand, EveryFileCallFailureIsAnswered) {
-    // Each write, seek, flush and close of the call failing in turn, as on a
-    // full disk: 0 is answered only when the input reached the command.
-    for (uint32_t n = 1;; ++n) {
-        SCOPED_TRACE("file call " + std::to_string(n));
-        harness::io_faults::failAt(n);
-        int32_t answer = run(childProgram() + " cat", 1 | 2, "fed");
-        bool failed = harness::io_faults::failed();
-        harness::io_faults::failAt(0);
-        expectNoTemporaryFiles();
-        if (!failed) {
-            EXPECT_EQ(answer, 0);
-            EXPECT_EQ(out.str(), "fed");
-            break;
+    // Each open, write, seek, flush and close of the call failing in turn, as
+    // on a full disk, and as a driver that sets no error code: 0 is answered
+    // only when the input reached the command and its output came back. A
+    // file that cannot be opened answers the Windows code, or -1 without one.
+    using harness::io_faults::LastError;
+    const struct { LastError error; int32_t openFailure; } modes[] = {
+        {LastError::Set, ERROR_GEN_FAILURE},
+        {LastError::None, -1},
+    };
+    for (const auto& mode : modes) {
+        for (uint32_t n = 1;; ++n) {
+            SCOPED_TRACE("file call " + std::to_string(n) + (mode.error == LastError::None ? ", no error code" : ""));
+            harness::io_faults::failAt(n, mode.error);
+            int32_t answer = run(childProgram() + " cat", 1 | 2, "fed");
+            bool failed = harness::io_faults::failed();
+            harness::io_faults::failAt(0);
+            expectNoTemporaryFiles();
+            if (!failed) {
+                EXPECT_EQ(answer, 0);
+                EXPECT_EQ(out.str(), "fed");
+                break;
+            }
+            if (answer == 0) {
+                EXPECT_EQ(out.str(), "fed") << "0 answered, so the command read its input";
+            } else if (answer != mode.openFailure) {
+                EXPECT_EQ(answer, -36) << "an input/output error";
+            }
+            ASSERT_LT(n, 50u);
         }
-        if (answer == 0) {
-            EXPECT_EQ(out.str(), "fed") << "0 answered, so the command read its input";
-        } else {
-            EXPECT_EQ(answer, -36) << "an input/output error";
-        }
-        ASSERT_LT(n, 50u);
     }
 }
 

@@ -80,11 +80,16 @@ int32_t runProcess(const char* command, HANDLE input, const char* outputPath, co
         }
     }
     // OPEN_ALWAYS: an existing file is written from its start and not shortened.
-    if (outputPath && *outputPath)
+    // A capture file that cannot be opened starts nothing: the command's
+    // output would go to NUL and its caller take the empty file for it.
+    if (outputPath && *outputPath) {
         child.output = openForChild(outputPath, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, inherit);
-    if (errorPath && *errorPath)
+        if (child.output == INVALID_HANDLE_VALUE) return lastWindowsError();
+    }
+    if (errorPath && *errorPath) {
         child.error = openForChild(errorPath, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, inherit);
-    // A file that could not be opened is not reported: that stream goes to NUL.
+        if (child.error == INVALID_HANDLE_VALUE) return lastWindowsError();
+    }
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
     if (child.input == INVALID_HANDLE_VALUE) child.input = openForChild("NUL", GENERIC_READ, kShareAll, OPEN_EXISTING, inherit);
     if (child.output == INVALID_HANDLE_VALUE) child.output = openForChild("NUL", GENERIC_WRITE, kShareAll, OPEN_EXISTING, inherit);

@@ -19,7 +19,7 @@ static_assert(kChildCreationFlags == 0x08000220);
 // "<interpreter> /c <command>". Standard input is a duplicate of `input`
 // (the caller keeps its handle) or "NUL" for INVALID_HANDLE_VALUE; standard
 // output and error go to the named files (created when missing, written from
-// their start) or to "NUL". With `wait`, the host runs before every 10 ms of
+// their start; one that cannot be opened starts nothing) or to "NUL". With `wait`, the host runs before every 10 ms of
 // waiting and the answer is the exit code; without, 0 once the process exists.
 // Otherwise: -4 no command, -1 no interpreter, -50 the command line does not
 // fit the command-line buffer, or the Windows error code.

@@ -112,9 +112,16 @@ TEST_F(RunProcess, OutputFilesAreWrittenFromTheirStartWithoutShortening) {
     EXPECT_EQ(lathe::runProcess("echo hi& echo oh>&2", INVALID_HANDLE_VALUE, out.c_str(), err.c_str(), true), 0);
     EXPECT_EQ(readFile(out), "hi\r\n456789ABCDEF") << "the old bytes beyond the new output stay";
     EXPECT_EQ(readFile(err), "oh\r\n");
+}
+
+TEST_F(RunProcess, AnOutputFileThatCannotBeOpenedStartsNothing) {
+    // Its output would go to NUL, and the caller read the empty file as the
+    // command's output.
+    recordWithChildAsInterpreter();
     std::string missingFolder = folder + "no\\such\\out.txt";
-    EXPECT_EQ(lathe::runProcess("echo x", INVALID_HANDLE_VALUE, missingFolder.c_str(), nullptr, true), 0)
-        << "a file that cannot be opened is not reported";
+    EXPECT_EQ(lathe::runProcess("echo x", INVALID_HANDLE_VALUE, missingFolder.c_str(), nullptr, true), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(lathe::runProcess("echo x", INVALID_HANDLE_VALUE, nullptr, missingFolder.c_str(), true), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(testing::fileExists(recording()));
 }
 
 TEST_F(RunProcess, InputIsADuplicateTheCallerKeeps) {

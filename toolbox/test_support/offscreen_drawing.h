@@ -12,7 +12,7 @@ namespace toolbox::testing {
 
 // Answers the first error: of the world, the picture or a drawing.
 inline OSErr drawPixelsOffscreen(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
-    if (width <= 0 || height <= 0 || static_cast<size_t>(width) * height != pixels.size()) return -50;
+    if (width <= 0 || height <= 0 || static_cast<size_t>(width) * height != pixels.size()) return kParamErr;
     GrafPtr savedPort;
     GDHandle savedDevice;
     TbGetGWorld(&savedPort, &savedDevice);

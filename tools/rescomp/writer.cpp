@@ -57,7 +57,7 @@ bool writeResourceFile(const std::string& path, const std::vector<ResourceSpec>&
     if (previous > 0) TbUseResFile(previous);
     if (!bad && closed) bad = failed(building + ": cannot write the file", closed, error);
     if (!bad && !MoveFileExA(building.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        bad = failed(path + ": cannot replace the file", static_cast<OSErr>(-36), error);
+        bad = failed(path + ": cannot replace the file", kIOErr, error);
     if (bad) DeleteFileA(building.c_str());
     return !bad;
 }

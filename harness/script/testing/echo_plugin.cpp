@@ -10,6 +10,7 @@
 #include "lathe/command_params.h"
 #include "lathe/host_block.h"
 #include "lathe/init_block.h"
+#include "lathe/result_codes.h"
 #include "test_support/handle_value.h"
 #include "toolbox/drawing.h"
 #include "toolbox/memory.h"
@@ -62,7 +63,7 @@ int32_t echoArray(ArrayParam* a) {
             std::memcpy(*a->data + size, &first, size);
             break;
         }
-        default: return -9966;
+        default: return kArrayKindNotSupported;
     }
     a->count = n;
     return answer;
@@ -193,7 +194,7 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         case kStringArray: {  // EchoCareless : longint, leaks its first block when the second cannot be had, and answers 0
             Handle first = TbNewHandle(16);
             if (!first) {
-                *result = -108;
+                *result = kOutOfMemory;
                 return;
             }
             Handle second = TbNewHandle(16);

@@ -16,14 +16,35 @@ typedef Ptr* Handle;     // address of a master pointer; a null master pointer i
 typedef int16_t OSErr;   // 0 = success
 typedef uint32_t FourCC; // big-endian reading gives the four characters
 
-// Toolbox result codes that callers compare with.
+// The Toolbox's result codes, for every family: each is named here once.
 enum : OSErr {
     kNoErr = 0,
+    kDirFullErr = -33,
+    kDiskFullErr = -34,
+    kNoSuchVolumeErr = -35,
+    kIOErr = -36,
+    kBadNameErr = -37,
+    kFileNotOpenErr = -38,
+    kEndOfFileErr = -39,   // also: a file shorter than a resource file header
+    kPositionErr = -40,
+    kTooManyFilesErr = -42,
+    kFileNotFoundErr = -43,
+    kWriteProtectErr = -44,
+    kFileLockedErr = -45,
+    kFileBusyErr = -47,
+    kDuplicateFileErr = -48,
+    kParamErr = -50,
+    kBadRefNumErr = -51,
+    kPermissionErr = -54,  // the file cannot be opened for writing
+    kWritePermissionErr = -61,  // the file was opened for reading only
     kMemFullErr = -108,
     kNilHandleErr = -109,
     kMemWZErr = -111,      // operation on a free or invalid block
     kMemPurgedErr = -112,  // operation on a purged (empty) block
     kMemLockedErr = -117,
+    kDirNotFoundErr = -120,
+    kUserCanceledErr = -128,
+    kAccessDeniedErr = -5000,
 };
 
 struct Rect {

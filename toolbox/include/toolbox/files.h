@@ -100,27 +100,6 @@ static_assert(sizeof(WorkingDirectorySpec) <= sizeof(FileSpec), "");
 
 #pragma pack(pop)
 
-// File result codes.
-enum : OSErr {
-    kDirFullErr = -33,
-    kDiskFullErr = -34,
-    kNoSuchVolumeErr = -35,
-    kIOErr = -36,
-    kBadNameErr = -37,
-    kFileNotOpenErr = -38,
-    kEndOfFileErr = -39,
-    kPositionErr = -40,
-    kFileNotFoundErr = -43,
-    kFileLockedErr = -45,
-    kFileBusyErr = -47,
-    kDuplicateFileErr = -48,
-    kParamErr = -50,
-    kBadRefNumErr = -51,
-    kWritePermissionErr = -61,
-    kDirNotFoundErr = -120,
-    kUserCanceledErr = -128,
-    kAccessDeniedErr = -5000,
-};
 
 enum : uint8_t { kCatalogFolder = 0x10 };  // attribute bit of folders
 

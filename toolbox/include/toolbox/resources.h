@@ -10,19 +10,9 @@
 #pragma once
 #include "toolbox/api.h"
 
-// Resource result codes besides the memory and file ones.
+// Resource result codes; the memory and file ones a resource call may also
+// give are in toolbox/api.h.
 enum : OSErr {
-    kResDiskFullErr = -34,
-    kResIoErr = -36,
-    kResBadNameErr = -37,
-    kResEofErr = -39,          // the file is shorter than a resource file header
-    kResFileNotFoundErr = -43, // no file at that path
-    kResWriteProtectErr = -44,
-    kResDuplicateFileErr = -48,
-    kResParamErr = -50,
-    kResPermErr = -54,         // the file cannot be opened for writing
-    kResWritePermErr = -61,    // the file was opened for reading only
-    kResDirNotFoundErr = -120,
     kResNotFound = -192,
     kResFileNotOpen = -193,    // no open resource file has that reference
     kResAddFailed = -194,      // a Handle that is already a resource, a duplicate type and ID, a map too large
