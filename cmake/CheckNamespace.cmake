@@ -1,0 +1,56 @@
+# cmake -DNM=... -DNAMESPACE=name -DFILES="a|b|..." -DCNAMES=regex [-DGLOBALS=regex]
+#       -P CheckNamespace.cmake
+# Runs after a binary's link: stops the build when one of its archives or
+# objects defines an external C++ name outside the binary's namespace (a
+# function, variable or class of the global namespace, or of another
+# namespace of ours), or a C name that CNAMES does not allow (the exported
+# entry point, the Toolbox's C API). Allowed besides: the standard library's
+# names, the printf family that the C headers define inline, operators, and
+# the global functions GLOBALS names (the host interface's helpers).
+string(REPLACE "|" ";" files "${FILES}")
+set(strays "")
+foreach(file IN LISTS files)
+  execute_process(COMMAND ${NM} -g --defined-only ${file} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  execute_process(COMMAND ${NM} -g --defined-only -C ${file} OUTPUT_VARIABLE readable)
+  if(failed)
+    message(FATAL_ERROR "${file}: ${NM} cannot read it")
+  endif()
+  string(REPLACE ";" "," listing "${listing}")
+  string(REPLACE ";" "," readable "${readable}")
+  # The same symbols in the same order, raw and demangled.
+  string(REGEX MATCHALL "[0-9a-f]+ [A-Z] [^\n]+" lines "${listing}")
+  string(REGEX MATCHALL "[0-9a-f]+ [A-Z] [^\n]+" readableLines "${readable}")
+  set(index -1)
+  foreach(line IN LISTS lines)
+    math(EXPR index "${index} + 1")
+    if(NOT line MATCHES "^[0-9a-f]+ [A-Z] _(.+)$")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    list(GET readableLines ${index} shown)
+    string(REGEX REPLACE "^[0-9a-f]+ [A-Z] " "" shown "${shown}")
+    get_filename_component(where "${file}" NAME)
+    set(stray "${shown} (${where})")
+    if(name MATCHES "^_Z(T[VISTH]|GV|Z)?(.*)$")
+      set(rest "${CMAKE_MATCH_2}")
+      if(rest MATCHES "^N[rVK]*([0-9]+)(.*)$")
+        string(SUBSTRING "${CMAKE_MATCH_2}" 0 ${CMAKE_MATCH_1} outer)
+        if(NOT outer MATCHES "^(${NAMESPACE}|__gnu_cxx|__cxxabiv1)$")
+          list(APPEND strays "${stray}")
+        endif()
+      elseif(rest MATCHES "^([0-9]+)(.*)$")
+        string(SUBSTRING "${CMAKE_MATCH_2}" 0 ${CMAKE_MATCH_1} outer)
+        if(NOT outer MATCHES "^v?[sfn]*printf$" AND NOT (GLOBALS AND outer MATCHES "${GLOBALS}"))
+          list(APPEND strays "${stray}")
+        endif()
+      endif()
+    elseif(NOT name MATCHES "^[_.]" AND NOT name MATCHES "${CNAMES}")
+      list(APPEND strays "${stray}")
+    endif()
+  endforeach()
+endforeach()
+if(strays)
+  list(REMOVE_DUPLICATES strays)
+  list(JOIN strays "\n  " shown)
+  message(FATAL_ERROR "defined outside the namespace ${NAMESPACE} (see docs/architecture.md, \"Namespaces\"):\n  ${shown}")
+endif()
