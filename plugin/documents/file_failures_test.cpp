@@ -51,6 +51,41 @@ TEST_F(DocumentFileFailures, AFailedOpenIsAnsweredEvenWithoutAnErrorCode) {
     EXPECT_EQ(TempFolder::readFile(dir / "old.txt"), "kept\r");
 }
 
+TEST_F(DocumentFileFailures, AnOpenForAppendingIsAnsweredOrWhole) {
+    // Each file call of opening a file to write at its end failing in turn:
+    // a document that opens knows its position, and writes after the old
+    // bytes; one that does not open leaves the file as it was.
+    for (LastError error : {LastError::Set, LastError::None}) {
+        for (uint32_t n = 1;; ++n) {
+            SCOPED_TRACE("file call " + std::to_string(n) + (error == LastError::None ? ", no error code" : ""));
+            TempFolder::writeFile(dir / "log.txt", "old\r");
+            uint32_t doc = 0;
+            harness::io_faults::failAt(n, error);
+            int32_t answer = create(doc, dir / "log.txt", kAppend);
+            bool failed = harness::io_faults::failed();
+            harness::io_faults::failAt(0);
+            if (answer == 0) {
+                int32_t position = -1;
+                EXPECT_EQ(getPosition(doc, position), 0);
+                EXPECT_EQ(position, 4);
+                EXPECT_EQ(writeText(doc, "new"), 0);
+                EXPECT_EQ(close(doc), 0);
+                EXPECT_EQ(TempFolder::readFile(dir / "log.txt"), "old\rnew\r");
+            } else {
+                EXPECT_EQ(answer, -36);
+                EXPECT_EQ(doc, 0u);
+                EXPECT_EQ(TempFolder::readFile(dir / "log.txt"), "old\r");
+            }
+            if (!failed) {
+                EXPECT_EQ(answer, 0);
+                EXPECT_GT(n, 1u) << "the open's file calls were failed";
+                break;
+            }
+            ASSERT_LT(n, 20u);
+        }
+    }
+}
+
 TEST_F(DocumentFileFailures, WhatWasWrittenToDiskSurvivesTheNextFailure) {
     // Lines written with mode bit 512 are on disk when the command returns.
     // Then each file call of one more line and the close fails in turn: the

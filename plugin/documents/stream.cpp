@@ -44,6 +44,13 @@ Stream* Stream::open(int descriptor, const char* mode) {
     os::FileHandle handle;
     bool append;
     if (!descriptorHandle(descriptor, &handle, &append)) return nullptr;
+    // Positions are counted from where the file is now: without it every
+    // position the stream reports would be wrong.
+    int64_t at = 0;
+    if (!os::moveFilePointer(handle, 0, 1, &at)) {
+        errno = kIOError;
+        return nullptr;
+    }
     Stream* s = new (std::nothrow) Stream;
     uint8_t* buffer = new (std::nothrow) uint8_t[kBufferSize];
     if (!s || !buffer) {
@@ -58,8 +65,6 @@ Stream* Stream::open(int descriptor, const char* mode) {
     s->readable_ = readable;
     s->writable_ = writable;
     s->append_ = append;
-    int64_t at = 0;
-    os::moveFilePointer(handle, 0, 1, &at);
     s->base_ = at;
     liveStreams[descriptor] = s;
     assert(s->inOneState());

@@ -24,7 +24,7 @@ public:
     // A stream on `descriptor` with mode "r", "w" or "w+" (a "b" is accepted
     // and changes nothing: every stream is binary). Null when the mode is not
     // one of those or the descriptor is empty; when memory runs out errno is
-    // -108.
+    // -108, when the file's position cannot be had -36.
     static Stream* open(int descriptor, const char* mode);
     // Flushes, closes the descriptor through the plug-in's close routine and
     // frees the stream: 0, or kStreamEOF when the flush or the close failed.

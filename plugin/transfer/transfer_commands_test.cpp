@@ -1,6 +1,6 @@
 // The transfer writer commands through the stand-in host: the files of whole
-// sets, state and context checks, failures of file creation and allocation,
-// and the conversion table resource. The checker runs on every set written.
+// sets, state and context checks, failures of file creation, of allocation
+// and of the disk, and the conversion table resource. The checker runs on every set written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "io_faults.h"
 #include "testing/plugin_fixture.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
@@ -283,6 +284,51 @@ TEST_F(TransferCommands, DataFileThatCannotBeCreated) {
     ASSERT_EQ(close(), 0);
     EXPECT_EQ(file("DV01").substr(128, 4), std::string("V\x02\x00T", 4));
     expectSound();
+}
+
+TEST_F(TransferCommands, DiskFailuresAreAnsweredAndSpareTheFinishedFiles) {
+    // A set with one finished data file; then each file call of the rest of
+    // the set fails in turn (as on a full disk, and as a driver that sets no
+    // error code). The finished file stays as it was, and a set whose
+    // commands all answered 0 is sound and whole.
+    using harness::io_faults::LastError;
+    for (LastError error : {LastError::Set, LastError::None}) {
+        for (uint32_t n = 1;; ++n) {
+            SCOPED_TRACE("file call " + std::to_string(n) + (error == LastError::None ? ", no error code" : ""));
+            TempFolder target;
+            Str h("ABC"), p(target.path());
+            ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
+            ASSERT_EQ(run(kBegin, "P"), 0);
+            ASSERT_EQ(run(kAdd, "first"), 0);
+            ASSERT_EQ(run(kEnd), 0);
+            std::string finished = TempFolder::readFile(target / "DE001");
+            harness::io_faults::failAt(n, error);
+            int32_t answers[] = {run(kBegin, "Q"),  run(kAdd, "second"),        run(kEnd),
+                                 run(kBeginSum, "S"), run(kAddSum, "1.5 third"), run(kEndSum), close()};
+            bool failed = harness::io_faults::failed();
+            harness::io_faults::failAt(0);
+            EXPECT_EQ(set, 0u) << "closing ends the set whatever failed";
+            EXPECT_EQ(TempFolder::readFile(target / "DE001"), finished);
+            bool allZero = true;
+            for (int32_t a : answers) {
+                EXPECT_TRUE(a == 0 || a == -36 || a == -38 || a == -50) << "answered " << a;
+                allZero = allZero && a == 0;
+            }
+            if (allZero) {
+                // Only a failure that lost nothing (the close of a file just
+                // created, still empty) may go unanswered.
+                std::ostringstream report;
+                EXPECT_TRUE(transfer_check::checkTransferSet(target.path(), report, nullptr)) << report.str();
+                EXPECT_TRUE(TempFolder::exists(target / "DE002") && TempFolder::exists(target / "DE003"));
+            }
+            if (!failed) {
+                EXPECT_TRUE(allZero);
+                EXPECT_GT(n, 1u) << "the file calls were failed";
+                break;
+            }
+            ASSERT_LT(n, 40u);
+        }
+    }
 }
 
 // Every name DE001 ... DE999 and one DE000: the 256th file carries the bytes
