@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "lathe/host_block.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/drawing.h"
 #include "toolbox/resources.h"
@@ -16,19 +17,20 @@ namespace {
 constexpr FourCC kStrList = 0x53545223;
 constexpr FourCC kMapC = 0x4D617043;
 
-class PluginResources : public harness::PluginTest {
-protected:
-    int16_t resFileInUse() {
-        int16_t v;
-        std::memcpy(&v, *toolbox::testing::handleOf(host->dataHandle()) + 24, 2);
-        return v;
-    }
-};
+using PluginResources = harness::PluginTest;
+
+// The answer of kHostOwnResourceFile, asked through the callback as the
+// plug-in asks it at start-up.
+int16_t ownResourceFileAnswer(harness::Host& host) {
+    HostBlock b;
+    reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(host.initBlock().callHost))(kHostOwnResourceFile, &b);
+    return b.resourceFile;
+}
 
 TEST_F(PluginResources, TheHostOpensLatheRsrAndNamesItAtStartUp) {
     int16_t file = host->pluginResourceFile();
     ASSERT_GT(file, 0) << "Lathe.RSR is missing beside Lathe.4DX";
-    EXPECT_EQ(resFileInUse(), file) << "selector 159 answers the file's reference";
+    EXPECT_EQ(ownResourceFileAnswer(*host), file) << "selector 159 answers the file's reference";
     EXPECT_EQ(TbCurResFile(), file);
     EXPECT_EQ(TbGetResFileAttrs(file) & kMapReadOnly, 0) << "the shipped file is opened, not marked";
 
@@ -114,9 +116,7 @@ protected:
 };
 
 TEST_F(ChosenResourceFile, AnOptionReplacesTheAnswerOfSelector159) {
-    int16_t v;
-    std::memcpy(&v, *toolbox::testing::handleOf(host->dataHandle()) + 24, 2);
-    EXPECT_EQ(v, 7);
+    EXPECT_EQ(ownResourceFileAnswer(*host), 7);
     EXPECT_GT(host->pluginResourceFile(), 0) << "the host opens Lathe.RSR all the same";
 }
 

@@ -138,10 +138,10 @@ void Variable::release() {
         case VarKind::Array: {
             uint32_t data = asValue(storage_.array.data);
             if (arrayKind() == ArrayKind::Text && TbIsLiveHandle(data) && *storage_.array.data) {
-                int32_t n = TbGetHandleSize(storage_.array.data) / 6;
+                int32_t n = TbGetHandleSize(storage_.array.data) / int32_t(sizeof(TextElement));
                 for (int32_t i = 0; i < n; ++i) {
                     TextElement e;
-                    std::memcpy(&e, *storage_.array.data + 6 * i, sizeof e);
+                    std::memcpy(&e, *storage_.array.data + sizeof e * i, sizeof e);
                     disposeHandle(e.text);
                 }
             }
@@ -207,7 +207,7 @@ int32_t Variable::elementSize() const {
         case ArrayKind::Real: return 8;
         case ArrayKind::Integer: return 2;
         case ArrayKind::Longint: return 4;
-        case ArrayKind::Text: return 6;
+        case ArrayKind::Text: return sizeof(TextElement);
         case ArrayKind::String: return (width_ + 2) & ~1;  // w = width + 1, rounded up to even
     }
     return 1;
@@ -307,11 +307,11 @@ void Variable::resize(int32_t n) {
     int32_t oldSize = TbGetHandleSize(data);
     int32_t newSize = headerSize() + (n + 1) * elementSize();
     if (arrayKind() == ArrayKind::Text) {
-        for (int32_t i = n + 1; 6 * (i + 1) <= oldSize; ++i) {
+        for (int32_t i = n + 1; int32_t(sizeof(TextElement)) * (i + 1) <= oldSize; ++i) {
             TextElement e;
-            std::memcpy(&e, *data + 6 * i, sizeof e);
+            std::memcpy(&e, *data + sizeof e * i, sizeof e);
             disposeHandle(e.text);
-            std::memset(*data + 6 * i, 0, sizeof e);  // so a failed resize leaves no stale Handle
+            std::memset(*data + sizeof e * i, 0, sizeof e);  // so a failed resize leaves no stale Handle
         }
     }
     TbSetHandleSize(data, newSize);

@@ -61,7 +61,7 @@ public:
 
 private:
     int32_t elementSize() const;
-    int32_t headerSize() const { return arrayKind() == ArrayKind::String ? 2 : 0; }
+    int32_t headerSize() const { return arrayKind() == ArrayKind::String ? kStringArrayWidthSize : 0; }
     char* elementAt(int32_t i) const;  // valid until the next allocation
     void checkIndex(int32_t i) const;
     void release();

@@ -78,20 +78,18 @@ TEST_F(VariableTest, ArrayElementsSitWhereThePlugInReadsThem) {
     Variable strings("$s", ArrayKind::String, 2, 3);
     strings.setElement(1, Value::ofText("xyz!"));
     a = static_cast<ArrayParam*>(strings.address());
-    EXPECT_EQ(std::string(*a->data + 2 + 4, 4), std::string("\x03xyz", 4)) << "element 1 at 2 + d, cut to 3";
+    EXPECT_EQ(std::string(*a->data + kStringArrayWidthSize + 4, 4), std::string("\x03xyz", 4)) << "element 1 at 2 + d, cut to 3";
 
     Variable texts("$t", ArrayKind::Text, 2);
     texts.setElement(2, Value::ofText("ab"));
     texts.setElement(1, Value::ofText(""));
     a = static_cast<ArrayParam*>(texts.address());
-    int16_t length;
-    uint32_t h, empty;
-    std::memcpy(&length, *a->data + 12, 2);
-    std::memcpy(&h, *a->data + 14, 4);
-    std::memcpy(&empty, *a->data + 8, 4);
-    EXPECT_EQ(length, 2);
-    EXPECT_EQ(handleBytes(h), "ab");
-    EXPECT_EQ(empty, 0u) << "an empty text element has no Handle";
+    TextElement first, second;
+    std::memcpy(&first, *a->data + sizeof first, sizeof first);
+    std::memcpy(&second, *a->data + 2 * sizeof second, sizeof second);
+    EXPECT_EQ(second.length, 2);
+    EXPECT_EQ(handleBytes(second.text), "ab");
+    EXPECT_EQ(first.text, 0u) << "an empty text element has no Handle";
     EXPECT_EQ(texts.element(2).bytes, "ab");
 }
 

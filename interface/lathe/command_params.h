@@ -29,6 +29,7 @@ struct ArrayParam {
 };
 static_assert(sizeof(ArrayParam) == 12);
 static_assert(offsetof(ArrayParam, kind) == 0);
+static_assert(offsetof(ArrayParam, reserved1) == 1);
 static_assert(offsetof(ArrayParam, count) == 2);
 static_assert(offsetof(ArrayParam, data) == 6);
 static_assert(offsetof(ArrayParam, current) == 10);

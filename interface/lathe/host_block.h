@@ -51,6 +51,7 @@ struct ValueRecord {
 };
 static_assert(sizeof(ValueRecord) == 260);
 static_assert(offsetof(ValueRecord, kind) == 0);
+static_assert(offsetof(ValueRecord, reserved1) == 1);
 static_assert(offsetof(ValueRecord, longValue) == 2);
 static_assert(offsetof(ValueRecord, reserved6) == 6);
 static_assert(offsetof(ValueRecord, string) == 8);
@@ -67,7 +68,9 @@ struct StringValueRecord {
 };
 static_assert(sizeof(StringValueRecord) == 264);
 static_assert(offsetof(StringValueRecord, kind) == offsetof(ValueRecord, kind));
+static_assert(offsetof(StringValueRecord, reserved1) == offsetof(ValueRecord, reserved1));
 static_assert(offsetof(StringValueRecord, capacity) == offsetof(ValueRecord, longValue));
+static_assert(offsetof(StringValueRecord, reserved4) == 4);
 static_assert(offsetof(StringValueRecord, string) == offsetof(ValueRecord, string));
 
 #pragma pack(pop)

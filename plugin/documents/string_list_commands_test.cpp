@@ -129,7 +129,7 @@ TEST_F(StringLists, TextsAreCutAt255) {
     EXPECT_EQ(load(220, in), 0);
     EXPECT_EQ(in.texts(), (std::vector<std::string>{"", "abc", std::string(255, 'x')}));
     uint32_t first;
-    std::memcpy(&first, in.element(1) + 2, 4);
+    std::memcpy(&first, in.element(1) + offsetof(TextElement, text), 4);
     EXPECT_EQ(first, 0u) << "an empty string gives no Handle";
 }
 
@@ -324,7 +324,7 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         {"text count beyond the data", kTextArray, [](ArrayArgument& a) { a.count = 1000; }, -50, -50},
         {"negative count", kLongintArray, [](ArrayArgument& a) { a.count = -3; }, -50, -50},
         {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = handleOf(0x12345678); }, -50, -50},
-        {"a text element that is no Handle", kTextArray, [](ArrayArgument& a) { uint32_t v = 0x00345670; std::memcpy(a.element(1) + 2, &v, 4); }, -50, -192},
+        {"a text element that is no Handle", kTextArray, [](ArrayArgument& a) { uint32_t v = 0x00345670; std::memcpy(a.element(1) + offsetof(TextElement, text), &v, 4); }, -50, -192},
         {"string width 0", kStringArray, [](ArrayArgument& a) { std::memset(*a.data, 0, 2); }, -50, -50},
         {"string data without its width", kStringArray, [](ArrayArgument& a) { TbSetHandleSize(a.data, 1); a.count = 0; }, -50, -50},
     };
@@ -336,7 +336,7 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         Handle data = a.data;
         int32_t count = a.count;
         uint32_t firstText = 0;
-        if (c.kind == kTextArray) std::memcpy(&firstText, a.element(1) + 2, 4);
+        if (c.kind == kTextArray) std::memcpy(&firstText, a.element(1) + offsetof(TextElement, text), 4);
         c.spoil(a);
         EXPECT_EQ(save(a, 281), c.saved);
         EXPECT_EQ(listBytes(281), "<none>") << "nothing is saved";
@@ -345,7 +345,7 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         a.data = data;
         if (c.loaded == -50) {
             a.count = count;
-            if (c.kind == kTextArray) std::memcpy(a.element(1) + 2, &firstText, 4);
+            if (c.kind == kTextArray) std::memcpy(a.element(1) + offsetof(TextElement, text), &firstText, 4);
         } else if (firstText) {
             TbDisposeHandle(handleOf(firstText));  // the load emptied an element it did not own
         }

@@ -731,8 +731,8 @@ private:
                     uint32_t data = valueOf(array.data);
                     m.adopt(data);
                     if (array.kind != kTextArray || !TbIsLiveHandle(data) || !*array.data) break;
-                    for (int32_t at = 0; at + 6 <= TbGetHandleSize(array.data); at += 6)
-                        m.adopt(get<uint32_t>(reinterpret_cast<const uint8_t*>(*array.data) + at + 2));
+                    for (int32_t at = 0; at + int32_t(sizeof(TextElement)) <= TbGetHandleSize(array.data); at += sizeof(TextElement))
+                        m.adopt(get<TextElement>(reinterpret_cast<const uint8_t*>(*array.data) + at).text);
                     break;
                 }
                 default: break;

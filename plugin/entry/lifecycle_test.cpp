@@ -1,6 +1,8 @@
 // Start-up and shut-down sequences and the host events around them.
 #include <cstring>
 
+#include "entry/globals.h"
+#include "lathe/init_block.h"
 #include "testing/plugin_fixture.h"
 
 namespace lathe {
@@ -13,27 +15,15 @@ using toolbox::testing::valueOf;
 using harness::Host;
 using harness::HostOptions;
 
-// The globals as the plug-in lays them out, read back from the data handle.
-struct GlobalsView {
-    uint8_t hostIsV6, isServer, isClient;
-    uint32_t hostVersion;
-    int32_t userCount;
-    int16_t resFileInUse, ownResFile;
-    std::string random;
-};
+// The globals as the plug-in lays them out, copied from the data handle.
+PluginGlobals view(Host& host) {
+    PluginGlobals g;
+    std::memcpy(&g, *handleOf(host.dataHandle()), sizeof g);
+    return g;
+}
 
-GlobalsView view(Host& host) {
-    const char* p = *handleOf(host.dataHandle());
-    GlobalsView v;
-    v.hostIsV6 = p[0];
-    v.isServer = p[1];
-    v.isClient = p[2];
-    std::memcpy(&v.hostVersion, p + 4, 4);
-    std::memcpy(&v.userCount, p + 8, 4);
-    std::memcpy(&v.resFileInUse, p + 24, 2);
-    std::memcpy(&v.ownResFile, p + 26, 2);
-    v.random.assign(p + 32, 2064);
-    return v;
+std::string generatorBytes(const PluginGlobals& g) {
+    return std::string(reinterpret_cast<const char*>(&g.random), sizeof g.random);
 }
 
 class Lifecycle : public harness::PluginTest {
@@ -45,8 +35,8 @@ protected:
 TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
     host->shutDown();
     const struct { uint32_t version, flags; uint8_t v6, server, client; int32_t users; uint32_t answer; } cases[] = {
-        {0x0650, 0, 1, 0, 0, 1, 0xF00F0606},
-        {0x0700, 1u << 25, 1, 1, 0, 0, 0xF00F0606},
+        {0x0650, 0, 1, 0, 0, 1, kV6PluginAnswer},
+        {0x0700, 1u << 25, 1, 1, 0, 0, kV6PluginAnswer},
         {0x0510, 1u << 26, 0, 0, 1, 1, 0},
         {0x0510, (1u << 25) | (1u << 26) | 1, 0, 1, 1, 0, 0},
     };
@@ -55,8 +45,8 @@ TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
         host->options().version = c.version;
         host->options().flags = c.flags;
         host->options().ownResourceFile = 7;
-        ASSERT_EQ(host->startUp(), 1022);
-        GlobalsView v = view(*host);
+        ASSERT_EQ(host->startUp(), kStartUpAnswer);
+        PluginGlobals v = view(*host);
         EXPECT_EQ(v.hostVersion, c.version);
         EXPECT_EQ(v.hostIsV6, c.v6);
         EXPECT_EQ(v.isServer, c.server);
@@ -67,7 +57,14 @@ TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
         EXPECT_EQ(host->initBlock().pluginAnswer, c.answer) << "the InitBlock word at byte 16";
         host->shutDown();
     }
-    ASSERT_EQ(host->startUp(), 1022);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
+}
+
+TEST_F(Lifecycle, WorksInTheResourceFileTheHostOpened) {
+    ASSERT_GT(host->pluginResourceFile(), 0) << "Lathe.RSR is missing beside Lathe.4DX";
+    PluginGlobals v = view(*host);
+    EXPECT_EQ(v.ownResFile, host->pluginResourceFile()) << "the answer of selector 159";
+    EXPECT_EQ(v.resFileInUse, host->pluginResourceFile());
 }
 
 TEST_F(Lifecycle, AHostThatAnswersOnlyTheResultLeavesZeros) {
@@ -75,8 +72,8 @@ TEST_F(Lifecycle, AHostThatAnswersOnlyTheResultLeavesZeros) {
     host->serve(kHostFlags, [](HostBlock& b) { b.result = 0; });
     host->serve(kHostOwnResourceFile, [](HostBlock& b) { b.result = 0; });
     harness::dirtyStack();
-    ASSERT_EQ(host->startUp(), 1022);
-    GlobalsView v = view(*host);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
+    PluginGlobals v = view(*host);
     EXPECT_EQ(v.isServer, 0) << "the flag word the host did not write";
     EXPECT_EQ(v.isClient, 0);
     EXPECT_EQ(v.ownResFile, 0) << "the resource file the host did not write";
@@ -102,13 +99,13 @@ TEST_F(Lifecycle, ReplyBlockDisposal) {
 }
 
 TEST_F(Lifecycle, ShutDownClearsTheDataHandleAndRestartReseeds) {
-    std::string firstRandom = view(*host).random;
+    std::string firstRandom = generatorBytes(view(*host));
     uint32_t globalsHandle = host->dataHandle();
     host->shutDown();
     EXPECT_EQ(host->dataHandle(), 0u);
     EXPECT_FALSE(TbIsLiveHandle(globalsHandle)) << "the globals are disposed of";
-    ASSERT_EQ(host->startUp(), 1022);
-    EXPECT_EQ(view(*host).random, firstRandom) << "the generator is seeded with 0 and 0 again";
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
+    EXPECT_EQ(generatorBytes(view(*host)), firstRandom) << "the generator is seeded with 0 and 0 again";
 }
 
 TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
@@ -118,7 +115,7 @@ TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
     uint32_t second = 0;
     int32_t slot = 0;
     host->entryPoint()(-1, &host->initBlock(), &second, &slot);
-    ASSERT_EQ(slot, 1022);
+    ASSERT_EQ(slot, kStartUpAnswer);
     host->entryPoint()(-2, nullptr, &second, &slot);
     ASSERT_EQ(second, 0u);
 

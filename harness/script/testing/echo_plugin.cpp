@@ -41,10 +41,10 @@ int32_t echoArray(ArrayParam* a) {
             int16_t w;
             std::memcpy(&w, *a->data, 2);
             int32_t d = (w + 1) & ~1;
-            TbSetHandleSize(a->data, 2 + (n + 1) * d);
-            (*a->data)[2 + n * d] = 0;
+            TbSetHandleSize(a->data, kStringArrayWidthSize + (n + 1) * d);
+            (*a->data)[kStringArrayWidthSize + n * d] = 0;
             for (int32_t i = 0; i < n; ++i) {
-                char* s = *a->data + 2 + i * d;
+                char* s = *a->data + kStringArrayWidthSize + i * d;
                 for (int k = 1; k <= static_cast<uint8_t>(s[0]); ++k)
                     if (s[k] >= 'a' && s[k] <= 'z') s[k] = static_cast<char>(s[k] - 32);
             }

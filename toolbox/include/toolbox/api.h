@@ -1,6 +1,7 @@
 // Shared definitions of the stand-in Toolbox library: the export macro and the
 // basic types that host and plug-in exchange (Handles, result codes, rectangles).
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 // The stand-in's exports are decided by its generated export list alone
@@ -50,3 +51,8 @@ enum : OSErr {
 struct Rect {
     int16_t top, left, bottom, right;
 };
+static_assert(sizeof(struct Rect) == 8, "Rect size");
+static_assert(offsetof(struct Rect, top) == 0, "top");
+static_assert(offsetof(struct Rect, left) == 2, "left");
+static_assert(offsetof(struct Rect, bottom) == 4, "bottom");
+static_assert(offsetof(struct Rect, right) == 6, "right");

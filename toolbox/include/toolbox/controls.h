@@ -24,10 +24,18 @@ struct ControlRecord {
     uint8_t contrlTitle[256];
 };
 #pragma pack(pop)
+static_assert(sizeof(struct ControlRecord) == 296, "ControlRecord size");
+static_assert(offsetof(struct ControlRecord, nextControl) == 0, "nextControl");
+static_assert(offsetof(struct ControlRecord, contrlOwner) == 4, "contrlOwner");
 static_assert(offsetof(struct ControlRecord, contrlRect) == 8, "contrlRect");
 static_assert(offsetof(struct ControlRecord, contrlVis) == 16, "contrlVis");
 static_assert(offsetof(struct ControlRecord, contrlHilite) == 17, "contrlHilite");
 static_assert(offsetof(struct ControlRecord, contrlValue) == 18, "contrlValue");
+static_assert(offsetof(struct ControlRecord, contrlMin) == 20, "contrlMin");
+static_assert(offsetof(struct ControlRecord, contrlMax) == 22, "contrlMax");
+static_assert(offsetof(struct ControlRecord, contrlDefProc) == 24, "contrlDefProc");
+static_assert(offsetof(struct ControlRecord, contrlData) == 28, "contrlData");
+static_assert(offsetof(struct ControlRecord, contrlAction) == 32, "contrlAction");
 static_assert(offsetof(struct ControlRecord, contrlRfCon) == 36, "contrlRfCon");
 static_assert(offsetof(struct ControlRecord, contrlTitle) == 40, "contrlTitle");
 

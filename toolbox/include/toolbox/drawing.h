@@ -20,7 +20,11 @@ struct GrafPortRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(struct GrafPortRecord) == 108, "a window record continues at byte 108");
+static_assert(offsetof(struct GrafPortRecord, signature) == 0, "signature");
+static_assert(offsetof(struct GrafPortRecord, portKind) == 4, "portKind");
+static_assert(offsetof(struct GrafPortRecord, reserved6) == 6, "reserved6");
 static_assert(offsetof(struct GrafPortRecord, portRect) == 16, "portRect");
+static_assert(offsetof(struct GrafPortRecord, reserved24) == 24, "reserved24");
 
 typedef struct GrafPortRecord* GrafPtr;
 typedef Handle PixPatHandle;
@@ -31,10 +35,19 @@ enum : uint16_t { kWindowPort = 1, kOffscreenPort = 2, kBufferPort = 3 };
 struct RGBColor {
     uint16_t red, green, blue;
 };
+static_assert(sizeof(struct RGBColor) == 6, "RGBColor size");
+static_assert(offsetof(struct RGBColor, red) == 0, "red");
+static_assert(offsetof(struct RGBColor, green) == 2, "green");
+static_assert(offsetof(struct RGBColor, blue) == 4, "blue");
 
 struct FontInfo {
     int16_t ascent, descent, widMax, leading;
 };
+static_assert(sizeof(struct FontInfo) == 8, "FontInfo size");
+static_assert(offsetof(struct FontInfo, ascent) == 0, "ascent");
+static_assert(offsetof(struct FontInfo, descent) == 2, "descent");
+static_assert(offsetof(struct FontInfo, widMax) == 4, "widMax");
+static_assert(offsetof(struct FontInfo, leading) == 6, "leading");
 
 // Standard colour numbers.
 enum : int32_t {

@@ -13,6 +13,8 @@ struct EventRecord {
     int16_t modifiers;
 };
 #pragma pack(pop)
+static_assert(sizeof(struct EventRecord) == 16, "EventRecord size");
+static_assert(offsetof(struct EventRecord, what) == 0, "what");
 static_assert(offsetof(struct EventRecord, message) == 2, "message");
 static_assert(offsetof(struct EventRecord, when) == 6, "when");
 static_assert(offsetof(struct EventRecord, where) == 10, "where");

@@ -44,12 +44,18 @@ struct CatalogQuery {
     int32_t dataLength;  // out: a file's length in bytes (0 for folders; saturated at 2^31 - 1)
     int32_t parent;      // out: the directory ID of the containing folder
 };
+static_assert(sizeof(CatalogQuery) == 60, "");
+static_assert(offsetof(CatalogQuery, reserved0) == 0, "");
 static_assert(offsetof(CatalogQuery, result) == 16, "");
 static_assert(offsetof(CatalogQuery, name) == 18, "");
 static_assert(offsetof(CatalogQuery, volume) == 22, "");
+static_assert(offsetof(CatalogQuery, reserved24) == 24, "");
 static_assert(offsetof(CatalogQuery, index) == 28, "");
 static_assert(offsetof(CatalogQuery, attributes) == 30, "");
+static_assert(offsetof(CatalogQuery, reserved31) == 31, "");
 static_assert(offsetof(CatalogQuery, directory) == 48, "");
+static_assert(offsetof(CatalogQuery, dataLength) == 52, "");
+static_assert(offsetof(CatalogQuery, parent) == 56, "");
 
 // The working-directory query: the real volume and directory behind a
 // working-directory reference (the form older hosts' dialogs answer with).
@@ -65,12 +71,16 @@ struct WorkingDirectoryQuery {
     uint8_t reserved34[14];
     int32_t directory;   // out
 };
+static_assert(sizeof(WorkingDirectoryQuery) == 52, "");
+static_assert(offsetof(WorkingDirectoryQuery, reserved0) == 0, "");
 static_assert(offsetof(WorkingDirectoryQuery, result) == 16, "");
 static_assert(offsetof(WorkingDirectoryQuery, name) == 18, "");
 static_assert(offsetof(WorkingDirectoryQuery, volume) == 22, "");
+static_assert(offsetof(WorkingDirectoryQuery, reserved24) == 24, "");
 static_assert(offsetof(WorkingDirectoryQuery, index) == 26, "");
 static_assert(offsetof(WorkingDirectoryQuery, process) == 28, "");
 static_assert(offsetof(WorkingDirectoryQuery, realVolume) == 32, "");
+static_assert(offsetof(WorkingDirectoryQuery, reserved34) == 34, "");
 static_assert(offsetof(WorkingDirectoryQuery, directory) == 48, "");
 
 // What the open and save dialogs answer. A cancelled dialog answers good = 0.
@@ -82,11 +92,13 @@ struct FileDialogReply {
     int16_t script;      // -1
     uint8_t reserved270[10];
 };
+static_assert(sizeof(FileDialogReply) == 280, "");
 static_assert(offsetof(FileDialogReply, good) == 0, "");
 static_assert(offsetof(FileDialogReply, replacing) == 1, "");
+static_assert(offsetof(FileDialogReply, type) == 2, "");
 static_assert(offsetof(FileDialogReply, file) == 6, "");
 static_assert(offsetof(FileDialogReply, script) == 268, "");
-static_assert(sizeof(FileDialogReply) == 280, "");
+static_assert(offsetof(FileDialogReply, reserved270) == 270, "");
 
 // The chosen item as the dialogs of hosts older than 0x0650 answer it: a
 // working-directory reference in place of the volume, the name two bytes early.
@@ -95,6 +107,9 @@ struct WorkingDirectorySpec {
     uint8_t reserved2[2];
     uint8_t name[256];
 };
+static_assert(sizeof(WorkingDirectorySpec) == 260, "");
+static_assert(offsetof(WorkingDirectorySpec, workingDirectory) == 0, "");
+static_assert(offsetof(WorkingDirectorySpec, reserved2) == 2, "");
 static_assert(offsetof(WorkingDirectorySpec, name) == 4, "");
 static_assert(sizeof(WorkingDirectorySpec) <= sizeof(FileSpec), "");
 

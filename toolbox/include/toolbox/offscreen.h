@@ -20,8 +20,12 @@ struct PixMap {
     int16_t locked;      // 1 while locked
 };
 #pragma pack(pop)
+static_assert(sizeof(struct PixMap) == 18, "PixMap size");
+static_assert(offsetof(struct PixMap, baseAddr) == 0, "baseAddr");
 static_assert(offsetof(struct PixMap, rowBytes) == 4, "rowBytes");
 static_assert(offsetof(struct PixMap, bounds) == 6, "bounds");
+static_assert(offsetof(struct PixMap, pixelSize) == 14, "pixelSize");
+static_assert(offsetof(struct PixMap, locked) == 16, "locked");
 
 // A world of the rectangle's size whose local coordinates are the
 // rectangle's; depth 0 takes the main screen's. 0, -50 for a depth other

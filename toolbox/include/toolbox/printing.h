@@ -40,11 +40,33 @@ struct TPrint {
 };
 #pragma pack(pop)
 static_assert(sizeof(struct TPrint) == 120, "print record size");
+static_assert(offsetof(struct TPrint, iPrVersion) == 0, "iPrVersion");
+static_assert(offsetof(struct TPrint, iDev) == 2, "iDev");
+static_assert(offsetof(struct TPrint, iVRes) == 4, "iVRes");
+static_assert(offsetof(struct TPrint, iHRes) == 6, "iHRes");
 static_assert(offsetof(struct TPrint, rPage) == 8, "rPage");
 static_assert(offsetof(struct TPrint, rPaper) == 16, "rPaper");
+static_assert(offsetof(struct TPrint, wDev) == 24, "wDev");
+static_assert(offsetof(struct TPrint, iPageV) == 26, "iPageV");
+static_assert(offsetof(struct TPrint, iPageH) == 28, "iPageH");
+static_assert(offsetof(struct TPrint, bPort) == 30, "bPort");
+static_assert(offsetof(struct TPrint, feed) == 31, "feed");
+static_assert(offsetof(struct TPrint, iDevPT) == 32, "iDevPT");
+static_assert(offsetof(struct TPrint, iVResPT) == 34, "iVResPT");
+static_assert(offsetof(struct TPrint, iHResPT) == 36, "iHResPT");
 static_assert(offsetof(struct TPrint, rPagePT) == 38, "second page rectangle");
+static_assert(offsetof(struct TPrint, prXInfo) == 46, "prXInfo");
+static_assert(offsetof(struct TPrint, iFstPage) == 62, "iFstPage");
+static_assert(offsetof(struct TPrint, iLstPage) == 64, "iLstPage");
 static_assert(offsetof(struct TPrint, iCopies) == 66, "iCopies");
+static_assert(offsetof(struct TPrint, bJDocLoop) == 68, "bJDocLoop");
+static_assert(offsetof(struct TPrint, fFromUsr) == 69, "fFromUsr");
+static_assert(offsetof(struct TPrint, pIdleProc) == 70, "pIdleProc");
 static_assert(offsetof(struct TPrint, pFileName) == 74, "pFileName");
+static_assert(offsetof(struct TPrint, iFileVol) == 78, "iFileVol");
+static_assert(offsetof(struct TPrint, bFileVers) == 80, "bFileVers");
+static_assert(offsetof(struct TPrint, bJobX) == 81, "bJobX");
+static_assert(offsetof(struct TPrint, printX) == 82, "printX");
 
 typedef Handle THPrint;
 typedef void* TbGlobalHandle;  // a Windows HGLOBAL

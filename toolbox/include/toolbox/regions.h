@@ -11,6 +11,9 @@ typedef Handle RgnHandle;
 struct Point {
     int16_t v, h;
 };
+static_assert(sizeof(struct Point) == 4, "Point size");
+static_assert(offsetof(struct Point, v) == 0, "v");
+static_assert(offsetof(struct Point, h) == 2, "h");
 
 TB_API RgnHandle TbNewRgn(void);  // empty; null when there is no memory
 TB_API void TbDisposeRgn(RgnHandle rgn);

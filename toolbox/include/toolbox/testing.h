@@ -57,6 +57,14 @@ struct TbDialogRequest {
     const FourCC* types;
     int16_t dialogID;
 };
+static_assert(sizeof(struct TbDialogRequest) == 28, "TbDialogRequest size");
+static_assert(offsetof(struct TbDialogRequest, kind) == 0, "kind");
+static_assert(offsetof(struct TbDialogRequest, prompt) == 4, "prompt");
+static_assert(offsetof(struct TbDialogRequest, defaultName) == 8, "defaultName");
+static_assert(offsetof(struct TbDialogRequest, startFolder) == 12, "startFolder");
+static_assert(offsetof(struct TbDialogRequest, typeCount) == 16, "typeCount");
+static_assert(offsetof(struct TbDialogRequest, types) == 20, "types");
+static_assert(offsetof(struct TbDialogRequest, dialogID) == 24, "dialogID");
 enum : int32_t {
     kTbDialogCancelled = 0,
     kTbDialogAnswered = 1,
@@ -79,6 +87,11 @@ struct TbScreen {
     uint8_t active;    // the device is in use
     uint8_t screen;    // the device is a screen
 };
+static_assert(sizeof(struct TbScreen) == 12, "TbScreen size");
+static_assert(offsetof(struct TbScreen, bounds) == 0, "bounds");
+static_assert(offsetof(struct TbScreen, depth) == 8, "depth");
+static_assert(offsetof(struct TbScreen, active) == 10, "active");
+static_assert(offsetof(struct TbScreen, screen) == 11, "screen");
 TB_API void TbTestSetScreens(const struct TbScreen* screens, int16_t count, int16_t mainIndex, int16_t menuBarHeight);
 TB_API void TbTestResetScreens(void);
 

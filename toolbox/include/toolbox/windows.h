@@ -29,13 +29,24 @@ struct WindowRecord {
     int32_t refCon;
 };
 #pragma pack(pop)
+static_assert(sizeof(struct WindowRecord) == 156, "window record size");
+static_assert(offsetof(struct WindowRecord, port) == 0, "port");
 static_assert(offsetof(struct WindowRecord, windowKind) == 108, "windowKind");
 static_assert(offsetof(struct WindowRecord, visible) == 110, "visible");
 static_assert(offsetof(struct WindowRecord, hilited) == 111, "hilited");
 static_assert(offsetof(struct WindowRecord, goAwayFlag) == 112, "goAwayFlag");
+static_assert(offsetof(struct WindowRecord, spareFlag) == 113, "spareFlag");
+static_assert(offsetof(struct WindowRecord, strucRgn) == 114, "strucRgn");
+static_assert(offsetof(struct WindowRecord, contRgn) == 118, "contRgn");
+static_assert(offsetof(struct WindowRecord, updateRgn) == 122, "updateRgn");
+static_assert(offsetof(struct WindowRecord, windowDefProc) == 126, "windowDefProc");
+static_assert(offsetof(struct WindowRecord, dataHandle) == 130, "dataHandle");
+static_assert(offsetof(struct WindowRecord, titleHandle) == 134, "titleHandle");
+static_assert(offsetof(struct WindowRecord, titleWidth) == 138, "titleWidth");
+static_assert(offsetof(struct WindowRecord, controlList) == 140, "controlList");
 static_assert(offsetof(struct WindowRecord, nextWindow) == 144, "nextWindow");
+static_assert(offsetof(struct WindowRecord, windowPic) == 148, "windowPic");
 static_assert(offsetof(struct WindowRecord, refCon) == 152, "refCon");
-static_assert(sizeof(struct WindowRecord) == 156, "window record size");
 
 typedef GrafPtr WindowPtr;
 #define kInFrontOfAll ((WindowPtr)(intptr_t)-1)
