@@ -7,7 +7,8 @@
 #                                a library that lacks an ordinal
 #   binding/toolbox_imports.def  the plug-in's imports: the table alone
 #   binding/toolbox_binding.h    the table for tests (library, ordinals)
-#   docs/toolbox-binding.md      the integrators' page
+#   docs/toolbox-binding.md      the integrators' page (binding/toolbox-binding.md:
+#                                the same, for the check of the committed page)
 # and sets in the caller's scope TOOLBOX_BINDING_DIR, TOOLBOX_BINDING_LIBRARY
 # (the library's file name) and TOOLBOX_BINDING_STEM (without ".dll").
 #
@@ -315,6 +316,9 @@ The declarations below are those of the stand-in's headers in
     endif()
   endforeach()
   _tb_write(${B_PAGE} "${page}")
+  # The page as made, which a test holds against the one in the source tree
+  # (a hand edit there is not written over until the table changes).
+  _tb_write(${dir}/toolbox-binding.md "${page}")
 
   string(REGEX REPLACE "\\.dll$" "" stem "${library}")
   set(TOOLBOX_BINDING_DIR ${dir} PARENT_SCOPE)
