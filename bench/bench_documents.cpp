@@ -13,6 +13,7 @@
 #include "bench.h"
 #include "bench_host.h"
 #include "host.h"
+#include "lathe/init_block.h"
 #include "test_support/pascal_string.h"
 #include "testing/array_argument.h"
 
@@ -54,7 +55,7 @@ int main() {
 
     harness::Host host;
     std::string error;
-    if (!host.load(&error) || host.startUp() != 1022) {
+    if (!host.load(&error) || host.startUp() != kStartUpAnswer) {
         std::fprintf(stderr, "the plug-in did not start: %s\n", error.c_str());
         return 1;
     }

@@ -40,12 +40,14 @@
 // drawable area is kept while the clip, origin and update region stay, a
 // glyph's ink is drawn a run at a time, the buffer keeps its storage and
 // takes its first pixels from the window without whitening them, and the
-// area no longer erases rows that its panel's erase has just cleared. What
-// is left: two erases of the whole window (the host's before the update
-// event, the panel's in its buffer), about one reference each; the buffer's
-// two copies, 10-11 us each; the rows that the time and bar drawing erase,
-// 6 us; the three buttons, 3.4 us each; the update region's bookkeeping in
-// the host's event loop, 7 us; the texts, 1-2 us. Measured 3.6-3.7 times.
+// area no longer erases rows that its panel's erase has just cleared
+// (24,000 pixels). What is left: two erases of the whole window, 64,000
+// pixels each (the host's before the update event, the panel's in its
+// buffer), about one reference each; the buffer's two copies of 64,000
+// pixels, 10-11 us each; the rows that the time and bar drawing erase,
+// 11,900 pixels, 6 us; the three buttons, 3.4 us each; the update region's
+// bookkeeping in the host's event loop, 7 us; the texts, 1-2 us. Measured
+// 3.5-3.7 times.
 #include <cstdio>
 
 #include "bench.h"

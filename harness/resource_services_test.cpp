@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lathe/host_block.h"
+#include "lathe/init_block.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/drawing.h"
 #include "toolbox/resources.h"
@@ -41,7 +42,7 @@ TEST_F(PluginResources, TheHostOpensLatheRsrAndNamesItAtStartUp) {
     host->shutDown();
     EXPECT_EQ(host->pluginResourceFile(), -1);
     EXPECT_EQ(TbCurResFile(), -1) << "shut-down closes the file";
-    ASSERT_EQ(host->startUp(), 1022);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
     EXPECT_GT(host->pluginResourceFile(), 0) << "a new start-up opens it again";
 }
 

@@ -3,6 +3,7 @@
 // fails, has gone or stays silent giving -1 within the bound, never a hang.
 #include <chrono>
 
+#include "lathe/init_block.h"
 #include "testing/client_fixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(Client, UserCountFollowsClients) {
         Host second(options);
         std::string error;
         ASSERT_TRUE(second.load(&error)) << error;
-        ASSERT_EQ(second.startUp(), 1022);
+        ASSERT_EQ(second.startUp(), kStartUpAnswer);
         ServerLink secondLink(second, server.port());
         ASSERT_TRUE(secondLink.connect());
         EXPECT_EQ(second.call(second.declarations().byName("GetUserCount")->number, {}), 2);

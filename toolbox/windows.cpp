@@ -2,6 +2,7 @@
 // vector, front first, and written into the records' next-window links after
 // every change, so that callers walking the links see the same order.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <map>
 
@@ -28,6 +29,8 @@ WindowList& windows() {
 
 void relink() {
     WindowList& l = windows();
+    assert(std::all_of(l.order.begin(), l.order.end(), [&l](WindowPtr w) { return l.states.count(w) != 0; }) &&
+           "every listed window has its state");
     for (size_t i = 0; i < l.order.size(); ++i)
         recordOf(l.order[i])->nextWindow =
             i + 1 < l.order.size() ? reinterpret_cast<WindowRecord*>(l.order[i + 1]) : nullptr;

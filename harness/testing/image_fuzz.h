@@ -29,7 +29,7 @@ inline bool decodeAndDrawGuarded(ImageDecoder decode, const std::string& bytes) 
     }
     EXPECT_EQ(p.size(), static_cast<size_t>(w) * h);
     OSErr err = toolbox::testing::drawPixelsOffscreen(w, h, p);
-    EXPECT_TRUE(err == 0 || err == -50 || err == -108) << "drawing gave " << err;
+    EXPECT_TRUE(err == kNoErr || err == kParamErr || err == kMemFullErr) << "drawing gave " << err;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cipher/generator_blob.h"
+#include "lathe/result_codes.h"
 #include "test_support/pascal_string.h"
 #include "testing/plugin_fixture.h"
 #include "testing/text_argument.h"
@@ -301,13 +302,13 @@ TEST_F(BlobCipher, NewOnAHandleReusesIt) {
 TEST_F(BlobCipher, NewReportsAllocationFailure) {
     uint32_t c = 0;
     TbTestFailAllocation(1);
-    EXPECT_EQ(cipherNew(c, "k"), -108);
+    EXPECT_EQ(cipherNew(c, "k"), kOutOfMemory);
     EXPECT_EQ(c, 0u);
 
     Handle small = makeHandle("tiny");
     uint32_t variable = valueOf(small);
     TbTestFailAllocation(1);
-    EXPECT_EQ(cipherNew(variable, "k"), -108);
+    EXPECT_EQ(cipherNew(variable, "k"), kOutOfMemory);
     EXPECT_EQ(variable, valueOf(small));
     EXPECT_EQ(bytesOf(small), "tiny");
 }

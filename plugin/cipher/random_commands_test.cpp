@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "cipher/generator_blob.h"
+#include "lathe/init_block.h"
+#include "lathe/result_codes.h"
 #include "testing/plugin_fixture.h"
 
 namespace lathe {
@@ -62,7 +64,7 @@ TEST_F(RandomCommands, StartUpStateIsSeedZeroZero) {
     seed(0, 0);
     EXPECT_EQ(saved(), fresh);
     host->shutDown();
-    ASSERT_EQ(host->startUp(), 1022);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
     EXPECT_EQ(saved(), fresh) << "every start begins the same sequence";
 }
 
@@ -124,13 +126,13 @@ TEST_F(RandomCommands, SaveFailureWritesNothing) {
     std::string state = saved();
     uint32_t empty = 0;
     TbTestFailAllocation(1);
-    EXPECT_EQ(save(empty), -108);
+    EXPECT_EQ(save(empty), kOutOfMemory);
     EXPECT_EQ(empty, 0u) << "the variable holds no Handle";
 
     Handle small = makeHandle("abc");
     uint32_t variable = valueOf(small);
     TbTestFailAllocation(1);
-    EXPECT_EQ(save(variable), -108);
+    EXPECT_EQ(save(variable), kOutOfMemory);
     EXPECT_EQ(variable, valueOf(small)) << "the variable keeps its old Handle";
     EXPECT_EQ(bytesOf(small), "abc");
     EXPECT_EQ(saved(), state) << "the generator is untouched";
@@ -153,16 +155,16 @@ TEST_F(RandomCommands, RestoreRefusesWhatIsNoSavedState) {
     otherSignature[12] ^= 1;
 
     const struct { const char* name; uint32_t blob; int32_t expected; } cases[] = {
-        {"empty variable", 0, -109},
-        {"value that is no Handle", 0x12345678u, -109},
-        {"odd value", valueOf(makeHandle(good)) | 1, -109},
-        {"disposed Handle", stale, -109},
-        {"purged Handle", valueOf(purged), -109},
-        {"2,077 bytes", valueOf(makeHandle(good.substr(0, 2077))), -50},
-        {"2,079 bytes", valueOf(makeHandle(good + "x")), -50},
-        {"empty BLOB", valueOf(makeHandle("")), -50},
-        {"disposed cipher context", valueOf(makeHandle(dead)), -50},
-        {"other signature", valueOf(makeHandle(otherSignature)), -50},
+        {"empty variable", 0, kMissingHandle},
+        {"value that is no Handle", 0x12345678u, kMissingHandle},
+        {"odd value", valueOf(makeHandle(good)) | 1, kMissingHandle},
+        {"disposed Handle", stale, kMissingHandle},
+        {"purged Handle", valueOf(purged), kMissingHandle},
+        {"2,077 bytes", valueOf(makeHandle(good.substr(0, 2077))), kBadParameter},
+        {"2,079 bytes", valueOf(makeHandle(good + "x")), kBadParameter},
+        {"empty BLOB", valueOf(makeHandle("")), kBadParameter},
+        {"disposed cipher context", valueOf(makeHandle(dead)), kBadParameter},
+        {"other signature", valueOf(makeHandle(otherSignature)), kBadParameter},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

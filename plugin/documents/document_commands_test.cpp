@@ -1,6 +1,8 @@
 // Creating, opening and closing documents through the entry point: paths,
 // dialogs, reference-only documents, DOCUMENT, and the failures a method meets.
 #include "documents/document_test_support.h"
+#include "lathe/init_block.h"
+#include "lathe/result_codes.h"
 
 #include "toolbox/files.h"
 
@@ -25,7 +27,7 @@ TEST_F(DocumentCommands, CreateWriteCloseAndReopen) {
     EXPECT_EQ(close(doc), 0);
     EXPECT_EQ(doc, 0u) << "closing clears the variable";
     EXPECT_EQ(TempFolder::readFile(dir / "out.txt"), "hello\r");
-    EXPECT_EQ(close(doc), -50) << "closing twice";
+    EXPECT_EQ(close(doc), kBadParameter) << "closing twice";
 
     uint32_t again = 0;
     ASSERT_EQ(open(again, dir / "out.txt"), 0);
@@ -54,11 +56,11 @@ TEST_F(DocumentCommands, AppendKeepsAndWritesAtTheEnd) {
 
 TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
     const struct { const char* what; std::string path; bool create; int32_t code; } cases[] = {
-        {"missing file", dir / "missing.txt", false, -43},
-        {"missing folder", dir / "no\\file.txt", true, -120},
-        {"missing folder", dir / "no\\file.txt", false, -120},
-        {"bad name", dir / "a?b", true, -37},
-        {"a folder has no data", dir.folder(), false, -43},
+        {"missing file", dir / "missing.txt", false, kFileNotFound},
+        {"missing folder", dir / "no\\file.txt", true, kFolderNotFound},
+        {"missing folder", dir / "no\\file.txt", false, kFolderNotFound},
+        {"bad name", dir / "a?b", true, kBadName},
+        {"a folder has no data", dir.folder(), false, kFileNotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.path);
@@ -79,16 +81,16 @@ TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
         uint32_t variable = v;
         int32_t mode = 0;
         int32_t position = 0;
-        EXPECT_EQ(close(variable), -50);
+        EXPECT_EQ(close(variable), kBadParameter);
         EXPECT_EQ(variable, v) << "left as it was";
-        EXPECT_EQ(options(v, 0, mode), -50);
-        EXPECT_EQ(getPosition(v, position), -50);
-        EXPECT_EQ(setPosition(v, 0, 0), -50);
-        EXPECT_EQ(writeText(v, "x"), -50);
+        EXPECT_EQ(options(v, 0, mode), kBadParameter);
+        EXPECT_EQ(getPosition(v, position), kBadParameter);
+        EXPECT_EQ(setPosition(v, 0, 0), kBadParameter);
+        EXPECT_EQ(writeText(v, "x"), kBadParameter);
         ArrayArgument& a = array(10);
-        EXPECT_EQ(readLine(v, a), -50);
-        EXPECT_EQ(createIn(variable, "x"), -50);
-        EXPECT_EQ(openIn(variable, "x"), -50);
+        EXPECT_EQ(readLine(v, a), kBadParameter);
+        EXPECT_EQ(createIn(variable, "x"), kBadParameter);
+        EXPECT_EQ(openIn(variable, "x"), kBadParameter);
     }
 }
 
@@ -97,26 +99,26 @@ TEST_F(DocumentCommands, StaleCopiesFailAfterClosing) {
     ASSERT_EQ(create(doc, dir / "a.txt"), 0);
     uint32_t copy = doc;
     ASSERT_EQ(close(doc), 0);
-    EXPECT_EQ(writeText(copy, "x"), -50);
-    EXPECT_EQ(close(copy), -50);
+    EXPECT_EQ(writeText(copy, "x"), kBadParameter);
+    EXPECT_EQ(close(copy), kBadParameter);
 }
 
 TEST_F(DocumentCommands, ReadingADocumentCreatedForWriting) {
     uint32_t doc = createFor("w.txt");
     ArrayArgument& a = array(10);
-    EXPECT_EQ(readLine(doc, a), -36);
+    EXPECT_EQ(readLine(doc, a), kIOError);
     int32_t position = 0;
-    EXPECT_EQ(getPosition(doc, position), -36);
+    EXPECT_EQ(getPosition(doc, position), kIOError);
     EXPECT_EQ(position, -1) << "no position while the error indicator is set";
-    EXPECT_EQ(setPosition(doc, 0, 0), -36);
-    EXPECT_EQ(writeText(doc, "x"), -36) << "the error stays";
+    EXPECT_EQ(setPosition(doc, 0, 0), kIOError);
+    EXPECT_EQ(writeText(doc, "x"), kIOError) << "the error stays";
 }
 
 TEST_F(DocumentCommands, WritingNeedsADocumentCreatedForWriting) {
     uint32_t doc = openWith("abc", 0, "in.txt");
-    EXPECT_EQ(writeText(doc, "x"), -50);
+    EXPECT_EQ(writeText(doc, "x"), kBadParameter);
     ArrayArgument& a = array(10, {"a"});
-    EXPECT_EQ(writeLine(doc, a), -50);
+    EXPECT_EQ(writeLine(doc, a), kBadParameter);
     EXPECT_EQ(TempFolder::readFile(dir / "in.txt"), "abc");
 }
 
@@ -126,7 +128,7 @@ TEST_F(DocumentCommands, ReferenceOnlyFolderAndDocumentsBesideIt) {
     ASSERT_EQ(open(place, dir / "set", kReferenceOnly), 0);
     EXPECT_EQ(host->document, dir / "set\\") << "a folder's path ends with a backslash";
     int32_t position = 0;
-    EXPECT_EQ(getPosition(place, position), -38) << "no stream";
+    EXPECT_EQ(getPosition(place, position), kFileNotOpen) << "no stream";
 
     uint32_t file = 0;
     ASSERT_EQ(create(file, dir / "set\\base", kReferenceOnly), 0) << "a missing file may be named";
@@ -146,16 +148,16 @@ TEST_F(DocumentCommands, ReferenceOnlyFolderAndDocumentsBesideIt) {
     EXPECT_EQ(close(second), 0);
 
     uint32_t missing = reference;
-    EXPECT_EQ(openIn(missing, ".none"), -43);
+    EXPECT_EQ(openIn(missing, ".none"), kFileNotFound);
     EXPECT_EQ(missing, reference) << "a failure leaves the reference";
     uint32_t open = 0;
     ASSERT_EQ(create(open, dir / "plain.txt"), 0);
-    EXPECT_EQ(createIn(open, "x"), -50) << "only a reference-only document serves as a place";
+    EXPECT_EQ(createIn(open, "x"), kBadParameter) << "only a reference-only document serves as a place";
     EXPECT_EQ(close(open), 0);
 
     std::string longSuffix(252, 's');  // "base" + 252 = 256
     uint32_t tooLong = reference;
-    EXPECT_EQ(createIn(tooLong, longSuffix), -37) << "a name past 255 characters is refused";
+    EXPECT_EQ(createIn(tooLong, longSuffix), kBadName) << "a name past 255 characters is refused";
     EXPECT_EQ(tooLong, reference);
 
     EXPECT_EQ(close(reference), 0);
@@ -205,7 +207,7 @@ TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
     uint32_t doc = 0;
     std::string notice;
     host->dialogs.notice = [&notice](const std::string& m) { notice = m; };
-    EXPECT_EQ(openByDialog(doc, "TEXT"), 100003) << "nothing queued: cancelled";
+    EXPECT_EQ(openByDialog(doc, "TEXT"), kDialogCancelled) << "nothing queued: cancelled";
     EXPECT_NE(notice, "") << "the run is told that nobody answered";
     EXPECT_EQ(doc, 0u);
     EXPECT_EQ(host->lastDialog.dialogID, 16044);
@@ -219,7 +221,7 @@ TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
     EXPECT_EQ(close(doc), 0);
 
     host->dialogs.cancel();
-    EXPECT_EQ(createByDialog(doc, 0, "Untitled", "Save as"), 100003);
+    EXPECT_EQ(createByDialog(doc, 0, "Untitled", "Save as"), kDialogCancelled);
     EXPECT_EQ(host->lastDialog.defaultName, "Untitled");
     EXPECT_EQ(host->lastDialog.prompt, "Save as");
     host->dialogs.answer(dir / "saved.txt");
@@ -228,7 +230,7 @@ TEST_F(DocumentCommands, DialogsAnsweredAndCancelled) {
     EXPECT_TRUE(TempFolder::existsLong(dir / "saved.txt"));
 
     // Three types and a short fourth, padded with spaces.
-    EXPECT_EQ(openByDialog(doc, "TEXTPICTab"), 100003);
+    EXPECT_EQ(openByDialog(doc, "TEXTPICTab"), kDialogCancelled);
     ASSERT_EQ(host->lastDialog.types.size(), 3u);
     EXPECT_EQ(host->lastDialog.types[2], 0x61622020u);
 }
@@ -238,7 +240,7 @@ TEST_F(DocumentCommands, ReferenceOnlyStartsTheNextDialogInItsFolder) {
     uint32_t doc = 0;
     ASSERT_EQ(create(doc, dir / "here\\item", kReferenceOnly), 0);
     uint32_t kept = doc;
-    EXPECT_EQ(createByDialog(doc, 0), 100003);
+    EXPECT_EQ(createByDialog(doc, 0), kDialogCancelled);
     EXPECT_EQ(host->lastDialog.startFolder, dir / "here");
     EXPECT_EQ(doc, 0u);
     EXPECT_EQ(close(kept), 0) << "the reference itself is neither closed nor disposed of";
@@ -251,7 +253,7 @@ TEST_F(DocumentCommands, AnOpenDocumentInTheVariableIsClosedFirst) {
     uint32_t old = doc;
     ASSERT_EQ(create(doc, dir / "second.txt"), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "first.txt"), "1\r") << "flushed and closed";
-    EXPECT_EQ(close(old), -50);
+    EXPECT_EQ(close(old), kBadParameter);
     EXPECT_EQ(close(doc), 0);
 }
 
@@ -267,20 +269,20 @@ TEST_F(DocumentCommands, DiskFullIsReportedAtClose) {
     }
     EXPECT_EQ(result, 0) << "lines wait in the buffer";
     (void)a;
-    EXPECT_EQ(close(doc), -36);
+    EXPECT_EQ(close(doc), kIOError);
     EXPECT_EQ(doc, 0u) << "closed and disposed of anyway";
 
     ASSERT_EQ(create(doc, "Z:\\dev\\full", kFlushLines), 0);
     ArrayArgument& line = array(20, {"x"});
-    EXPECT_EQ(writeLine(doc, line), -36) << "flushing each line meets the full disk at once";
-    EXPECT_EQ(close(doc), -36);
+    EXPECT_EQ(writeLine(doc, line), kIOError) << "flushing each line meets the full disk at once";
+    EXPECT_EQ(close(doc), kIOError);
 }
 
 TEST_F(DocumentCommands, OldHostsDialogsAnswerWithWorkingDirectories) {
     // Reconfigure as a host below 0x0650 by restarting the plug-in.
     host->shutDown();
     host->options().version = 0x0610;
-    ASSERT_EQ(host->startUp(), 1022);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
     TempFolder::writeFile(dir / "old.txt", "x");
     host->dialogs.answer(dir / "old.txt");
     uint32_t doc = 0;
@@ -299,7 +301,7 @@ TEST_F(DocumentCommands, AllocationFailuresAtEveryStep) {
         bool failed = TbTestPendingFailure() == 0;
         TbTestFailAllocation(0);
         if (failed) {
-            EXPECT_EQ(r, -108);
+            EXPECT_EQ(r, kOutOfMemory);
             EXPECT_EQ(doc, 0u);
         } else {
             EXPECT_EQ(r, 0);
@@ -313,7 +315,7 @@ TEST_F(DocumentCommands, AsManyOpenDocumentsAsTheStreamLayerHolds) {
     std::vector<uint32_t> docs(253, 0);
     for (size_t i = 0; i < docs.size(); ++i) ASSERT_EQ(open(docs[i], dir / "shared.txt"), 0) << i;
     uint32_t one = 0;
-    EXPECT_EQ(open(one, dir / "shared.txt"), -42) << "every descriptor is taken";
+    EXPECT_EQ(open(one, dir / "shared.txt"), kTooManyFiles) << "every descriptor is taken";
     EXPECT_EQ(one, 0u);
     for (uint32_t& d : docs) EXPECT_EQ(close(d), 0);
     ASSERT_EQ(open(one, dir / "shared.txt"), 0) << "closing frees the descriptors";
@@ -325,7 +327,7 @@ TEST_F(DocumentCommands, AllocationFailureBesideAReferenceKeepsIt) {
     ASSERT_EQ(create(reference, dir / "base", kReferenceOnly), 0);
     uint32_t variable = reference;
     TbTestFailAllocation(1);
-    EXPECT_EQ(createIn(variable, ".txt"), -108);
+    EXPECT_EQ(createIn(variable, ".txt"), kOutOfMemory);
     TbTestFailAllocation(0);
     EXPECT_EQ(variable, reference) << "the method keeps its reference";
     EXPECT_FALSE(TempFolder::existsLong(dir / "base.txt"));

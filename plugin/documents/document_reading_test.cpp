@@ -2,6 +2,7 @@
 // field counts against the array's size, cutting, the space rules, the line's
 // text, and allocation failures.
 #include "documents/document_test_support.h"
+#include "lathe/result_codes.h"
 
 namespace lathe {
 
@@ -21,7 +22,7 @@ protected:
             ArrayArgument& a = array(80);
             int32_t r = readLine(doc, a);
             if (codes) codes->push_back(r);
-            if (r == -39) break;
+            if (r == kEndOfFile) break;
             EXPECT_EQ(r, 0) << "line " << i;
             lines.push_back(a.texts());
         }
@@ -52,8 +53,8 @@ TEST_F(DocumentReading, EndOfFileAfterTheLastLine) {
     uint32_t doc = openWith("only");
     ArrayArgument& a = array(20);
     EXPECT_EQ(readLine(doc, a), 0);
-    EXPECT_EQ(readLine(doc, a), -39);
-    EXPECT_EQ(readLine(doc, a), -39);
+    EXPECT_EQ(readLine(doc, a), kEndOfFile);
+    EXPECT_EQ(readLine(doc, a), kEndOfFile);
 }
 
 TEST_F(DocumentReading, FieldCountsAgainstTheArraySize) {
@@ -71,14 +72,14 @@ TEST_F(DocumentReading, FieldCountsAgainstTheArraySize) {
         EXPECT_EQ(a.count, c.size ? c.size : 3);
         EXPECT_EQ(a.texts(), c.expected);
         // The next line is read next, also when fields were not stored.
-        EXPECT_EQ(readLine(doc, a), -39);
+        EXPECT_EQ(readLine(doc, a), kEndOfFile);
     }
 }
 
 TEST_F(DocumentReading, LongFieldsAreCut) {
     uint32_t doc = openWith("abcdefghij\tok\rnext\r");
     ArrayArgument& a = array(5);  // 5 characters a field
-    EXPECT_EQ(readLine(doc, a), 100002);
+    EXPECT_EQ(readLine(doc, a), kDoneButCut);
     EXPECT_EQ(a.texts(), (std::vector<std::string>{"abcde", "ok"}));
     ArrayArgument& b = array(5);
     EXPECT_EQ(readLine(doc, b), 0) << "the rest of the cut field was passed over";
@@ -109,7 +110,7 @@ TEST_F(DocumentReading, LineTextHoldsTheLineAsItStands) {
     EXPECT_EQ(t.length, 5);
     EXPECT_EQ(readLineText(doc, a, t), 0);
     EXPECT_EQ(t.str(), "second");
-    EXPECT_EQ(readLineText(doc, a, t), -39);
+    EXPECT_EQ(readLineText(doc, a, t), kEndOfFile);
 
     uint32_t tabs = openWith("\t\r", 0, "tabs.txt");
     TextArgument empty;
@@ -130,8 +131,8 @@ TEST_F(DocumentReading, PositionsMoveLineByLine) {
     EXPECT_EQ(setPosition(doc, -5, 2), 0);
     EXPECT_EQ(readLine(doc, a), 0);
     EXPECT_EQ(a.texts(), std::vector<std::string>{"two"});
-    EXPECT_EQ(setPosition(doc, -100, 1), -50) << "before the start";
-    EXPECT_EQ(setPosition(doc, 0, 7), -50) << "no such origin";
+    EXPECT_EQ(setPosition(doc, -100, 1), kBadParameter) << "before the start";
+    EXPECT_EQ(setPosition(doc, 0, 7), kBadParameter) << "no such origin";
 }
 
 TEST_F(DocumentReading, ALineTooWideForAnyArrayIsNotStored) {
@@ -139,7 +140,7 @@ TEST_F(DocumentReading, ALineTooWideForAnyArrayIsNotStored) {
     // wrap around to a small block that the fields would then overrun.
     uint32_t doc = openWith(std::string(131071, '\t') + "\rnext\r");
     ArrayArgument& wide = array(32767);
-    EXPECT_EQ(readLine(doc, wide), -108);
+    EXPECT_EQ(readLine(doc, wide), kOutOfMemory);
     EXPECT_EQ(wide.count, 0) << "the array keeps its size";
     EXPECT_EQ(TbGetHandleSize(wide.data), 2 + 32768);
     ArrayArgument& a = array(20, {"old"});
@@ -175,21 +176,21 @@ TEST_F(DocumentReading, LinesBeyondTwoGigabytes) {
     ArrayArgument& b = array(20);
     EXPECT_EQ(readLine(doc, b), 0);
     EXPECT_EQ(b.texts(), std::vector<std::string>{"c"});
-    EXPECT_EQ(readLine(doc, b), -39);
+    EXPECT_EQ(readLine(doc, b), kEndOfFile);
 }
 
 TEST_F(DocumentReading, RefusesOtherArraysAndReferenceOnlyDocuments) {
     uint32_t doc = openWith("x\r");
     ArrayArgument& a = array(20);
     a.kind = 18;
-    EXPECT_EQ(readLine(doc, a), -50);
+    EXPECT_EQ(readLine(doc, a), kBadParameter);
     ArrayArgument& broken = array(20, {"a", "b"});
     broken.count = 1000;  // more elements than its data holds
-    EXPECT_EQ(readLine(doc, broken), -50);
+    EXPECT_EQ(readLine(doc, broken), kBadParameter);
     uint32_t place = 0;
     ASSERT_EQ(open(place, dir.folder(), kReferenceOnly), 0);
     ArrayArgument& b = array(20);
-    EXPECT_EQ(readLine(place, b), -38);
+    EXPECT_EQ(readLine(place, b), kFileNotOpen);
     EXPECT_EQ(close(place), 0);
 }
 
@@ -202,7 +203,7 @@ TEST_F(DocumentReading, LargeFilesAcrossTheBuffer) {
         ASSERT_EQ(readLine(doc, a), 0) << i;
         ASSERT_EQ(a.texts(), (std::vector<std::string>{"field" + std::to_string(i), std::string(i % 50, 'x')})) << i;
     }
-    EXPECT_EQ(readLine(doc, a), -39);
+    EXPECT_EQ(readLine(doc, a), kEndOfFile);
 }
 
 TEST_F(DocumentReading, AllocationFailures) {
@@ -220,7 +221,7 @@ TEST_F(DocumentReading, AllocationFailures) {
             EXPECT_EQ(t.str(), "a\tb");
             continue;
         }
-        EXPECT_EQ(r, -108);
+        EXPECT_EQ(r, kOutOfMemory);
         if (step == 1) {
             EXPECT_EQ(a.count, 0) << "the array keeps its size";
             EXPECT_EQ(readLine(doc, a), 0) << "the line is still there";

@@ -1,6 +1,7 @@
 // Binary items and fixed-length strings: big-endian integers, packed reals,
 // reals as text, strings, and what each gives short of bytes.
 #include "documents/document_test_support.h"
+#include "lathe/result_codes.h"
 
 namespace lathe {
 
@@ -26,9 +27,9 @@ TEST_F(DocumentValues, BigEndianIntegers) {
     EXPECT_EQ(v, 256);
     EXPECT_EQ(readLongint(doc, v), 0);
     EXPECT_EQ(v, static_cast<int32_t>(0x80000000));
-    EXPECT_EQ(readInteger(doc, v), -39) << "one byte left";
+    EXPECT_EQ(readInteger(doc, v), kEndOfFile) << "one byte left";
     EXPECT_EQ(v, 0x1200) << "the missing byte counts as zero";
-    EXPECT_EQ(readLongint(doc, v), -39);
+    EXPECT_EQ(readLongint(doc, v), kEndOfFile);
     EXPECT_EQ(v, 0);
 }
 
@@ -48,8 +49,8 @@ TEST_F(DocumentValues, PackedReals) {
     }
     uint32_t doc = openWith(std::string("\x00\x02\x12", 3));
     double v = -1;
-    for (int16_t bad : {0, 2, 5, 18, -4}) EXPECT_EQ(readPacked(doc, v, bad), -50) << bad;
-    EXPECT_EQ(readPacked(doc, v, 4), -39);
+    for (int16_t bad : {0, 2, 5, 18, -4}) EXPECT_EQ(readPacked(doc, v, bad), kBadParameter) << bad;
+    EXPECT_EQ(readPacked(doc, v, 4), kEndOfFile);
     EXPECT_DOUBLE_EQ(v, 120.0) << "the missing byte counts as zero";
 }
 
@@ -60,9 +61,9 @@ TEST_F(DocumentValues, RealsAsText) {
     EXPECT_DOUBLE_EQ(v, 3.5);
     EXPECT_EQ(readRealText(doc, v, 7), 0);
     EXPECT_DOUBLE_EQ(v, -125.0);
-    EXPECT_EQ(readRealText(doc, v, 5), -39) << "two characters left";
+    EXPECT_EQ(readRealText(doc, v, 5), kEndOfFile) << "two characters left";
     EXPECT_DOUBLE_EQ(v, 7.0) << "the characters read are converted";
-    for (int16_t bad : {0, 42}) EXPECT_EQ(readRealText(doc, v, bad), -50);
+    for (int16_t bad : {0, 42}) EXPECT_EQ(readRealText(doc, v, bad), kBadParameter);
 }
 
 TEST_F(DocumentValues, Strings) {
@@ -70,13 +71,13 @@ TEST_F(DocumentValues, Strings) {
     Pascal s("unchanged");
     EXPECT_EQ(readString(doc, s, 10), 0);
     EXPECT_EQ(s.str(), "ab cd");
-    EXPECT_EQ(readString(doc, s, 10), -39);
+    EXPECT_EQ(readString(doc, s, 10), kEndOfFile);
     EXPECT_EQ(s.bytes[0], 5) << "the length byte stays as it was";
     uint32_t raw = openWith("a\x01 b");
     EXPECT_EQ(readString(raw, s, 4), 0);
     EXPECT_EQ(s.str(), "a\x01 b") << "characters below 32 are kept";
     uint32_t bad = 0x12345678;
-    for (int16_t n : {0, 256}) EXPECT_EQ(readString(bad, s, n), -50) << "the count is checked first";
+    for (int16_t n : {0, 256}) EXPECT_EQ(readString(bad, s, n), kBadParameter) << "the count is checked first";
 }
 
 TEST_F(DocumentValues, RefusedWithoutAStream) {
@@ -85,10 +86,10 @@ TEST_F(DocumentValues, RefusedWithoutAStream) {
     int32_t v = 0;
     double r = 0;
     Pascal s;
-    EXPECT_EQ(readInteger(place, v), -38);
-    EXPECT_EQ(readPacked(place, r, 4), -38);
-    EXPECT_EQ(readString(place, s, 4), -38);
-    EXPECT_EQ(readInteger(0x12345678, v), -50);
+    EXPECT_EQ(readInteger(place, v), kFileNotOpen);
+    EXPECT_EQ(readPacked(place, r, 4), kFileNotOpen);
+    EXPECT_EQ(readString(place, s, 4), kFileNotOpen);
+    EXPECT_EQ(readInteger(0x12345678, v), kBadParameter);
     EXPECT_EQ(close(place), 0);
 }
 

@@ -1,6 +1,7 @@
 // Writing lines and texts, the line-end bits, the options, and the character
 // map in both directions.
 #include "documents/document_test_support.h"
+#include "lathe/result_codes.h"
 
 #include "host/records.h"
 #include "toolbox/resources.h"
@@ -34,7 +35,7 @@ TEST_F(DocumentWriting, LinesOfFieldsAreWrittenAndEmptied) {
     EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, none), 0); }), "\r") << "an empty array";
     ArrayArgument& text = array(20, {"x"});
     text.kind = 18;
-    EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, text), -50); }), "");
+    EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, text), kBadParameter); }), "");
 }
 
 TEST_F(DocumentWriting, LineEndBits) {
@@ -89,7 +90,7 @@ TEST_F(DocumentWriting, OptionsChangeOnlyTheChangeableBits) {
     EXPECT_EQ(options(doc, 1, mode), 0);
     EXPECT_EQ(options(doc, 0, mode), 0);
     EXPECT_EQ(mode, 0x8120);
-    EXPECT_EQ(options(doc, 2, mode), -50);
+    EXPECT_EQ(options(doc, 2, mode), kBadParameter);
 }
 
 TEST_F(DocumentWriting, WritingAndReadingBackManyLines) {
@@ -173,7 +174,7 @@ TEST_F(DocumentMaps, AMapThatCannotBeLoadedIsAnErrorNotSkipped) {
     EXPECT_EQ(written(kConvert,
                       [&](uint32_t d) {
                           TbTestFailAllocation(1);
-                          EXPECT_EQ(writeLine(d, a), -108);
+                          EXPECT_EQ(writeLine(d, a), kOutOfMemory);
                           TbTestFailAllocation(0);
                           EXPECT_EQ(a.texts(), std::vector<std::string>{"\x80"}) << "nothing was taken from the array";
                           EXPECT_EQ(writeLine(d, a), 0);
@@ -183,7 +184,7 @@ TEST_F(DocumentMaps, AMapThatCannotBeLoadedIsAnErrorNotSkipped) {
     uint32_t in = openWith("\x80\r", kConvert);
     ArrayArgument& r = array(20);
     TbTestFailAllocation(1);
-    EXPECT_EQ(readLine(in, r), -108);
+    EXPECT_EQ(readLine(in, r), kOutOfMemory);
     TbTestFailAllocation(0);
     EXPECT_EQ(readLine(in, r), 0) << "the line was not consumed";
     EXPECT_EQ(r.texts(), std::vector<std::string>{"\xC0"});

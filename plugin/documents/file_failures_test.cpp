@@ -3,6 +3,7 @@
 // is answered and opens nothing, and a write, seek, flush or close that fails
 // is answered and loses nothing that was written to disk before it.
 #include "documents/document_test_support.h"
+#include "lathe/result_codes.h"
 
 #include "io_faults.h"
 
@@ -41,7 +42,7 @@ TEST_F(DocumentFileFailures, AFailedOpenIsAnsweredEvenWithoutAnErrorCode) {
             int32_t answer = c.create ? create(doc, dir / c.name) : open(doc, dir / c.name);
             EXPECT_TRUE(harness::io_faults::failed()) << "the open is the first file call";
             harness::io_faults::failAt(0);
-            EXPECT_EQ(answer, -36);
+            EXPECT_EQ(answer, kIOError);
             EXPECT_EQ(doc, 0u);
             EXPECT_EQ(host->document, "before") << "DOCUMENT names no document that did not open";
             closeIfOpen(doc);
@@ -72,7 +73,7 @@ TEST_F(DocumentFileFailures, AnOpenForAppendingIsAnsweredOrWhole) {
                 EXPECT_EQ(close(doc), 0);
                 EXPECT_EQ(TempFolder::readFile(dir / "log.txt"), "old\rnew\r");
             } else {
-                EXPECT_EQ(answer, -36);
+                EXPECT_EQ(answer, kIOError);
                 EXPECT_EQ(doc, 0u);
                 EXPECT_EQ(TempFolder::readFile(dir / "log.txt"), "old\r");
             }
@@ -112,9 +113,9 @@ TEST_F(DocumentFileFailures, WhatWasWrittenToDiskSurvivesTheNextFailure) {
                 EXPECT_EQ(content, "one\t1\rtwo\t2\rthree\r");
                 break;
             }
-            EXPECT_EQ(closed, -36) << "a document that met a failure closes with -36";
+            EXPECT_EQ(closed, kIOError) << "a document that met a failure closes with -36";
             if (written == 0) EXPECT_EQ(content, "one\t1\rtwo\t2\rthree\r") << "0 answered: the line is on disk";
-            else EXPECT_EQ(written, -36);
+            else EXPECT_EQ(written, kIOError);
             EXPECT_EQ(doc, 0u) << "a failed close ends the document all the same";
             ASSERT_LT(n, 20u);
         }

@@ -1,5 +1,6 @@
 // Command 65: a value over a file's first four bytes.
 #include "documents/document_test_support.h"
+#include "lathe/result_codes.h"
 
 namespace lathe {
 
@@ -28,10 +29,10 @@ TEST_F(FileHeader, WritesFourBytesMostSignificantFirst) {
         EXPECT_EQ(writeHeader(path, 0x01020304), 0);
         EXPECT_EQ(toolbox::testing::TempFolder::readFile(path), c.after);
     }
-    EXPECT_EQ(writeHeader(dir / "missing.bin", 1), -43);
+    EXPECT_EQ(writeHeader(dir / "missing.bin", 1), kFileNotFound);
     EXPECT_FALSE(toolbox::testing::TempFolder::existsLong(dir / "missing.bin")) << "nothing is created";
-    EXPECT_EQ(writeHeader(dir / "no\\where.bin", 1), -120);
-    EXPECT_EQ(writeHeader("Z:\\dev\\full", 1), -34) << "a full disk";
+    EXPECT_EQ(writeHeader(dir / "no\\where.bin", 1), kFolderNotFound);
+    EXPECT_EQ(writeHeader("Z:\\dev\\full", 1), kDiskFull) << "a full disk";
 }
 
 }  // namespace

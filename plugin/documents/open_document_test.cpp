@@ -1,6 +1,7 @@
 // The shared opening routines as other subsystems use them: openDocumentAt
 // with each open mode in use, and the codes it leaves in errno.
 #include "documents/open_document.h"
+#include "lathe/result_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,10 @@ TEST_F(OpenDocument, ModesInUse) {
 
 TEST_F(OpenDocument, FailuresLeaveTheCodeInErrno) {
     const struct { std::string name; uint16_t mode; int code; } cases[] = {
-        {dir / "missing.txt", kOpenReadOnly, -43},
-        {dir / "no\\file.txt", kOpenCreateEmptyWrite, -120},
-        {dir / "bad|name", kOpenCreateEmptyWrite, -37},
-        {dir.folder(), kOpenReadOnly, -43},
+        {dir / "missing.txt", kOpenReadOnly, kFileNotFound},
+        {dir / "no\\file.txt", kOpenCreateEmptyWrite, kFolderNotFound},
+        {dir / "bad|name", kOpenCreateEmptyWrite, kBadName},
+        {dir.folder(), kOpenReadOnly, kFileNotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,7 +115,7 @@ TEST_F(Streams, TheDescriptorTableAndTheCloseRoutine) {
     EXPECT_GT(ref, 0);
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_FALSE(isLiveStream(toolbox::testing::valueOf(s)));
-    EXPECT_EQ(TbCloseFile(ref), -51) << "closing the stream closed the Toolbox file";
+    EXPECT_EQ(TbCloseFile(ref), kBadRefNumErr) << "closing the stream closed the Toolbox file";
     EXPECT_EQ(Stream::open(0, "x"), nullptr);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lathe/init_block.h"
+#include "lathe/result_codes.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
@@ -22,7 +24,6 @@ namespace {
 
 
 constexpr FourCC kStrList = 0x53545223;
-constexpr int32_t kCut = 100002;
 
 using harness::testing::ArrayArgument;
 using toolbox::testing::handleOf;
@@ -119,7 +120,7 @@ TEST_F(StringLists, TextsAreCutAt255) {
     out.push("");
     out.push("abc");
     out.push(std::string(300, 'x'));
-    EXPECT_EQ(save(out, 220), kCut);
+    EXPECT_EQ(save(out, 220), kDoneButCut);
     std::string list = listBytes(220);
     ASSERT_EQ(list.size(), 2u + 1 + 4 + 256);
     EXPECT_EQ(static_cast<uint8_t>(list[7]), 255);
@@ -141,7 +142,7 @@ TEST_F(StringLists, StringsAreCutToTheArrayWidth) {
     EXPECT_EQ(save(out, 230), 0);
     ArrayArgument& in = array(kStringArray, 11);
     in.current = 5;
-    EXPECT_EQ(load(230, in), kCut);
+    EXPECT_EQ(load(230, in), kDoneButCut);
     EXPECT_EQ(in.texts(), (std::vector<std::string>{"short", "exactly 10", "longer tha"}));
     EXPECT_EQ(in.current, 0) << "a current element beyond the count is reset";
     EXPECT_EQ(in.dataSize(), 2 + 12 * 4);
@@ -167,14 +168,14 @@ TEST_F(StringLists, EmptyArraysAndMissingLists) {
         if (kind == kTextArray || kind == kStringArray) a.push("kept?");
         else a.push(5);
         a.current = 1;
-        EXPECT_EQ(load(999, a), -192);
+        EXPECT_EQ(load(999, a), kResourceNotFound);
         EXPECT_EQ(a.count, 0) << "a failed load leaves the array empty";
         EXPECT_EQ(a.dataSize(), kind == kStringArray ? 2 : 0);
 
         // Emptied, its data holds no element 0; it is still an empty array.
         EXPECT_EQ(save(a, 242), 0);
         EXPECT_EQ(listBytes(242), std::string("\x00\x00", 2));
-        EXPECT_EQ(load(999, a), -192);
+        EXPECT_EQ(load(999, a), kResourceNotFound);
         EXPECT_EQ(load(241, a), 0);
         ASSERT_EQ(a.count, 1);
         if (kind == kTextArray || kind == kStringArray) EXPECT_EQ(a.text(1), "7");
@@ -273,7 +274,7 @@ TEST_F(StringLists, WithoutADefaultFile) {
     // for FindResourceID, which refuses.
     host->shutDown();
     host->options().ownResourceFile = -1;
-    ASSERT_EQ(host->startUp(), 1022);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
     TbUseResFile(file);
     ArrayArgument& a = array(kIntegerArray);
     a.push(3);
@@ -282,14 +283,14 @@ TEST_F(StringLists, WithoutADefaultFile) {
     PascalString type("STR#"), name("x");
     int16_t id = 5;
     int32_t none = 0;
-    EXPECT_EQ(callNamed("FindResourceID", {type.bytes, name.bytes, &id, &none}), -51);
+    EXPECT_EQ(callNamed("FindResourceID", {type.bytes, name.bytes, &id, &none}), kNoResourceFile);
     EXPECT_EQ(id, 5);
 
     // Only the default is missing: a -1 given as the argument is the current
     // file, for FindResourceID as for the other commands.
     const struct { int32_t argument; int32_t answer; int16_t id; } cases[] = {
-        {0, -51, 5},
-        {70000, -51, 5},
+        {0, kNoResourceFile, 5},
+        {70000, kNoResourceFile, 5},
         {-1, 0, 128},
     };
     for (const auto& c : cases) {
@@ -305,8 +306,8 @@ TEST_F(StringLists, WithoutADefaultFile) {
 
 TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
     ArrayArgument& reals = array(kRealArray);
-    EXPECT_EQ(save(reals, 280), -9966);
-    EXPECT_EQ(load(280, reals), -9966);
+    EXPECT_EQ(save(reals, 280), kArrayKindNotSupported);
+    EXPECT_EQ(load(280, reals), kArrayKindNotSupported);
     int16_t id = 280;
     int32_t in = file;
     EXPECT_EQ(callNamed("ArrayToStringList", {&reals, &id, &in}), harness::Host::kUntouchedSlot) << "51 reports nothing";
@@ -320,13 +321,13 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         int32_t saved, loaded;
     };
     const Case cases[] = {
-        {"count beyond the data", kIntegerArray, [](ArrayArgument& a) { a.count = 1000; }, -50, -192},
-        {"text count beyond the data", kTextArray, [](ArrayArgument& a) { a.count = 1000; }, -50, -50},
-        {"negative count", kLongintArray, [](ArrayArgument& a) { a.count = -3; }, -50, -50},
-        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = handleOf(0x12345678); }, -50, -50},
-        {"a text element that is no Handle", kTextArray, [](ArrayArgument& a) { uint32_t v = 0x00345670; std::memcpy(a.element(1) + offsetof(TextElement, text), &v, 4); }, -50, -192},
-        {"string width 0", kStringArray, [](ArrayArgument& a) { std::memset(*a.data, 0, 2); }, -50, -50},
-        {"string data without its width", kStringArray, [](ArrayArgument& a) { TbSetHandleSize(a.data, 1); a.count = 0; }, -50, -50},
+        {"count beyond the data", kIntegerArray, [](ArrayArgument& a) { a.count = 1000; }, kBadParameter, kResourceNotFound},
+        {"text count beyond the data", kTextArray, [](ArrayArgument& a) { a.count = 1000; }, kBadParameter, kBadParameter},
+        {"negative count", kLongintArray, [](ArrayArgument& a) { a.count = -3; }, kBadParameter, kBadParameter},
+        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = handleOf(0x12345678); }, kBadParameter, kBadParameter},
+        {"a text element that is no Handle", kTextArray, [](ArrayArgument& a) { uint32_t v = 0x00345670; std::memcpy(a.element(1) + offsetof(TextElement, text), &v, 4); }, kBadParameter, kResourceNotFound},
+        {"string width 0", kStringArray, [](ArrayArgument& a) { std::memset(*a.data, 0, 2); }, kBadParameter, kBadParameter},
+        {"string data without its width", kStringArray, [](ArrayArgument& a) { TbSetHandleSize(a.data, 1); a.count = 0; }, kBadParameter, kBadParameter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,7 +344,7 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         EXPECT_EQ(load(250, a), c.loaded);
         // Back as the test made it, so that its clean-up finds its own blocks.
         a.data = data;
-        if (c.loaded == -50) {
+        if (c.loaded == kBadParameter) {
             a.count = count;
             if (c.kind == kTextArray) std::memcpy(a.element(1) + offsetof(TextElement, text), &firstText, 4);
         } else if (firstText) {
@@ -365,7 +366,7 @@ TEST_F(StringLists, AListHoldsAtMost32767Items) {
 
     ArrayArgument& tooMany = array(kIntegerArray);
     fillNumbers(tooMany, 32768);
-    EXPECT_EQ(save(tooMany, 296), -50);
+    EXPECT_EQ(save(tooMany, 296), kBadParameter);
     EXPECT_EQ(listBytes(296), "<none>") << "nothing is saved";
 }
 
@@ -382,14 +383,14 @@ TEST_F(StringLists, AllocationFailuresLoseNothing) {
         TbTestFailAllocation(n);
         int32_t saved = save(out, 291);
         TbTestFailAllocation(0);
-        EXPECT_TRUE(saved == 0 || saved == -108) << saved;
+        EXPECT_TRUE(saved == 0 || saved == kOutOfMemory) << saved;
 
         ArrayArgument& in = array(kTextArray);
         in.push("x");
         TbTestFailAllocation(n);
         int32_t loaded = load(290, in);
         TbTestFailAllocation(0);
-        EXPECT_TRUE(loaded == 0 || loaded == -108) << loaded;
+        EXPECT_TRUE(loaded == 0 || loaded == kOutOfMemory) << loaded;
         if (loaded == 0) {
             EXPECT_EQ(in.texts(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
         }
@@ -412,7 +413,7 @@ TEST_F(StringLists, ListsOutliveTheHost) {
     host = std::make_unique<harness::Host>();
     std::string error;
     ASSERT_TRUE(host->load(&error)) << error;
-    ASSERT_EQ(host->startUp(), 1022);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
     file = TbOpenResFile(path.c_str(), kResReadPermission);
     ASSERT_GT(file, 0);
     ArrayArgument& in = array(kLongintArray);

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "entry/dispatch.h"
+#include "lathe/init_block.h"
+#include "lathe/result_codes.h"
 #include "testing/plugin_fixture.h"
 
 namespace lathe {
@@ -20,7 +22,7 @@ class Dispatch : public harness::PluginTest {};
 
 TEST_F(Dispatch, AnswersAndIgnoresSelectors) {
     const struct { int32_t selector; int32_t expected; } cases[] = {
-        {66, 100001}, {67, 100001}, {89, 0}, {79, 0}, {84, -4},
+        {66, kVersionAnswer}, {67, kVersionAnswer}, {89, 0}, {79, 0}, {84, kRefused},
         // Not in the table, or outside -220 ... 90: nothing is written.
         {0, kUntouched}, {69, kUntouched}, {91, kUntouched}, {-3, kUntouched}, {-219, kUntouched},
         {-221, kUntouched}, {INT_MIN, kUntouched}, {INT_MAX, kUntouched}, {INT_MAX - 219, kUntouched}, {1000, kUntouched},
@@ -74,8 +76,8 @@ TEST_F(Dispatch, CommandsDoNothingAfterShutDown) {
     EXPECT_EQ(host->dataHandle(), 0u);
     EXPECT_EQ(call(66), kUntouched);
     EXPECT_EQ(host->event(-201), kUntouched);
-    EXPECT_EQ(host->startUp(), 1022) << "a new start-up works";
-    EXPECT_EQ(call(66), 100001);
+    EXPECT_EQ(host->startUp(), kStartUpAnswer) << "a new start-up works";
+    EXPECT_EQ(call(66), kVersionAnswer);
 }
 
 TEST_F(Dispatch, ClassifiesReals) {
@@ -112,10 +114,10 @@ TEST(DispatchStartUp, AllocationFailureAnswers9940) {
         ASSERT_TRUE(host.load(&error)) << error;
         EXPECT_EQ(host.call(66, {}), kUntouched) << "before start-up";
         TbTestFailAllocation(1);
-        EXPECT_EQ(host.startUp(), -9940);
+        EXPECT_EQ(host.startUp(), kNoGlobals);
         EXPECT_EQ(host.dataHandle(), 0u);
         EXPECT_EQ(host.call(66, {}), kUntouched);
-        EXPECT_EQ(host.startUp(), 1022);
+        EXPECT_EQ(host.startUp(), kStartUpAnswer);
         host.shutDown();
     }
     EXPECT_EQ(TbTestLiveBlocks(), live);

@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "lathe/init_block.h"
+#include "lathe/result_codes.h"
 #include "pe_image.h"
 #include "testing/plugin_fixture.h"
 
@@ -38,7 +40,7 @@ TEST(Exports, EntryPointRemovesItsArguments) {
     harness::Host host;
     std::string error;
     ASSERT_TRUE(host.load(&error)) << error;
-    ASSERT_EQ(host.startUp(), 1022);
+    ASSERT_EQ(host.startUp(), kStartUpAnswer);
     void* params[4] = {};
     int32_t result = 0;
     struct { int32_t selector; void* params; uint32_t* dataHandle; int32_t* result; void* entry; } args = {
@@ -59,7 +61,7 @@ TEST(Exports, EntryPointRemovesItsArguments) {
         : "b"(&args)
         : "esi", "edi", "eax", "ecx", "edx", "memory", "cc");
     EXPECT_EQ(delta, 0) << "stack pointer moved by the call";
-    EXPECT_EQ(result, 100001);
+    EXPECT_EQ(result, kVersionAnswer);
     host.shutDown();
 }
 

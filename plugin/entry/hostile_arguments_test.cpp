@@ -24,6 +24,7 @@
 
 #include "host.h"
 #include "lathe/command_params.h"
+#include "lathe/init_block.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
@@ -580,7 +581,7 @@ public:
         host_ = std::make_unique<Host>();
         std::string error;
         ASSERT_TRUE(host_->load(&error)) << error;
-        ASSERT_EQ(host_->startUp(), 1022) << "start-up answer before sweeping " << d_.name;
+        ASSERT_EQ(host_->startUp(), kStartUpAnswer) << "start-up answer before sweeping " << d_.name;
         prepare();
         int iterations = startsProcess(d_.number) ? kProcessIterations : kIterations;
         for (int i = 0; i < iterations && failures_ < kFailuresPerCommand; ++i) {

@@ -2,6 +2,7 @@
 // exchange, long exchange, host flag and the reserved commands.
 #include <cstring>
 
+#include "lathe/result_codes.h"
 #include "testing/plugin_fixture.h"
 
 namespace lathe {
@@ -96,7 +97,7 @@ TEST_F(SmallCommands, GetHostHandleNeverDisposesOfThePluginsGlobals) {
     EXPECT_TRUE(TbIsLiveHandle(globalsHandle));
     EXPECT_EQ(resFileInUse(), 3);
     int32_t own = static_cast<int32_t>(globalsHandle);
-    EXPECT_EQ(callNamed("PutHostHandle", {&number, &own}), -50) << "nor is it handed to the host";
+    EXPECT_EQ(callNamed("PutHostHandle", {&number, &own}), kBadParameter) << "nor is it handed to the host";
 }
 
 TEST_F(SmallCommands, PutHostHandle) {
@@ -111,7 +112,7 @@ TEST_F(SmallCommands, PutHostHandle) {
     TbEmptyHandle(empty);
     for (int32_t bad : {0, static_cast<int32_t>(valueOf(empty)), 0x12345678, -1}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(callNamed("PutHostHandle", {&number, &bad}), -50);
+        EXPECT_EQ(callNamed("PutHostHandle", {&number, &bad}), kBadParameter);
     }
     EXPECT_EQ(host->callCount(kHostPutHandle), 1) << "invalid Handles never reach the host";
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lathe/result_codes.h"
 #include "printing/picture_area.h"
 #include "printing/picture_steps.h"
 #include "testing/plugin_fixture.h"
@@ -292,15 +293,15 @@ TEST_F(PictureAreaTest, RefusedAreasAndPictures) {
     for (const auto& c : areas) {
         SCOPED_TRACE(c.name);
         uint32_t v = c.value;
-        EXPECT_EQ(setPicture(&v, pic), -50);
+        EXPECT_EQ(setPicture(&v, pic), kBadParameter);
     }
 
     Handle purged = picture(10, 10);
     TbEmptyHandle(purged);
-    EXPECT_EQ(setPicture(purged), -109) << "purged, and no resource to load it from";
+    EXPECT_EQ(setPicture(purged), kMissingHandle) << "purged, and no resource to load it from";
     uint32_t garbage = 0x12345679;
     int16_t flag = 0;
-    EXPECT_EQ(callNamed("PictureAreaSetPicture", {&form->ownVariable, &garbage, &flag}), -109);
+    EXPECT_EQ(callNamed("PictureAreaSetPicture", {&form->ownVariable, &garbage, &flag}), kMissingHandle);
     EXPECT_EQ(fields().picture, nullptr);
     EXPECT_EQ(setPicture(makeHandle("")), 0) << "an empty picture empties the area";
     EXPECT_EQ(fields().picture, nullptr);
@@ -338,7 +339,7 @@ TEST_F(PictureAreaTest, AllocationFailures) {
     int32_t unused = 0;
     uint32_t variable = 0;
     TbTestFailAllocation(1);
-    EXPECT_EQ(call(57, {&created, &area, &unused, &variable}), -108) << "the memory error of the creation";
+    EXPECT_EQ(call(57, {&created, &area, &unused, &variable}), kOutOfMemory) << "the memory error of the creation";
     TbTestFailAllocation(0);
     EXPECT_EQ(variable, 0u);
 
@@ -346,7 +347,7 @@ TEST_F(PictureAreaTest, AllocationFailures) {
     // The copy of the picture.
     Handle pic = picture(40, 100);
     TbTestFailAllocation(1);
-    EXPECT_EQ(setPicture(pic), -108);
+    EXPECT_EQ(setPicture(pic), kOutOfMemory);
     TbTestFailAllocation(0);
     EXPECT_EQ(fields().picture, nullptr);
 

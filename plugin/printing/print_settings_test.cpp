@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "lathe/result_codes.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/printing.h"
 
@@ -166,7 +167,7 @@ TEST_F(PrintSettings, BlobForAnotherDeviceModeChangesNothing) {
         SCOPED_TRACE(c.name);
         std::string before = settingsNow();
         int begun = brackets(kHostPrintingBegin);
-        EXPECT_EQ(restore(valueOf(makeHandle(c.blob))), -3);
+        EXPECT_EQ(restore(valueOf(makeHandle(c.blob))), kOtherDeviceMode);
         EXPECT_EQ(settingsNow(), before) << "record, dialog structure and device mode unchanged";
         EXPECT_EQ(brackets(kHostPrintingBegin), begun) << "nothing to validate";
     }
@@ -184,9 +185,9 @@ TEST_F(PrintSettings, VariablesWithoutAHandle) {
                  {"the plug-in's globals", host->dataHandle()}};
     for (const auto& c : empty) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(restore(c.value), -109);
+        EXPECT_EQ(restore(c.value), kMissingHandle);
     }
-    EXPECT_EQ(saveWithoutVariable(), -1);
+    EXPECT_EQ(saveWithoutVariable(), kFailed);
 
     for (uint32_t garbage : {0u, 0x12345679u, host->dataHandle()}) {
         uint32_t v = garbage;
@@ -205,7 +206,7 @@ TEST_F(PrintSettings, HostCodesAndMissingRecordsPassThrough) {
     const struct {
         int16_t code;
         int32_t answer;
-    } cases[] = {{0, -109}, {-1, -1}, {-108, -108}, {1234, 1234}};
+    } cases[] = {{0, kMissingHandle}, {-1, -1}, {kOutOfMemory, kOutOfMemory}, {1234, 1234}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         host->printing.refuse(c.code);
@@ -226,8 +227,8 @@ TEST_F(PrintSettings, HostCodesAndMissingRecordsPassThrough) {
             b.handle = valueOf(h);
         });
         uint32_t v = 0;
-        EXPECT_EQ(save(v), h == bare ? -2 : -109);
-        EXPECT_EQ(restore(blob), h == bare ? -2 : -109);
+        EXPECT_EQ(save(v), h == bare ? kNoPrintData : kMissingHandle);
+        EXPECT_EQ(restore(blob), h == bare ? kNoPrintData : kMissingHandle);
     }
     EXPECT_EQ(margins(0, 0, 0, 0), 1) << "margins need no print data; the zeroed record is brought in line";
 }
@@ -274,9 +275,9 @@ TEST_F(PrintSettings, MissingOrBrokenDeviceModeGivesMinusTwo) {
         HGLOBAL devMode = pd->hDevMode;
         GlobalUnlock(dialogBlock());
         uint32_t v = 0;
-        EXPECT_EQ(save(v), -2);
+        EXPECT_EQ(save(v), kNoPrintData);
         EXPECT_EQ(v, 0u);
-        EXPECT_EQ(restore(blob), -2);
+        EXPECT_EQ(restore(blob), kNoPrintData);
         if (devMode && !spare) {
             EXPECT_EQ(GlobalFlags(devMode) & GMEM_LOCKCOUNT, 0u);
         }
@@ -343,7 +344,7 @@ TEST_F(PrintSettings, AllocationFailuresLoseNothing) {
         SCOPED_TRACE(start ? "resizing the variable's Handle" : "a new Handle");
         uint32_t v = start;
         TbTestFailAllocation(1);
-        EXPECT_EQ(save(v), -108);
+        EXPECT_EQ(save(v), kOutOfMemory);
         TbTestFailAllocation(0);
         EXPECT_EQ(v, start);
         if (start) {

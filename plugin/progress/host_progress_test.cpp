@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lathe/host_progress.h"
+#include "lathe/result_codes.h"
 #include "progress/progress_area.h"
 #include "test_support/pascal_string.h"
 #include "testing/plugin_fixture.h"
@@ -40,7 +41,7 @@ protected:
     int32_t hook(int16_t install) { return callNamed("ProgressHookHost", {&install}); }
     void useACommand() {
         uint32_t none = 0;
-        ASSERT_EQ(callNamed("ProgressStopRequested", {&none}), -50);  // any progress command will do
+        ASSERT_EQ(callNamed("ProgressStopRequested", {&none}), kBadParameter);  // any progress command will do
     }
 
     // One operation as the host runs it, event by event.

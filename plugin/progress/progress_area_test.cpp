@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "lathe/result_codes.h"
 #include "progress/progress_area.h"
 #include "progress/progress_drawing.h"
 #include "test_support/temp_folder.h"
@@ -280,7 +281,7 @@ TEST_F(ProgressAreaTest, CommandsOnHandlesLeaveALiveAreaAlone) {
 TEST_F(ProgressAreaTest, CreationWithAnotherTimeFieldIsRefused) {
     harness::Form* other = openForm(0);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->lastAnswer, -9940);
+    EXPECT_EQ(other->lastAnswer, kNoGlobals);
     EXPECT_EQ(other->ownVariable, 0u);
 }
 
@@ -311,7 +312,7 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
         SCOPED_TRACE(v.what);
         for (const auto& c : commands) {
             uint32_t variable = v.value;
-            EXPECT_EQ(callNamed(c.name, {&variable, c.string ? static_cast<void*>(text.bytes) : &n, &t}), -50) << c.name;
+            EXPECT_EQ(callNamed(c.name, {&variable, c.string ? static_cast<void*>(text.bytes) : &n, &t}), kBadParameter) << c.name;
             EXPECT_EQ(variable, v.value);
         }
     }
@@ -562,7 +563,7 @@ TEST_F(ProgressAreaTest, CreationSurvivesEveryAllocationFailure) {
                 call(33, {&end, &r, &unused, &variable}, 0);
                 EXPECT_EQ(variable, 0u);
             } else {
-                EXPECT_TRUE(answer == 0 || answer == -108) << answer;
+                EXPECT_TRUE(answer == 0 || answer == kOutOfMemory) << answer;
             }
             TbDisposeWindow(w);
             if (!reached) break;

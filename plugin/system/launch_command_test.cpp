@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "lathe/result_codes.h"
 #include "testing/system_fixture.h"
 
 namespace lathe {
@@ -38,8 +39,8 @@ TEST_F(LaunchCommand, AnswersAtOnceAndTheCommandRuns) {
 
 TEST_F(LaunchCommand, RefusesMissingText) {
     TextArgument none, empty(""), garbage(4, 0x10);
-    EXPECT_EQ(callNamed("LaunchCommand", {nullptr}), -50);
-    for (TextArgument* p : {&none, &empty, &garbage}) EXPECT_EQ(callNamed("LaunchCommand", {p}), -50);
+    EXPECT_EQ(callNamed("LaunchCommand", {nullptr}), kBadParameter);
+    for (TextArgument* p : {&none, &empty, &garbage}) EXPECT_EQ(callNamed("LaunchCommand", {p}), kBadParameter);
 }
 
 TEST_F(LaunchCommand, BuildsTheLineFromComspecAndTheWritingMap) {
@@ -73,7 +74,7 @@ TEST_F(LaunchCommand, ProcessThatCannotBeCreatedAnswersItsError) {
 TEST_F(LaunchCommand, OutOfMemoryAnswersMinus108) {
     TextArgument p("exit 0");
     TbTestFailAllocation(1);
-    EXPECT_EQ(callNamed("LaunchCommand", {&p}), -108);
+    EXPECT_EQ(callNamed("LaunchCommand", {&p}), kOutOfMemory);
     TbTestFailAllocation(0);
 }
 

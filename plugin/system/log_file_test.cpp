@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "io_faults.h"
+#include "lathe/init_block.h"
+#include "lathe/result_codes.h"
 #include "testing/system_fixture.h"
 
 namespace lathe {
@@ -79,9 +81,9 @@ TEST_F(LogFile, WritesNothingWhileClosed) {
 
 TEST_F(LogFile, RefusedOpensCloseTheOpenLog) {
     const struct { const char* name; int32_t options; bool emptyPath; int32_t answer; } cases[] = {
-        {"option bit 0", 1, false, -4},
-        {"option bits 0 and 1", 3, false, -4},
-        {"empty path", 0, true, -4},
+        {"option bit 0", 1, false, kRefused},
+        {"option bits 0 and 1", 3, false, kRefused},
+        {"empty path", 0, true, kRefused},
         {"folder missing", 0, false, 3},
     };
     for (const auto& c : cases) {
@@ -95,16 +97,16 @@ TEST_F(LogFile, RefusedOpensCloseTheOpenLog) {
     }
     TextArgument none;
     int32_t zero = 0;
-    EXPECT_EQ(callNamed("LogOpen", {&none, &zero, &zero}), -4) << "no Handle";
-    EXPECT_EQ(callNamed("LogOpen", {nullptr, &zero, &zero}), -4) << "no argument";
+    EXPECT_EQ(callNamed("LogOpen", {&none, &zero, &zero}), kRefused) << "no Handle";
+    EXPECT_EQ(callNamed("LogOpen", {nullptr, &zero, &zero}), kRefused) << "no argument";
 }
 
 TEST_F(LogFile, PathLongerThanTheViewersIsRefused) {
     std::string name = folder + std::string(1024 - folder.size(), 'n');
     ASSERT_EQ(name.size(), 1024u);
-    EXPECT_EQ(open(name), -50);
+    EXPECT_EQ(open(name), kBadParameter);
     std::string longest = name.substr(0, 1023);
-    EXPECT_NE(open(longest), -50) << "1,023 characters fit (Windows may still refuse the name)";
+    EXPECT_NE(open(longest), kBadParameter) << "1,023 characters fit (Windows may still refuse the name)";
 }
 
 TEST_F(LogFile, AFailedOpenIsAnsweredEvenWithoutAnErrorCode) {
@@ -170,7 +172,7 @@ TEST_F(LogFile, ShutDownClosesTheLog) {
     EXPECT_FALSE(DeleteFileA(log().c_str())) << "the open log is not shared for deleting";
     host->shutDown();
     EXPECT_TRUE(DeleteFileA(log().c_str())) << "closed at shut-down, got error " << GetLastError();
-    ASSERT_EQ(host->startUp(), 1022);
+    ASSERT_EQ(host->startUp(), kStartUpAnswer);
     write("after restart");
     EXPECT_FALSE(testing::fileExists(log())) << "a new start-up has no log open";
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io_faults.h"
+#include "lathe/result_codes.h"
 #include "testing/system_fixture.h"
 #include "toolbox/testing.h"
 
@@ -127,17 +128,17 @@ TEST_F(RunCommand, RefusesMissingAndOversizedTexts) {
     TextArgument garbage(3, 0x0BADF00D);
     for (TextParam* command : {static_cast<TextArgument*>(nullptr), &none, &empty, &huge, &garbage}) {
         out = TextArgument();
-        EXPECT_EQ(runCommand(command, 2, nullptr, &out, nullptr), -50);
+        EXPECT_EQ(runCommand(command, 2, nullptr, &out, nullptr), kBadParameter);
         EXPECT_EQ(out.text, nullptr) << "nothing run, nothing captured";
     }
     TextArgument c("echo never");
     TextArgument bigInput(std::string(32768, 'y'));
     out = TextArgument();
-    EXPECT_EQ(runCommand(&c, 1 | 2, &bigInput, &out, nullptr), -50) << "an input beyond the 16-bit length field";
+    EXPECT_EQ(runCommand(&c, 1 | 2, &bigInput, &out, nullptr), kBadParameter) << "an input beyond the 16-bit length field";
     EXPECT_EQ(out.text, nullptr);
     // A command line longer than the command-line buffer starts nothing.
     TextArgument longCommand("echo " + std::string(32000, 'z'));
-    EXPECT_EQ(runCommand(&longCommand, 2, nullptr, &out, nullptr), -50);
+    EXPECT_EQ(runCommand(&longCommand, 2, nullptr, &out, nullptr), kBadParameter);
     EXPECT_EQ(out.str(), "");
     expectNoTemporaryFiles();
 }
@@ -231,7 +232,7 @@ TEST_F(RunCommand, EveryAllocationFailureIsCleanAndAnswered) {
             EXPECT_EQ(out.str(), "hi\n");
             break;
         }
-        EXPECT_TRUE(answer == -108 || answer == 0) << "answer " << answer;
+        EXPECT_TRUE(answer == kOutOfMemory || answer == 0) << "answer " << answer;
         if (answer == 0) {
             EXPECT_EQ(out.str(), "hi\n") << "0 means both captures arrived";
             EXPECT_NE(err.text, nullptr) << "0 means both captures arrived";
@@ -268,7 +269,7 @@ TEST_F(RunCommand, EveryFileCallFailureIsAnswered) {
             if (answer == 0) {
                 EXPECT_EQ(out.str(), "fed") << "0 answered, so the command read its input";
             } else if (answer != mode.openFailure) {
-                EXPECT_EQ(answer, -36) << "an input/output error";
+                EXPECT_EQ(answer, kIOError) << "an input/output error";
             }
             ASSERT_LT(n, 50u);
         }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "lathe/result_codes.h"
 #include "system/shell_path.h"
 #include "system/work_buffers.h"
 #include "testing/system_fixture.h"
@@ -85,13 +86,13 @@ TEST_F(RunProcess, CommandLineIsInterpreterSwitchAndCommand) {
 TEST_F(RunProcess, AnswersOfEachKind) {
     EXPECT_EQ(lathe::runProcess("exit 3", INVALID_HANDLE_VALUE, nullptr, nullptr, true), 3);
     EXPECT_EQ(lathe::runProcess("exit 3", INVALID_HANDLE_VALUE, nullptr, nullptr, false), 0);
-    EXPECT_EQ(lathe::runProcess("", INVALID_HANDLE_VALUE, nullptr, nullptr, true), -4);
-    EXPECT_EQ(lathe::runProcess(nullptr, INVALID_HANDLE_VALUE, nullptr, nullptr, true), -4);
+    EXPECT_EQ(lathe::runProcess("", INVALID_HANDLE_VALUE, nullptr, nullptr, true), kRefused);
+    EXPECT_EQ(lathe::runProcess(nullptr, INVALID_HANDLE_VALUE, nullptr, nullptr, true), kRefused);
 
     recordWithChildAsInterpreter();
     std::string interpreter = childProgram();
     std::string longest(kCommandLineBufferSize - interpreter.size() - 4 - 1, 'x');
-    EXPECT_EQ(lathe::runProcess((longest + "x").c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), -50);
+    EXPECT_EQ(lathe::runProcess((longest + "x").c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), kBadParameter);
     EXPECT_FALSE(testing::fileExists(recording())) << "a command line beyond the buffer starts nothing";
     EXPECT_EQ(lathe::runProcess(longest.c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), 0) << "the longest that fits";
     EXPECT_EQ(readFile(recording()).size(), static_cast<size_t>(kCommandLineBufferSize - 1));

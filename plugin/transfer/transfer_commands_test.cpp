@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "io_faults.h"
+#include "lathe/result_codes.h"
 #include "testing/plugin_fixture.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
@@ -79,7 +80,7 @@ TEST_F(TransferCommands, OpenAndCloseAtOnce) {
     EXPECT_EQ(set, 0u);
     EXPECT_EQ(file("DV01"), "ABC   GHIJKLMNOPQRSTUV " + zeros(4) + spaces(37) + zeros(128));
     expectSound();
-    for (const char* command : kOnASet) EXPECT_EQ(run(command, "x"), -50) << command << " after the set was closed";
+    for (const char* command : kOnASet) EXPECT_EQ(run(command, "x"), kBadParameter) << command << " after the set was closed";
 }
 
 TEST_F(TransferCommands, EmptyPlainFile) {
@@ -194,16 +195,16 @@ TEST_F(TransferCommands, CloseFinishesOpenDataFiles) {
 
 TEST_F(TransferCommands, WrongStatesChangeNothing) {
     ASSERT_EQ(open(), 0);
-    for (const char* command : {kAdd, kEnd, kAddSum, kEndSum}) EXPECT_EQ(run(command, "1"), -50) << command;
+    for (const char* command : {kAdd, kEnd, kAddSum, kEndSum}) EXPECT_EQ(run(command, "1"), kBadParameter) << command;
     ASSERT_EQ(run(kBegin, "P"), 0);
     ASSERT_EQ(run(kBeginSum, "S"), 0);
-    EXPECT_EQ(run(kBegin, "P"), -50) << "a second plain file while one is open";
-    EXPECT_EQ(run(kBeginSum, "S"), -50);
+    EXPECT_EQ(run(kBegin, "P"), kBadParameter) << "a second plain file while one is open";
+    EXPECT_EQ(run(kBeginSum, "S"), kBadParameter);
     EXPECT_EQ(run(kEnd), 0);
-    EXPECT_EQ(run(kAdd, "late"), -50);
-    EXPECT_EQ(run(kEnd), -50);
+    EXPECT_EQ(run(kAdd, "late"), kBadParameter);
+    EXPECT_EQ(run(kEnd), kBadParameter);
     EXPECT_EQ(run(kEndSum), 0);
-    EXPECT_EQ(run(kAddSum, "9"), -50);
+    EXPECT_EQ(run(kAddSum, "9"), kBadParameter);
     ASSERT_EQ(close(), 0);
     std::string dv01 = file("DV01");
     EXPECT_EQ(dv01.substr(23, 2), std::string("\x02\x00", 2)) << "refused Begins do not move the counter";
@@ -242,7 +243,7 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
         for (const char* command : kOnASet) {
             uint32_t variable = value;
             Str text("1");
-            EXPECT_EQ(callNamed(command, {&variable, text.bytes}), -50) << command << ", value " << value;
+            EXPECT_EQ(callNamed(command, {&variable, text.bytes}), kBadParameter) << command << ", value " << value;
             EXPECT_EQ(variable, value) << "the variable is left alone";
         }
     }
@@ -258,26 +259,26 @@ TEST_F(TransferCommands, MissingFolderCreatesNothing) {
         SCOPED_TRACE(path);
         set = 0x12345678;
         Str h("ABC"), p(path);
-        EXPECT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), -120);
+        EXPECT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), kFolderNotFound);
         EXPECT_EQ(set, 0u);
     }
     TempFolder::writeFile(folder / "plainfile", "x");
-    EXPECT_EQ(open("ABC", folder / "plainfile"), -120) << "a file is no folder";
+    EXPECT_EQ(open("ABC", folder / "plainfile"), kFolderNotFound) << "a file is no folder";
     EXPECT_EQ(set, 0u);
     EXPECT_FALSE(TempFolder::exists(folder / "DV01"));
 }
 
 TEST_F(TransferCommands, SummaryFileThatCannotBeCreated) {
     ASSERT_TRUE(TempFolder::makeFolder(folder / "DV01"));
-    EXPECT_EQ(open(), -38);
+    EXPECT_EQ(open(), kFileNotOpen);
     EXPECT_EQ(set, 0u);
 }
 
 TEST_F(TransferCommands, DataFileThatCannotBeCreated) {
     ASSERT_TRUE(TempFolder::makeFolder(folder / "DE001"));
     ASSERT_EQ(open(), 0);
-    EXPECT_EQ(run(kBeginSum, "S"), -38);
-    EXPECT_EQ(run(kAddSum, "1"), -50) << "no summed file is open";
+    EXPECT_EQ(run(kBeginSum, "S"), kFileNotOpen);
+    EXPECT_EQ(run(kAddSum, "1"), kBadParameter) << "no summed file is open";
     EXPECT_EQ(run(kBeginSum, "T"), 0) << "the next Begin uses the next number";
     EXPECT_EQ(host->document, folder / "DE002");
     ASSERT_EQ(run(kEndSum), 0);
@@ -311,7 +312,7 @@ TEST_F(TransferCommands, DiskFailuresAreAnsweredAndSpareTheFinishedFiles) {
             EXPECT_EQ(TempFolder::readFile(target / "DE001"), finished);
             bool allZero = true;
             for (int32_t a : answers) {
-                EXPECT_TRUE(a == 0 || a == -36 || a == -38 || a == -50) << "answered " << a;
+                EXPECT_TRUE(a == 0 || a == kIOError || a == kFileNotOpen || a == kBadParameter) << "answered " << a;
                 allZero = allZero && a == 0;
             }
             if (allZero) {
@@ -342,8 +343,8 @@ TEST_F(TransferCommands, FileNamesAndCounterOverAThousandFiles) {
         ASSERT_EQ(run(summed ? kEndSum : kEnd), 0);
     }
     EXPECT_EQ(host->document, folder / "DE000");
-    EXPECT_EQ(run(kBegin, "F"), -38) << "file 1001 would empty DE000";
-    EXPECT_EQ(run(kBeginSum, "F"), -38);
+    EXPECT_EQ(run(kBegin, "F"), kFileNotOpen) << "file 1001 would empty DE000";
+    EXPECT_EQ(run(kBeginSum, "F"), kFileNotOpen);
     ASSERT_EQ(close(), 0);
     std::string dv01 = file("DV01");
     EXPECT_EQ(dv01.substr(23, 4), std::string("\xEA\x03\xEA\x03", 4)) << "the counter still counts every Begin";
