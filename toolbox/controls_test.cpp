@@ -77,7 +77,7 @@ TEST_F(Controls, DrawingAndDisposal) {
     EXPECT_FALSE(TbIsControl(b));
     TbTestFailAllocation(1);
     EXPECT_EQ(button(w, {0, 0, 6, 12}), nullptr);
-    EXPECT_EQ(TbMemError(), -108);
+    EXPECT_EQ(TbMemError(), kMemFullErr);
 }
 
 }  // namespace

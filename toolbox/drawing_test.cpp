@@ -69,7 +69,7 @@ TEST_F(Drawing, PatternFillRepeatsFromTheLocalOrigin) {
     TbEmptyHandle(pattern);  // purged: fills nothing, and no read of the empty block
     Rect all{0, 0, 3, 5};
     TbFillCRect(&all, pattern);
-    EXPECT_EQ(TbQDError(), -109);
+    EXPECT_EQ(TbQDError(), kNilHandleErr);
     EXPECT_EQ(picture(w), rows({".grgr", ".#b#b", ".grgr"}));
     TbDisposePixPat(pattern);
     Handle other = TbNewHandleClear(64);
@@ -402,11 +402,11 @@ TEST_F(Drawing, BufferedDrawingReachesTheWindowAtItsEnd) {
     TbGetPort(&now);
     EXPECT_EQ(now, w);
     EXPECT_EQ(picture(w), rows({"......", ".####.", ".####.", "......"}));
-    EXPECT_EQ(TbEndBufferedDrawing(), -50) << "no buffer open";
+    EXPECT_EQ(TbEndBufferedDrawing(), kParamErr) << "no buffer open";
     EXPECT_FALSE(TbIsPort(buffer));
 
     TbTestFailAllocation(1);
-    EXPECT_EQ(TbBeginBufferedDrawing(&area), -108);
+    EXPECT_EQ(TbBeginBufferedDrawing(&area), kMemFullErr);
     TbGetPort(&now);
     EXPECT_EQ(now, w) << "without a buffer the window stays current";
 }
@@ -451,7 +451,7 @@ TEST_F(Drawing, NothingHappensWithoutACurrentPort) {
     EXPECT_EQ(now, nullptr);
     Rect r{0, 0, 4, 4};
     TbPaintRect(&r);
-    EXPECT_EQ(TbQDError(), -109);
+    EXPECT_EQ(TbQDError(), kNilHandleErr);
     TbDrawString(reinterpret_cast<const uint8_t*>("\x01x"));
     TbSetPort(reinterpret_cast<GrafPtr>(0x1234));
     TbGetPort(&now);

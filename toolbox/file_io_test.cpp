@@ -21,7 +21,7 @@ protected:
         toolbox::testing::PascalString name(path);
         FileSpec s{};
         OSErr err = TbMakeFileSpec(0, 0, name.bytes, &s);
-        EXPECT_TRUE(err == 0 || err == -43) << path << ": " << err;
+        EXPECT_TRUE(err == 0 || err == kFileNotFoundErr) << path << ": " << err;
         return s;
     }
     int16_t open(const std::string& path, int8_t permission) {
@@ -38,14 +38,14 @@ TEST_F(FileIO, CreatesEmptyFilesOnce) {
     FileSpec s = location(dir / "new.txt");
     EXPECT_EQ(TbCreateFile(&s, 0x3F3F3F3F, 0x54455854, -1), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "new.txt"), "");
-    EXPECT_EQ(TbCreateFile(&s, 0x3F3F3F3F, 0x54455854, -1), -48) << "the file exists";
+    EXPECT_EQ(TbCreateFile(&s, 0x3F3F3F3F, 0x54455854, -1), kDuplicateFileErr) << "the file exists";
     FileSpec gone{-3, 99999, {1, 'x'}};
-    EXPECT_EQ(TbCreateFile(&gone, 0, 0, 0), -120);
+    EXPECT_EQ(TbCreateFile(&gone, 0, 0, 0), kDirNotFoundErr);
     FileSpec folder = location(dir.folder());
     int16_t ref = 0;
-    EXPECT_EQ(TbOpenDataFork(&folder, kReadPermission, &ref), -43) << "a folder has no data to open";
+    EXPECT_EQ(TbOpenDataFork(&folder, kReadPermission, &ref), kFileNotFoundErr) << "a folder has no data to open";
     FileSpec missing = location(dir / "missing");
-    EXPECT_EQ(TbOpenDataFork(&missing, kReadPermission, &ref), -43);
+    EXPECT_EQ(TbOpenDataFork(&missing, kReadPermission, &ref), kFileNotFoundErr);
 }
 
 TEST_F(FileIO, ReadsWritesAndMoves) {
@@ -61,7 +61,7 @@ TEST_F(FileIO, ReadsWritesAndMoves) {
 
     const struct { int16_t mode; int32_t offset; OSErr code; int32_t position; } moves[] = {
         {kFromStart, 2, 0, 2},  {kFromCurrent, 3, 0, 5}, {kFromEnd, -1, 0, 9},
-        {kFromEnd, 5, -39, 10}, {kFromStart, -1, -40, 10}, {kFromCurrent, -10, 0, 0},
+        {kFromEnd, 5, kEndOfFileErr, 10}, {kFromStart, -1, kPositionErr, 10}, {kFromCurrent, -10, 0, 0},
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(std::to_string(m.mode) + " " + std::to_string(m.offset));
@@ -75,7 +75,7 @@ TEST_F(FileIO, ReadsWritesAndMoves) {
     EXPECT_EQ(count, 3);
     EXPECT_EQ(TbSetFilePosition(ref, kFromStart, 8), 0);
     count = 5;
-    EXPECT_EQ(TbReadFile(ref, &count, buffer), -39) << "two bytes were left";
+    EXPECT_EQ(TbReadFile(ref, &count, buffer), kEndOfFileErr) << "two bytes were left";
     EXPECT_EQ(count, 2);
 
     EXPECT_EQ(TbSetFileLength(ref, 6), 0);
@@ -86,16 +86,16 @@ TEST_F(FileIO, ReadsWritesAndMoves) {
     EXPECT_EQ(length, 6);
     EXPECT_EQ(TbCloseFile(ref), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "f"), "abc345");
-    EXPECT_EQ(TbCloseFile(ref), -51) << "closed twice";
-    EXPECT_EQ(TbReadFile(ref, &count, buffer), -51);
+    EXPECT_EQ(TbCloseFile(ref), kBadRefNumErr) << "closed twice";
+    EXPECT_EQ(TbReadFile(ref, &count, buffer), kBadRefNumErr);
 }
 
 TEST_F(FileIO, ReadPermissionRefusesWrites) {
     TempFolder::writeFile(dir / "f", "xyz");
     int16_t ref = open(dir / "f", kReadPermission);
     int32_t count = 1;
-    EXPECT_EQ(TbWriteFile(ref, &count, "a"), -61);
-    EXPECT_EQ(TbSetFileLength(ref, 0), -61);
+    EXPECT_EQ(TbWriteFile(ref, &count, "a"), kWritePermissionErr);
+    EXPECT_EQ(TbSetFileLength(ref, 0), kWritePermissionErr);
     EXPECT_EQ(TbCloseFile(ref), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "f"), "xyz");
 }
@@ -122,7 +122,7 @@ TEST_F(FileIO, FullDiskAnswersDiskFull) {
     ASSERT_NE(ref, 0);
     EXPECT_EQ(TbSetFileLength(ref, 0), 0) << "a device has no length to set";
     int32_t count = 5;
-    EXPECT_EQ(TbWriteFile(ref, &count, "hello"), -34);
+    EXPECT_EQ(TbWriteFile(ref, &count, "hello"), kDiskFullErr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(TbCloseFile(ref), 0);
 }

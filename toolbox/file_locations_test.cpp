@@ -43,16 +43,16 @@ TEST_F(FileSpecs, AnswersWhetherTheItemAndItsFolderExist) {
         {dir / "FILE.TXT", 0},
         {dir / "sub", 0},
         {dir / "sub\\", 0},
-        {dir / "missing.txt", -43},
-        {dir / "sub\\missing.txt", -43},
-        {dir / "nofolder\\missing.txt", -120},
-        {dir / "file.txt\\inside", -120},
-        {dir / "a?b", -37},
-        {dir / "a<b", -37},
-        {dir / "a:b", -37},
-        {dir / "trailing.", -37},
-        {dir / "bad\x01name", -37},
-        {"Q:\\nowhere\\file", -35},
+        {dir / "missing.txt", kFileNotFoundErr},
+        {dir / "sub\\missing.txt", kFileNotFoundErr},
+        {dir / "nofolder\\missing.txt", kDirNotFoundErr},
+        {dir / "file.txt\\inside", kDirNotFoundErr},
+        {dir / "a?b", kBadNameErr},
+        {dir / "a<b", kBadNameErr},
+        {dir / "a:b", kBadNameErr},
+        {dir / "trailing.", kBadNameErr},
+        {dir / "bad\x01name", kBadNameErr},
+        {"Q:\\nowhere\\file", kNoSuchVolumeErr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +76,7 @@ TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
     EXPECT_EQ(file.directory, folder.directory) << "both live in the test folder";
     EXPECT_GE(file.directory, 100);
 
-    ASSERT_EQ(make(dir / "missing.txt", missing), -43);
+    ASSERT_EQ(make(dir / "missing.txt", missing), kFileNotFoundErr);
     EXPECT_EQ(fullPath(missing), dir / "missing.txt") << "a missing item still has a path";
 
     // The same item made again from its own fields.
@@ -95,7 +95,7 @@ TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
     ASSERT_EQ(TbGetCatalogInfo(&q), 0);
     EXPECT_EQ(q.attributes & kCatalogFolder, kCatalogFolder);
     FileSpec inside{};
-    EXPECT_EQ(make("new.txt", inside, folder.volume, q.directory), -43);
+    EXPECT_EQ(make("new.txt", inside, folder.volume, q.directory), kFileNotFoundErr);
     EXPECT_EQ(fullPath(inside), dir / "sub\\new.txt");
 }
 
@@ -144,10 +144,10 @@ TEST_F(FileSpecs, PathsBeyond260Characters) {
     q.directory = folder.directory;
     q.name = folder.name;
     ASSERT_EQ(TbGetCatalogInfo(&q), 0);
-    EXPECT_EQ(make(std::string(100, 'f'), file, folder.volume, q.directory), -43);
+    EXPECT_EQ(make(std::string(100, 'f'), file, folder.volume, q.directory), kFileNotFoundErr);
     EXPECT_EQ(fullPath(file), deep + "\\" + std::string(100, 'f'));
     char small[100];
-    EXPECT_EQ(TbGetFullPath(file.directory, file.volume, file.name, small, sizeof small), -37) << "does not fit";
+    EXPECT_EQ(TbGetFullPath(file.directory, file.volume, file.name, small, sizeof small), kBadNameErr) << "does not fit";
 }
 
 TEST_F(FileSpecs, TemporaryFolderIsCreatedWhenMissing) {
@@ -157,14 +157,14 @@ TEST_F(FileSpecs, TemporaryFolderIsCreatedWhenMissing) {
     SetEnvironmentVariableA("TMP", temp.c_str());
     int16_t volume = 0;
     int32_t directory = 0;
-    EXPECT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 0, &volume, &directory), -43) << "without create";
+    EXPECT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 0, &volume, &directory), kFileNotFoundErr) << "without create";
     ASSERT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 1, &volume, &directory), 0);
     EXPECT_TRUE(TempFolder::existsLong(temp));
     Pascal name("x.tmp");
     char path[600];
     ASSERT_EQ(TbGetFullPath(directory, volume, name.bytes, path, sizeof path), 0);
     EXPECT_EQ(std::string(path), temp + "\\x.tmp");
-    EXPECT_EQ(TbFindFolder(kOnSystemDisk, 0x70726566 /* pref */, 1, &volume, &directory), -43) << "unknown folder";
+    EXPECT_EQ(TbFindFolder(kOnSystemDisk, 0x70726566 /* pref */, 1, &volume, &directory), kFileNotFoundErr) << "unknown folder";
     SetEnvironmentVariableA("TMP", saved[0] ? saved : nullptr);
 }
 

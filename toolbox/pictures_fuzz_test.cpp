@@ -77,7 +77,7 @@ TEST_F(PictureFuzz, EveryTruncationIsRefused) {
         std::string bytes = validPicture(5, 3, packed);
         for (size_t n = 0; n < bytes.size(); ++n) {
             SCOPED_TRACE(std::to_string(packed) + " cut at " + std::to_string(n));
-            EXPECT_EQ(drawGuarded(bytes.substr(0, n)), -50);
+            EXPECT_EQ(drawGuarded(bytes.substr(0, n)), kParamErr);
         }
     }
 }
@@ -91,7 +91,7 @@ TEST_F(PictureFuzz, MutatedPicturesNeverReadPastTheirData) {
         std::string bytes = m.mutate(seed);
         SCOPED_TRACE("round " + std::to_string(round));
         OSErr err = drawGuarded(bytes);
-        ASSERT_TRUE(err == 0 || err == -50 || err == -108) << "unexpected error " << err;
+        ASSERT_TRUE(err == 0 || err == kParamErr || err == kMemFullErr) << "unexpected error " << err;
         ASSERT_EQ(TbTestCheckHeap(), 0) << "guard bytes damaged";
     }
 }

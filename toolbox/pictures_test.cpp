@@ -87,9 +87,9 @@ TEST_F(Pictures, DrawnOffScreenAndCopiedWithOr) {
     TbDisposeGWorld(world);
     EXPECT_FALSE(TbIsPort(world));
 
-    EXPECT_EQ(TbNewGWorld(&world, 3, &frame, 0), -50) << "no such depth";
+    EXPECT_EQ(TbNewGWorld(&world, 3, &frame, 0), kParamErr) << "no such depth";
     TbTestFailAllocation(2);
-    EXPECT_EQ(TbNewGWorld(&world, 32, &frame, 0), -108);
+    EXPECT_EQ(TbNewGWorld(&world, 32, &frame, 0), kMemFullErr);
     EXPECT_EQ(world, nullptr);
 }
 
@@ -124,7 +124,7 @@ TEST_F(Pictures, FarImageDestinationsScaleWithoutWrapping) {
 TEST_F(Pictures, WorldRowBytesDescribeTheirRows) {
     // The pixel map's 14-bit row bytes must say how far apart rows lie, so a
     // world wider than they can say is refused.
-    const struct { int16_t width; OSErr err; } cases[] = {{1, 0}, {4095, 0}, {4096, -50}, {20000, -50}};
+    const struct { int16_t width; OSErr err; } cases[] = {{1, 0}, {4095, 0}, {4096, kParamErr}, {20000, kParamErr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         GWorldPtr world = nullptr;
@@ -157,7 +157,7 @@ TEST_F(Pictures, RepeatedImagesShareOneImageOfPixels) {
     WindowPtr w = window(2, 2);
     Rect frame{0, 0, height, width};
     const struct { const char* name; const std::string& bytes; OSErr err; uint32_t pixel; } cases[] = {
-        {"once", once, 0, 0x0000FF}, {"twice", twice, -50, 0xFFFFFF},
+        {"once", once, 0, 0x0000FF}, {"twice", twice, kParamErr, 0xFFFFFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +211,7 @@ TEST_F(Pictures, MalformedPicturesDrawNothing) {
         Handle cut = nullptr;
         TbPtrToHandle(bytes.data(), &cut, static_cast<int32_t>(n));
         OSErr err = TbDrawPicture(cut, &frame);
-        EXPECT_EQ(err, -50) << "cut at " << n;
+        EXPECT_EQ(err, kParamErr) << "cut at " << n;
         ASSERT_EQ(picture(w), blank) << "cut at " << n;
         TbDisposeHandle(cut);
     }
@@ -226,7 +226,7 @@ TEST_F(Pictures, MalformedPicturesDrawNothing) {
             Rect all{0, 0, 2, 3};
             TbEraseRect(&all);
             OSErr err = TbDrawPicture(h, &frame);
-            EXPECT_TRUE(err == 0 || err == -50) << i << ": " << err;
+            EXPECT_TRUE(err == 0 || err == kParamErr) << i << ": " << err;
             if (err != 0) {
                 ASSERT_EQ(picture(w), blank) << "byte " << i << " = " << int(v);
             }
@@ -241,12 +241,12 @@ TEST_F(Pictures, MalformedPicturesDrawNothing) {
     for (const std::string& s : {v1, unknown}) {
         Handle h = nullptr;
         TbPtrToHandle(s.data(), &h, static_cast<int32_t>(s.size()));
-        EXPECT_EQ(TbDrawPicture(h, &frame), -50);
-        EXPECT_EQ(TbQDError(), -50);
+        EXPECT_EQ(TbDrawPicture(h, &frame), kParamErr);
+        EXPECT_EQ(TbQDError(), kParamErr);
         TbDisposeHandle(h);
     }
-    EXPECT_EQ(TbDrawPicture(nullptr, &frame), -109);
-    EXPECT_EQ(TbDrawPicture(reinterpret_cast<PicHandle>(0x10), &frame), -109);
+    EXPECT_EQ(TbDrawPicture(nullptr, &frame), kNilHandleErr);
+    EXPECT_EQ(TbDrawPicture(reinterpret_cast<PicHandle>(0x10), &frame), kNilHandleErr);
     EXPECT_EQ(picture(w), blank);
 }
 

@@ -235,11 +235,11 @@ TEST_F(Regions, FailedOperationsLeaveTheDestination) {
     RgnHandle a = make({{0, 0, 10, 10}}), b = make({{5, 5, 15, 15}}), out = make({{1, 1, 2, 2}});
     TbTestFailAllocation(1);
     TbUnionRgn(a, b, out);
-    EXPECT_EQ(TbQDError(), -108);
+    EXPECT_EQ(TbQDError(), kMemFullErr);
     EXPECT_EQ(describe(out), "1,1,2,2");
     TbTestFailAllocation(1);
     EXPECT_EQ(TbNewRgn(), nullptr);
-    EXPECT_EQ(TbQDError(), -108);
+    EXPECT_EQ(TbQDError(), kMemFullErr);
 }
 
 TEST_F(Regions, UnusableHandlesAreRefused) {
@@ -247,7 +247,7 @@ TEST_F(Regions, UnusableHandlesAreRefused) {
     for (RgnHandle bad : {static_cast<RgnHandle>(nullptr), notARegion, reinterpret_cast<RgnHandle>(0x12345678)}) {
         EXPECT_TRUE(TbEmptyRgn(bad));
         TbSetRectRgn(bad, 0, 0, 10, 10);
-        EXPECT_EQ(TbQDError(), -109);
+        EXPECT_EQ(TbQDError(), kNilHandleErr);
         TbDisposeRgn(bad);  // not a region: left alone
     }
     EXPECT_EQ(TbGetHandleSize(notARegion), 4);

@@ -89,7 +89,7 @@ TEST_F(Templates, WindowsFromTemplatesInFrontOrBehind) {
 
     EXPECT_EQ(TbGetNewWindow(129, kInFrontOfAll), nullptr) << "a title running past the template";
     EXPECT_EQ(TbGetNewWindow(999, kInFrontOfAll), nullptr);
-    EXPECT_EQ(TbQDError(), -192);
+    EXPECT_EQ(TbQDError(), kResNotFound);
     TbTestFailAllocation(1);
     EXPECT_EQ(TbGetNewWindow(128, kInFrontOfAll), nullptr);
     EXPECT_EQ(TbGetWindowList(), existing);
@@ -113,7 +113,7 @@ TEST_F(Templates, PatternsFromResources) {
     EXPECT_EQ(TbGetPixPat(130), nullptr) << "offsets past the data";
     EXPECT_EQ(TbGetPixPat(131), nullptr) << "offsets that wrap";
     EXPECT_EQ(TbGetPixPat(132), nullptr) << "no such pattern";
-    EXPECT_EQ(TbQDError(), -192);
+    EXPECT_EQ(TbQDError(), kResNotFound);
 }
 
 }  // namespace

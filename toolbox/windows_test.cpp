@@ -129,7 +129,7 @@ TEST_F(Windows, TitlesBoundsAndFailures) {
     TbTestFailAllocation(1);
     Rect big{0, 0, 100, 100};
     EXPECT_EQ(TbNewWindow(&big, nullptr, 1, 0, kInFrontOfAll, 0, 0), nullptr);
-    EXPECT_EQ(TbMemError(), -108);
+    EXPECT_EQ(TbMemError(), kMemFullErr);
     Rect huge{0, 0, 32000, 32000};
     EXPECT_EQ(TbNewWindow(&huge, nullptr, 1, 0, kInFrontOfAll, 0, 0), nullptr) << "too many pixels";
     EXPECT_EQ(order(), "second");
