@@ -212,6 +212,14 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
             *result = 0;
             return;
         }
+        case 24: {  // EchoHalfDone(longint; longint): sets both to 1 and 2, but only the first when a block cannot be had
+            *static_cast<int32_t*>(p[0]) = 1;
+            Handle h = TbNewHandle(16);
+            if (!h) return;
+            TbDisposeHandle(h);
+            *static_cast<int32_t*>(p[1]) = 2;
+            return;
+        }
         case 23: {  // EchoWriteFile(string) : longint, writes "x" into the file at the path and answers 0 whatever happens
             const uint8_t* s = static_cast<uint8_t*>(p[0]);
             char path[256];
