@@ -235,7 +235,7 @@ int32_t Variable::elementSize() const {
         case ArrayKind::Integer: return 2;
         case ArrayKind::Longint: return 4;
         case ArrayKind::Text: return sizeof(TextElement);
-        case ArrayKind::String: return (width_ + 2) & ~1;  // w = width + 1, rounded up to even
+        case ArrayKind::String: return stringElementSize(static_cast<int16_t>(width_ + 1));  // w = width + 1
     }
     return 1;
 }

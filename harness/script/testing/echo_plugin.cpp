@@ -40,7 +40,7 @@ int32_t echoArray(ArrayParam* a) {
         case kStringArray: {
             int16_t w;
             std::memcpy(&w, *a->data, 2);
-            int32_t d = (w + 1) & ~1;
+            int32_t d = stringElementSize(w);
             TbSetHandleSize(a->data, kStringArrayWidthSize + (n + 1) * d);
             (*a->data)[kStringArrayWidthSize + n * d] = 0;
             for (int32_t i = 0; i < n; ++i) {
