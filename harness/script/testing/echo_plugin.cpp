@@ -118,8 +118,8 @@ void echoArea(void** p, int32_t* result) {
             }
             Handle list = TbNewHandleClear(2 * sizeof(ValueRecord));
             auto* records = reinterpret_cast<ValueRecord*>(*list);
-            records[0].kind = 5;
-            records[1].kind = 9;
+            records[0].kind = kValueFirstOfTwo;
+            records[1].kind = kValueLongint;
             records[1].longValue = e.message;
             b.handle = valueOf(list);
             b.value276 = 1;
@@ -143,7 +143,7 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
     switch (selector) {
         case -1:
             callHost = reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(static_cast<InitBlock*>(block)->callHost));
-            *result = 1022;
+            *result = kStartUpAnswer;
             return;
         case 1: {  // EchoNumbers(longint; integer; real): doubles each, answers longint + integer
             int32_t& l = *static_cast<int32_t*>(p[0]);
