@@ -13,7 +13,7 @@ constexpr uint16_t kLegacyDialogVersion = 0x0650;  // older hosts answer dialogs
 void setVariable(Host& host, HostBlock& b) {
     std::string name(reinterpret_cast<const char*>(b.name + 1), b.name[0]);
     const auto* value = reinterpret_cast<const ValueRecord*>(static_cast<uintptr_t>(b.handle));
-    if (name != "DOCUMENT" || !value || value->kind != 24) {
+    if (name != "DOCUMENT" || !value || value->kind != kValueString) {
         b.result = -1;
         return;
     }

@@ -144,6 +144,7 @@ private:
         InitBlock block;
         uint8_t hostPart[44];
     } init_{};
+    static_assert(sizeof(init_) == 64 && offsetof(decltype(init_), hostPart) == sizeof(InitBlock));
     std::map<int32_t, Service> services_;
     std::map<int32_t, int> counts_;
     std::vector<int32_t> unserved_;

@@ -60,6 +60,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     std::vector<CopyBack> copyBacks;
     std::vector<Variable*> strings;  // string variables passed by their own storage
     std::vector<void*> addresses;
+    std::vector<const Variable*> passed(call.args.size(), nullptr);  // arguments passed by their own storage
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Expr& e = *call.args[i];
         VarKind want = storageKind(d.arguments[i]);
@@ -72,6 +73,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
             if (v->kind() == want) {
                 if (want == VarKind::String) strings.push_back(v);
                 addresses.push_back(v->address());
+                passed[i] = v;
                 continue;
             }
             if (want == VarKind::Array || v->kind() == VarKind::Array)
@@ -100,6 +102,9 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     int32_t slot = Host::kUntouchedSlot;
     if (d.result == Kind::Real) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&realAnswer));
     if (d.result == Kind::String) slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(stringAnswer));
+    std::vector<std::string> before;
+    if (options_.afterCommand && options_.keepArguments)
+        for (const Variable* v : passed) before.push_back(v ? v->contents() : std::string());
     if (failAllocationIn_ > 0) TbTestFailAllocation(failAllocationIn_);
     const uint32_t allocationsBefore = TbTestAllocationCount();
     int32_t answer = host_.call(d.number, addresses, slot);
@@ -113,6 +118,10 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
         record.line = line_;
         record.answersCode = d.result == Kind::Longint || d.result == Kind::Integer;
         record.answer = d.result == Kind::Integer ? static_cast<int16_t>(answer) : answer;
+        if (options_.keepArguments) {
+            record.variables = passed;
+            record.before = std::move(before);
+        }
         options_.afterCommand(record);
     }
 

@@ -48,6 +48,40 @@ std::vector<uint32_t> chosenPoints(uint32_t total, const SweepOptions& options) 
 
 std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 
+// A command that answers no code, as the run without failures left its arguments.
+struct PlainCall {
+    std::string name;
+    std::vector<std::string> after;  // Variable::contents of each argument passed as a variable
+};
+
+std::vector<std::string> contentsAfter(const CommandCall& call) {
+    std::vector<std::string> after;
+    for (const Variable* v : call.variables) after.push_back(v ? v->contents() : std::string());
+    return after;
+}
+
+// Whether argument i is as the command's failure leaves it: as it was, but
+// for StringListToArray, which empties its array before it loads anything.
+bool asTheFailureLeavesIt(const CommandCall& call, size_t i) {
+    const Variable* v = call.variables[i];
+    if (call.name == "StringListToArray" && v->kind() == VarKind::Array) return v->count() == 0;
+    return v->contents() == call.before[i];
+}
+
+// For a command that answers no code and met the failure: empty when it left
+// its arguments whole (as the run without failures did) or as its failure
+// leaves them, else what is wrong.
+std::string outputsFault(const CommandCall& call, const PlainCall* plain) {
+    std::vector<std::string> after = contentsAfter(call);
+    if (plain && plain->name == call.name && plain->after == after) return "";
+    for (size_t i = 0; i < call.variables.size(); ++i) {
+        if (call.variables[i] && !asTheFailureLeavesIt(call, i))
+            return "it answers no code, and left argument " + std::to_string(i + 1) +
+                   " neither as without the failure nor as its failure leaves it";
+    }
+    return "";
+}
+
 // A run that stopped early leaves open the documents and transfer sets its
 // method opened, and with them their files; they are closed as the method
 // would have closed them, so that the next run finds its files free.
@@ -84,7 +118,14 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
     };
 
     points.failAt(0);
-    RunResult plain = runScriptFile(path, options.run);
+    std::vector<PlainCall> plainCalls;
+    RunOptions counting = options.run;
+    counting.keepArguments = true;
+    counting.afterCommand = [&](const CommandCall& call) {
+        plainCalls.push_back(PlainCall{call.name, call.answersCode ? std::vector<std::string>{} : contentsAfter(call)});
+        if (options.run.afterCommand) options.run.afterCommand(call);
+    };
+    RunResult plain = runScriptFile(path, counting);
     result.points = points.counted();
     ++result.runs;
     if (!plain.ok) {
@@ -101,13 +142,19 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
         // The command during which the failure came, and what it answered.
         bool hit = false;
         CommandCall hitBy;
+        std::string leftWrong;
+        size_t calls = 0;
         RunOptions run = options.run;
         run.beforeShutDown = closeWhatTheMethodHolds;
+        run.keepArguments = true;
         run.afterCommand = [&](const CommandCall& call) {
             if (!hit && points.counted() >= n) {
                 hit = true;
                 hitBy = call;
+                hitBy.variables.clear();  // valid only now
+                if (!call.answersCode) leftWrong = outputsFault(call, calls < plainCalls.size() ? &plainCalls[calls] : nullptr);
             }
+            ++calls;
             if (options.run.afterCommand) options.run.afterCommand(call);
         };
         points.failAt(n);
@@ -126,6 +173,9 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
         if (r.message.find("the interpreter failed") != std::string::npos) faults.push_back(r.message);
         if (!r.ok && hit && hitBy.answersCode && hitBy.answer == 0)
             faults.push_back("it answered 0 after the failure, and the script then stopped: " + r.message);
+        // A command that answers no code must leave its arguments whole or as
+        // its failure leaves them: the method cannot tell otherwise.
+        if (!leftWrong.empty()) faults.push_back(leftWrong);
         for (const std::string& f : faults) report(std::string(points.noun()) + " " + std::to_string(n) + ", " + where + ": " + f);
         if (!faults.empty()) ++result.failures;
     }

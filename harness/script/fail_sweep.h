@@ -4,7 +4,9 @@
 // working paths. A run fails the sweep when it damages guard bytes, leaks a
 // block, stops on a fault of the interpreter, or when the command that met
 // the failure answered 0 (success) and the script then went wrong: a failure
-// reported as success. A failed ASSERT after a command that answered an error
+// reported as success; or, for a command that answers no code, when it left
+// a variable argument neither as the run without failures left it nor as its
+// failure leaves it (as it was; StringListToArray's array empty). A failed ASSERT after a command that answered an error
 // is what the script should do and does not count. A crash ends the process;
 // lathe-run reports it with the point being swept (sweepLocation()).
 #pragma once

@@ -49,6 +49,9 @@ TEST(FailSweep, FindsLeaksAndFailuresReportedAsSuccess) {
          "allocation 2, EchoCareless at "},
         {"0 answered and the BLOB missing", "C_BLOB($b)\nASSERT(EchoMakeBlob($b)=0)\nASSERT(BLOB size($b)=8;\"made\")\n", 1, 1,
          "it answered 0 after the failure, and the script then stopped: "},
+        // No result: its arguments must be whole or as they were.
+        {"half the outputs set", "C_LONGINT($a;$b)\nEchoHalfDone($a;$b)\n", 1, 1,
+         "allocation 1, EchoHalfDone at "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

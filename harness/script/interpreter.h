@@ -21,12 +21,18 @@ struct CommandCall {
     int line = 0;
     bool answersCode = false;  // declared with a longint or integer result
     int32_t answer = 0;        // the result slot as the command left it
+    // With InterpreterOptions::keepArguments: each argument's variable, as
+    // the command left it (null for an argument passed as a value; valid only
+    // while afterCommand runs), and its contents before the call.
+    std::vector<const Variable*> variables;
+    std::vector<std::string> before;
 };
 
 struct InterpreterOptions {
     bool testRun = false;                         // lathe-run --test
     std::function<void(const std::string&)> print;  // one line of output (UTF-8)
     std::function<void(const CommandCall&)> afterCommand;  // after each plug-in command
+    bool keepArguments = false;  // CommandCall::variables and before (a copy of every argument)
     // A warning about a line that runs on (UTF-8), such as a value cut to
     // fit a command's argument.
     std::function<void(int line, const std::string&)> warn;

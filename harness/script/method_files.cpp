@@ -40,9 +40,9 @@ void MethodFiles::install(Host& host, Interpreter& interpreter) {
         const Method& m = *methods_[static_cast<size_t>(reference - 1)];
         std::vector<Value> parameters;
         for (const ValueRecord& r : records) {
-            if (r.kind == 9) {
+            if (r.kind == kValueLongint) {
                 parameters.push_back(Value::ofLongint(r.longValue));
-            } else if (r.kind == 24) {
+            } else if (r.kind == kValueString) {
                 parameters.push_back(Value::ofText(std::string(reinterpret_cast<const char*>(r.string + 1), r.string[0])));
             } else {
                 interpreter.raiseLater(ScriptError("method " + m.name + " was passed a parameter of kind " + std::to_string(r.kind) +

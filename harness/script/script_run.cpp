@@ -100,6 +100,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             if (options.print) options.print(at(file, line, "warning: " + message));
         };
         io.afterCommand = options.afterCommand;
+        io.keepArguments = options.keepArguments;
         Interpreter interpreter(host, registry, io);
         host.dialogs.interactive = !options.testRun;
         host.dialogs.notice = [&](const std::string& message) {

@@ -18,6 +18,7 @@ struct RunOptions {
     std::function<void(const std::string&)> print;  // ALERT lines and notices
     std::function<void(Host&)> configure;  // for C++ tests: adjust the host before the run
     std::function<void(const CommandCall&)> afterCommand;  // after each plug-in command
+    bool keepArguments = false;  // fill CommandCall::variables and before
     // However the script ended, before the plug-in is shut down: the values
     // the method's longint variables hold (where it keeps its objects).
     std::function<void(Host&, const std::vector<int32_t>& longints)> beforeShutDown;

@@ -174,6 +174,33 @@ Value Variable::get() const {
     return {};
 }
 
+namespace {
+
+void appendValue(std::string& out, const Value& v) {
+    out += static_cast<char>(v.type);
+    out += v.boolean ? '1' : '0';
+    out.append(reinterpret_cast<const char*>(&v.longint), sizeof v.longint);
+    out.append(reinterpret_cast<const char*>(&v.real), sizeof v.real);
+    uint32_t size = static_cast<uint32_t>(v.bytes.size());
+    out.append(reinterpret_cast<const char*>(&size), sizeof size);
+    out += v.bytes;
+}
+
+}  // namespace
+
+std::string Variable::contents() const {
+    std::string out(1, static_cast<char>(kind_));
+    if (kind_ != VarKind::Array) {
+        appendValue(out, get());
+        return out;
+    }
+    out += static_cast<char>(arrayKind());
+    int32_t n = count();
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    for (int32_t i = 0; i <= n; ++i) appendValue(out, element(i));
+    return out;
+}
+
 void Variable::set(const Value& v) {
     std::string what = "the " + std::string(varKindName(kind_)) + " variable " + name_;
     switch (kind_) {
@@ -208,7 +235,7 @@ int32_t Variable::elementSize() const {
         case ArrayKind::Integer: return 2;
         case ArrayKind::Longint: return 4;
         case ArrayKind::Text: return sizeof(TextElement);
-        case ArrayKind::String: return (width_ + 2) & ~1;  // w = width + 1, rounded up to even
+        case ArrayKind::String: return stringElementSize(static_cast<int16_t>(width_ + 1));  // w = width + 1
     }
     return 1;
 }

@@ -51,6 +51,9 @@ public:
 
     Value get() const;
     void set(const Value& v);  // converts as 4D assignment does; throws on a type mismatch
+    // Everything the variable holds (an array: its count and every element),
+    // as bytes that are equal when the contents are: to compare two moments.
+    std::string contents() const;
 
     // Arrays (kind() == VarKind::Array). Element 0 exists as in 4D.
     ArrayKind arrayKind() const { return static_cast<ArrayKind>(storage_.array.kind); }

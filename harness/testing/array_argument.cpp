@@ -34,7 +34,7 @@ int32_t ArrayArgument::sizeOfElement(uint8_t arrayKind, int16_t width) {
     case kIntegerArray: return 2;
     case kLongintArray: return 4;
     case kTextArray: return static_cast<int32_t>(sizeof(TextElement));
-    case kStringArray: return (width + 1) & ~1;  // a length byte and the characters, to an even size
+    case kStringArray: return stringElementSize(width);
     default: return 8;
     }
 }

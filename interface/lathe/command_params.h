@@ -54,5 +54,7 @@ static_assert(offsetof(TextElement, text) == 2);
 
 #pragma pack(pop)
 
-// A string array's data starts with its 16-bit width.
+// A string array's data starts with its 16-bit width w (a length byte and up
+// to w - 1 characters); each element takes w bytes rounded up to even.
 constexpr int32_t kStringArrayWidthSize = 2;
+constexpr int32_t stringElementSize(int16_t width) { return (width + 1) & ~1; }

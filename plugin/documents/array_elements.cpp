@@ -13,7 +13,7 @@ int32_t elementSizeOf(uint8_t kind, int16_t width) {
     case kIntegerArray: return 2;
     case kLongintArray: return 4;
     case kTextArray: return static_cast<int32_t>(sizeof(TextElement));
-    case kStringArray: return (width + 1) & ~1;
+    case kStringArray: return stringElementSize(width);
     default: return 0;
     }
 }

@@ -182,7 +182,7 @@ TEST_F(DocumentReading, LinesBeyondTwoGigabytes) {
 TEST_F(DocumentReading, RefusesOtherArraysAndReferenceOnlyDocuments) {
     uint32_t doc = openWith("x\r");
     ArrayArgument& a = array(20);
-    a.kind = 18;
+    a.kind = kTextArray;
     EXPECT_EQ(readLine(doc, a), kBadParameter);
     ArrayArgument& broken = array(20, {"a", "b"});
     broken.count = 1000;  // more elements than its data holds

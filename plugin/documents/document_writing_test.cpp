@@ -34,7 +34,7 @@ TEST_F(DocumentWriting, LinesOfFieldsAreWrittenAndEmptied) {
     ArrayArgument& none = array(20);
     EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, none), 0); }), "\r") << "an empty array";
     ArrayArgument& text = array(20, {"x"});
-    text.kind = 18;
+    text.kind = kTextArray;
     EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeLine(d, text), kBadParameter); }), "");
 }
 

@@ -669,14 +669,14 @@ private:
             size_t size = storageSize(d_.arguments[a]);
             for (size_t b = size; b < sizeof storage[a].bytes; ++b)
                 if (storage[a].bytes[b] != kGuardByte) {
-                    fail(what, "wrote past argument " + std::to_string(a + 1) + "'s " + std::to_string(size) + " bytes");
+                    report(what, "wrote past argument " + std::to_string(a + 1) + "'s " + std::to_string(size) + " bytes");
                     break;
                 }
         }
         size_t resultSize = d_.result == Kind::Real ? 8 : d_.result == Kind::String ? 256 : 0;
         for (size_t b = resultSize; slot != Host::kUntouchedSlot && b < sizeof result.bytes; ++b)
             if (result.bytes[b] != kGuardByte) {
-                fail(what, "wrote past the result's " + std::to_string(resultSize) + " bytes");
+                report(what, "wrote past the result's " + std::to_string(resultSize) + " bytes");
                 break;
             }
 
@@ -686,7 +686,7 @@ private:
         m.release();
         int32_t damaged = TbTestCheckHeap();
         if (damaged != damaged_) {
-            fail(what, "damaged the guard bytes of " + std::to_string(damaged - damaged_) + " block(s)");
+            report(what, "damaged the guard bytes of " + std::to_string(damaged - damaged_) + " block(s)");
             damaged_ = damaged;
         }
         return reached;
@@ -750,7 +750,7 @@ private:
         return s;
     }
 
-    void fail(const std::string& what, const std::string& fault) {
+    void report(const std::string& what, const std::string& fault) {
         ++failures_;
         ADD_FAILURE() << what << ": " << fault;
     }

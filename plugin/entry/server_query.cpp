@@ -6,6 +6,7 @@
 #include "entry/globals.h"
 #include "host/call_host.h"
 #include "host/live_object.h"
+#include "lathe/result_codes.h"
 
 namespace lathe {
 
@@ -15,7 +16,7 @@ namespace {
 // code, -1 when the host leaves the preset code alone.
 int16_t askHostIdentifier(int32_t* identifier) {
     HostBlock block{};
-    block.result = -1;
+    block.result = kFailed;
     callHost(kHostIdentifier, block);
     *identifier = block.value272;
     return block.result;
@@ -37,7 +38,7 @@ bool isClient() { return globals().isClient == 1; }
 
 int32_t serverQuery(uint32_t code, int16_t subCode, int32_t* error) {
     HostBlock block{};
-    block.result = -1;  // a host that does not answer leaves an error
+    block.result = kFailed;  // a host that does not answer leaves an error
     block.value272 = kPluginNumber;
     block.value280 = static_cast<int32_t>(code);
     block.value284 = subCode;  // sign-extended
@@ -45,7 +46,7 @@ int32_t serverQuery(uint32_t code, int16_t subCode, int32_t* error) {
 
     // The reply Handle stays the host's. One that is not a live block of at
     // least four bytes is treated as no reply rather than read.
-    int32_t failure = block.result != 0 ? block.result : -1;
+    int32_t failure = block.result != 0 ? block.result : kFailed;
     if (block.result == 0 && block.handle != 0) {
         Handle reply = liveHandle(block.handle);
         if (reply && TbGetHandleSize(reply) >= kReplyBlockSize) {
@@ -61,7 +62,7 @@ int32_t AnswerServerRequest(ServerRequest* request) {
     if (!request) return 0;
     request->replySize = 0;
 
-    int16_t result = -1;
+    int16_t result = kFailed;
     int32_t value = 0;
     if (request->code == kRequestHostId && request->subCode == kSubCodeId) {
         result = askHostIdentifier(&value);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "lathe/result_codes.h"
+
 namespace lathe {
 
 namespace {
@@ -13,7 +15,7 @@ void setCallHost(CallHostProc proc) { hostProc = proc; }
 
 void callHost(int32_t selector, HostBlock& block) {
     if (!hostProc) {
-        block.result = -1;
+        block.result = kFailed;
         return;
     }
     hostProc(selector, &block);

@@ -4,8 +4,3 @@
 #include "host/toolbox.h"
 #include "lathe/area_event.h"
 #include "lathe/command_params.h"
-
-namespace lathe {
-
-
-}  // namespace lathe

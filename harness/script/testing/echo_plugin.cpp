@@ -40,7 +40,7 @@ int32_t echoArray(ArrayParam* a) {
         case kStringArray: {
             int16_t w;
             std::memcpy(&w, *a->data, 2);
-            int32_t d = (w + 1) & ~1;
+            int32_t d = stringElementSize(w);
             TbSetHandleSize(a->data, kStringArrayWidthSize + (n + 1) * d);
             (*a->data)[kStringArrayWidthSize + n * d] = 0;
             for (int32_t i = 0; i < n; ++i) {
@@ -118,8 +118,8 @@ void echoArea(void** p, int32_t* result) {
             }
             Handle list = TbNewHandleClear(2 * sizeof(ValueRecord));
             auto* records = reinterpret_cast<ValueRecord*>(*list);
-            records[0].kind = 5;
-            records[1].kind = 9;
+            records[0].kind = kValueFirstOfTwo;
+            records[1].kind = kValueLongint;
             records[1].longValue = e.message;
             b.handle = valueOf(list);
             b.value276 = 1;
@@ -143,7 +143,7 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
     switch (selector) {
         case -1:
             callHost = reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(static_cast<InitBlock*>(block)->callHost));
-            *result = 1022;
+            *result = kStartUpAnswer;
             return;
         case 1: {  // EchoNumbers(longint; integer; real): doubles each, answers longint + integer
             int32_t& l = *static_cast<int32_t*>(p[0]);
@@ -210,6 +210,14 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
             if (Handle old = handleAt(p[0])) TbDisposeHandle(old);
             *static_cast<uint32_t*>(p[0]) = valueOf(fresh);
             *result = 0;
+            return;
+        }
+        case 24: {  // EchoHalfDone(longint; longint): sets both to 1 and 2, but only the first when a block cannot be had
+            *static_cast<int32_t*>(p[0]) = 1;
+            Handle h = TbNewHandle(16);
+            if (!h) return;
+            TbDisposeHandle(h);
+            *static_cast<int32_t*>(p[1]) = 2;
             return;
         }
         case 23: {  // EchoWriteFile(string) : longint, writes "x" into the file at the path and answers 0 whatever happens
