@@ -22,7 +22,7 @@ inline bool startPlugin(harness::Host& host) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    if (host.startUp() != 1022) {
+    if (host.startUp() != kStartUpAnswer) {
         std::fprintf(stderr, "the plug-in did not start up\n");
         return false;
     }

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         host.identifierFails = identifierFails;
         std::string error;
         if (!host.load(&error)) return usage(error.c_str());
-        if (host.startUp() != 1022) return usage("the plug-in did not start");
+        if (host.startUp() != kStartUpAnswer) return usage("the plug-in did not start");
         {
             harness::Server server(host, serverOptions);
             if (!server.listen(&error)) return usage(error.c_str());

@@ -48,34 +48,66 @@ std::vector<uint32_t> chosenPoints(uint32_t total, const SweepOptions& options) 
 
 std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 
-// A command that answers no code, as the run without failures left its arguments.
+// A command that answers no code, as the run without failures left its
+// arguments: each one's contents, and an array's elements.
 struct PlainCall {
     std::string name;
-    std::vector<std::string> after;  // Variable::contents of each argument passed as a variable
+    std::vector<std::string> after;
+    std::vector<std::vector<Value>> elements;
 };
 
-std::vector<std::string> contentsAfter(const CommandCall& call) {
-    std::vector<std::string> after;
-    for (const Variable* v : call.variables) after.push_back(v ? v->contents() : std::string());
-    return after;
+PlainCall plainCallOf(const CommandCall& call) {
+    PlainCall plain{call.name, {}, {}};
+    if (call.answersCode) return plain;
+    for (const Variable* v : call.variables) {
+        plain.after.push_back(v ? v->contents() : std::string());
+        std::vector<Value> elements;
+        if (v && v->kind() == VarKind::Array)
+            for (int32_t i = 0; i <= v->count(); ++i) elements.push_back(v->element(i));
+        plain.elements.push_back(std::move(elements));
+    }
+    return plain;
 }
 
-// Whether argument i is as the command's failure leaves it: as it was, but
-// for StringListToArray, which empties its array before it loads anything.
-bool asTheFailureLeavesIt(const CommandCall& call, size_t i) {
+bool isEmpty(const Value& v) { return v.bytes.empty() && v.longint == 0 && v.real == 0; }
+bool sameValue(const Value& a, const Value& b) {
+    return a.type == b.type && a.bytes == b.bytes && a.longint == b.longint && a.real == b.real;
+}
+
+// A load that stopped: the array empty, or of the whole load's size with its
+// elements as the whole load's up to where it stopped and empty from there.
+bool aLoadThatStopped(const Variable& v, const std::vector<Value>& whole) {
+    if (v.count() == 0) return true;
+    if (whole.empty() || v.count() != static_cast<int32_t>(whole.size()) - 1) return false;
+    bool stopped = false;
+    for (int32_t i = 1; i <= v.count(); ++i) {
+        Value e = v.element(i);
+        if (!stopped && sameValue(e, whole[static_cast<size_t>(i)])) continue;
+        if (!isEmpty(e)) return false;
+        stopped = true;
+    }
+    return true;
+}
+
+// Whether argument i is as the command's failure leaves it: as it was, or,
+// for StringListToArray's array, as a load that stopped (it empties the
+// array first and fills it in order).
+bool asTheFailureLeavesIt(const CommandCall& call, size_t i, const PlainCall* plain) {
     const Variable* v = call.variables[i];
-    if (call.name == "StringListToArray" && v->kind() == VarKind::Array) return v->count() == 0;
-    return v->contents() == call.before[i];
+    if (v->contents() == call.before[i]) return true;
+    if (call.name == "StringListToArray" && v->kind() == VarKind::Array)
+        return aLoadThatStopped(*v, plain && i < plain->elements.size() ? plain->elements[i] : std::vector<Value>{});
+    return false;
 }
 
 // For a command that answers no code and met the failure: empty when it left
 // its arguments whole (as the run without failures did) or as its failure
 // leaves them, else what is wrong.
 std::string outputsFault(const CommandCall& call, const PlainCall* plain) {
-    std::vector<std::string> after = contentsAfter(call);
-    if (plain && plain->name == call.name && plain->after == after) return "";
+    if (plain && plain->name != call.name) plain = nullptr;  // the run took another road
+    if (plain && plain->after == plainCallOf(call).after) return "";
     for (size_t i = 0; i < call.variables.size(); ++i) {
-        if (call.variables[i] && !asTheFailureLeavesIt(call, i))
+        if (call.variables[i] && !asTheFailureLeavesIt(call, i, plain))
             return "it answers no code, and left argument " + std::to_string(i + 1) +
                    " neither as without the failure nor as its failure leaves it";
     }
@@ -122,7 +154,7 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
     RunOptions counting = options.run;
     counting.keepArguments = true;
     counting.afterCommand = [&](const CommandCall& call) {
-        plainCalls.push_back(PlainCall{call.name, call.answersCode ? std::vector<std::string>{} : contentsAfter(call)});
+        plainCalls.push_back(plainCallOf(call));
         if (options.run.afterCommand) options.run.afterCommand(call);
     };
     RunResult plain = runScriptFile(path, counting);

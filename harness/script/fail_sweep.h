@@ -6,7 +6,8 @@
 // the failure answered 0 (success) and the script then went wrong: a failure
 // reported as success; or, for a command that answers no code, when it left
 // a variable argument neither as the run without failures left it nor as its
-// failure leaves it (as it was; StringListToArray's array empty). A failed ASSERT after a command that answered an error
+// failure leaves it (as it was; StringListToArray's array also empty, or
+// loaded in order up to where it stopped and empty from there). A failed ASSERT after a command that answered an error
 // is what the script should do and does not count. A crash ends the process;
 // lathe-run reports it with the point being swept (sweepLocation()).
 #pragma once

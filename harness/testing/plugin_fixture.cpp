@@ -14,7 +14,7 @@ void PluginTest::SetUp() {
     host = std::make_unique<Host>(options);
     std::string error;
     ASSERT_TRUE(host->load(&error)) << error;
-    ASSERT_EQ(host->startUp(), 1022) << "start-up answer";
+    ASSERT_EQ(host->startUp(), kStartUpAnswer) << "start-up answer";
     started = true;
 }
 

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "documents/string_list.h"
+#include "lathe/command_params.h"
 #include "lathe/init_block.h"
 #include "lathe/result_codes.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
-#include "lathe/command_params.h"
 #include "testing/array_argument.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/resources.h"
@@ -21,9 +22,6 @@
 namespace lathe {
 
 namespace {
-
-
-constexpr FourCC kStrList = 0x53545223;
 
 using harness::testing::ArrayArgument;
 using toolbox::testing::handleOf;
@@ -70,7 +68,7 @@ protected:
     std::string listBytes(int16_t id) {
         int16_t was = TbCurResFile();
         TbUseResFile(file);
-        Handle h = TbGet1Resource(kStrList, id);
+        Handle h = TbGet1Resource(kStringListType, id);
         TbUseResFile(was);
         return h && *h ? std::string(*h, TbGetHandleSize(h)) : "<none>";
     }
@@ -196,16 +194,16 @@ TEST_F(StringLists, NewIdsAndKeptNames) {
     owned.pop_back();
     uint8_t name[] = "\x06Months";
     TbUseResFile(file);
-    TbAddResource(named, kStrList, 300, name);
+    TbAddResource(named, kStringListType, 300, name);
     ASSERT_EQ(TbResError(), 0);
     a.push(2);
     EXPECT_EQ(save(a, 300), 0);
     EXPECT_EQ(listBytes(300), std::string("\x02\x00\x01" "1\x01" "2", 6));
     TbUseResFile(file);
     PascalString stored;
-    TbGetResInfo(TbGet1Resource(kStrList, 300), nullptr, nullptr, stored.bytes);
+    TbGetResInfo(TbGet1Resource(kStringListType, 300), nullptr, nullptr, stored.bytes);
     EXPECT_EQ(stored.str(), "Months");
-    EXPECT_EQ(TbCount1Resources(kStrList), 3);
+    EXPECT_EQ(TbCount1Resources(kStringListType), 3);
 }
 
 TEST_F(StringLists, FindResourceIdByName) {
@@ -213,7 +211,7 @@ TEST_F(StringLists, FindResourceIdByName) {
     owned.pop_back();
     uint8_t months[] = "\x06Months";
     TbUseResFile(file);
-    TbAddResource(named, kStrList, 4321, months);
+    TbAddResource(named, kStringListType, 4321, months);
     ASSERT_EQ(TbResError(), 0);
 
     PascalString type("STR#"), name("MONTHS");

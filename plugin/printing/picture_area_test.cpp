@@ -334,7 +334,7 @@ TEST_F(PictureAreaTest, MalformedPicturesDrawNothing) {
 TEST_F(PictureAreaTest, AllocationFailures) {
     // Creation.
     AreaEvent created{};
-    created.what = 16;
+    created.what = kAreaCreated;
     Rect area{0, 0, 50, 50};
     int32_t unused = 0;
     uint32_t variable = 0;
@@ -376,7 +376,7 @@ TEST_F(PictureAreaTest, OtherEventsAnswer112) {
         AreaEvent e{};
         e.what = code;
         host->forms.send(*form, e);
-        EXPECT_EQ(e.message, 112);
+        EXPECT_EQ(e.message, kUnhandledAreaEvent);
         uint32_t none = 0;
         AreaEvent lost{};
         lost.what = code;
