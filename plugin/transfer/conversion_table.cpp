@@ -16,4 +16,10 @@ void setFromResource(ConversionTable& table, const uint8_t* bytes, int32_t size)
         setIdentity(table);
 }
 
+bool isIdentity(const ConversionTable& table) {
+    for (int i = 0; i < 256; ++i)
+        if (table.map[i] != i) return false;
+    return true;
+}
+
 }  // namespace lathe::transfer

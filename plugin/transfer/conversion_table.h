@@ -15,5 +15,7 @@ void setIdentity(ConversionTable& table);
 // The table from a resource's bytes when there are exactly 256 of them; the
 // identity table for any other size (a null or empty resource included).
 void setFromResource(ConversionTable& table, const uint8_t* bytes, int32_t size);
+// Whether every entry maps a byte to itself, so that text may be copied as it is.
+bool isIdentity(const ConversionTable& table);
 
 }  // namespace lathe::transfer

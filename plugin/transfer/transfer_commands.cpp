@@ -90,7 +90,10 @@ int32_t beginFile(TransferContext& c, bool summed, const uint8_t* fileText) {
 
 int32_t addRecord(TransferContext& c, bool summed, const uint8_t* recordText) {
     DocumentSink sink(summed ? c.summed : c.plain);
-    writeRecord(sink, recordText, c.table);
+    if (c.tableIsIdentity)
+        writeRecord(sink, recordText);
+    else
+        writeRecord(sink, recordText, c.table);
     if (summed) c.sum += readRecordNumber(recordText);
     return sink.failed() ? kIOError : 0;
 }
@@ -128,6 +131,7 @@ void disposeContext(Handle h, uint32_t* variable) {
     assert(reinterpret_cast<TransferContext*>(*h)->signature == kTransferSignature);
     assert((TbGetHandleState(h) & kHandleLocked) && "the context is locked while a command works on it");
     reinterpret_cast<TransferContext*>(*h)->signature = ~kTransferSignature;
+    takeBackObject(h);
     TbUnlockHandle(h);
     TbDisposeHandle(h);
     *variable = 0;
@@ -165,6 +169,15 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
         *variable = 0;
         return memoryFailure();
     }
+    // The context is lent to the variable: every command finds it in the
+    // plug-in's list of lent objects, with no call of the memory manager for
+    // each record. A set the list has no room for (all its places taken by
+    // open sets and progress areas) is one there is no memory for.
+    if (!lendObject(h, kTransferSignature)) {
+        TbDisposeHandle(h);
+        *variable = 0;
+        return kOutOfMemory;
+    }
     *variable = handleValue(h);
     TbLockHandle(h);
     TransferContext& c = *reinterpret_cast<TransferContext*>(*h);
@@ -173,6 +186,7 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
     int32_t result = resolveFolder(textOrEmpty(folderPath), &c.volume, &c.directory);
     if (result == 0) {
         loadConversionTable(c.table);
+        c.tableIsIdentity = isIdentity(c.table);
         c.summary = openSetFile(c, "DV01");
         if (!c.summary) result = kFileNotOpen;
     }
@@ -190,16 +204,16 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
         disposeContext(h, variable);
         return result;
     }
-    TbUnlockHandle(h);
-    return 0;
+    return 0;  // the context stays locked until its disposal
 }
 
 int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* text) {
-    Handle h = liveObject(*variable, kTransferSignature);
-    if (!h || TbGetHandleSize(h) < static_cast<int32_t>(sizeof(TransferContext))) return kBadParameter;
+    // Only a context the plug-in made and lent is found: a BLOB that merely
+    // starts with the signature, or a set already closed, is not.
+    Handle h = lentObject(*variable, kTransferSignature);
+    if (!h) return kBadParameter;
     TransferContext& c = *reinterpret_cast<TransferContext*>(*h);
     if (!streamsAreLive(c) || !stateAllows(c, operation)) return kBadParameter;
-    TbLockHandle(h);
     text = textOrEmpty(text);
     int32_t result = 0;
     switch (operation) {
@@ -214,7 +228,6 @@ int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* te
         disposeContext(h, variable);
         return result;
     }
-    TbUnlockHandle(h);
     return result;
 }
 

@@ -1,7 +1,9 @@
 // The TransferContext: the writer's state from TransferOpen to TransferClose,
-// in a zero-filled Handle that the 4D method keeps in a longint variable. It
-// is locked while a command works on it, so pointers into it stay valid
-// across the allocations that opening and writing files make.
+// in a zero-filled Handle that the 4D method keeps in a longint variable and
+// that the plug-in lends to it. It stays locked from TransferOpen to its
+// disposal, so pointers into it stay valid across the allocations that
+// opening and writing files make, and a record costs no call of the memory
+// manager.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,7 @@ struct TransferContext {
     SummaryFile records;       // summary records 1 to 3; record 1 holds the file counter
     double sum;                // the open summed data file's running sum
     ConversionTable table;
+    uint8_t tableIsIdentity;   // records are then written as they are, not byte by byte through the table
     uint8_t namesUsedUp;       // DE001..DE999 and DE000 are all taken: later Begins are refused
 };
 static_assert(offsetof(TransferContext, signature) == 0);

@@ -167,13 +167,29 @@ void writeSumFileHead(ByteSink& sink, const HeadRecord& head, const SumFileRecor
     sink.write(&out, sizeof out);
 }
 
-void writeRecord(ByteSink& sink, const uint8_t* recordText, const ConversionTable& table) {
-    int length = recordText[0];
+namespace {
+
+// Places a record of `length` bytes by the block rule: zero bytes to the
+// block's end when it does not fit before the block's limit.
+void startRecord(ByteSink& sink, int length) {
     int r = static_cast<int>(blockOffset(sink));
     if (length > kRecordLimit - r) writeZeros(sink, kBlockSize - r);
+}
+
+}  // namespace
+
+void writeRecord(ByteSink& sink, const uint8_t* recordText, const ConversionTable& table) {
+    int length = recordText[0];
+    startRecord(sink, length);
     uint8_t converted[255];
     for (int i = 0; i < length; ++i) converted[i] = table.map[recordText[1 + i]];
     if (length) sink.write(converted, static_cast<uint32_t>(length));
+}
+
+void writeRecord(ByteSink& sink, const uint8_t* recordText) {
+    int length = recordText[0];
+    startRecord(sink, length);
+    if (length) sink.write(recordText + 1, static_cast<uint32_t>(length));
 }
 
 double readRecordNumber(const uint8_t* recordText) {

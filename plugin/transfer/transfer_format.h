@@ -34,6 +34,9 @@ void writeSumFileHead(ByteSink& sink, const HeadRecord& head, const SumFileRecor
 // One record by the block rule: a record of up to 250 bytes never crosses a
 // block or reaches the block's last six bytes; a longer one starts a block.
 void writeRecord(ByteSink& sink, const uint8_t* recordText, const ConversionTable& table);
+// The same with the characters as they are: what the identity table writes,
+// without passing each byte through it.
+void writeRecord(ByteSink& sink, const uint8_t* recordText);
 
 // The decimal number that begins a record text (before conversion): leading
 // white space, an optional sign, digits with '.' as the decimal point and an

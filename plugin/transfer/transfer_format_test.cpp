@@ -199,14 +199,22 @@ TEST(TransferBlockRule, ZeroFillBeforeRecords) {
         {65, 185, 0},  {250, 1, 6},   {0, 250, 0},   {0, 251, 256}, {5, 251, 251}, {100, 150, 0},
         {100, 151, 156}, {250, 0, 0}, {251, 0, 5},   {255, 0, 1},   {0, 0, 0},     {0, 255, 256},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("r " + std::to_string(c.r) + ", length " + std::to_string(c.length));
-        MemorySink sink;
-        sink.bytes.assign(256 + c.r, 'h');
-        sink.position = sink.bytes.size();
-        writeRecord(sink, Text(std::string(c.length, 'R')), identity());
-        std::string written = sink.bytes.substr(256 + c.r);
-        EXPECT_EQ(written, zeros(c.fill) + std::string(c.length, 'R'));
+    // Through the identity table and with the characters as they are.
+    for (bool throughTable : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE("r " + std::to_string(c.r) + ", length " + std::to_string(c.length) +
+                         (throughTable ? ", through the table" : ", as they are"));
+            MemorySink sink;
+            sink.bytes.assign(256 + c.r, 'h');
+            sink.position = sink.bytes.size();
+            Text text(std::string(c.length, 'R'));
+            if (throughTable)
+                writeRecord(sink, text, identity());
+            else
+                writeRecord(sink, text);
+            std::string written = sink.bytes.substr(256 + c.r);
+            EXPECT_EQ(written, zeros(c.fill) + std::string(c.length, 'R'));
+        }
     }
 }
 
@@ -336,6 +344,18 @@ TEST(TransferConversionTable, OnlyA256ByteResourceCounts) {
     ConversionTable t;
     setFromResource(t, nullptr, 256);
     EXPECT_EQ(t.map[7], 7);
+}
+
+// Records are copied as they are only under a table that changes no byte:
+// one entry off anywhere, the first and last included, counts.
+TEST(TransferConversionTable, IdentityIsEveryEntry) {
+    EXPECT_TRUE(isIdentity(identity()));
+    for (int changed : {0, 1, 127, 255}) {
+        ConversionTable t = identity();
+        t.map[changed] = static_cast<uint8_t>(changed ^ 1);
+        EXPECT_FALSE(isIdentity(t)) << "entry " << changed;
+    }
+    EXPECT_FALSE(isIdentity(lowering()));
 }
 
 }  // namespace
