@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lathe/result_codes.h"
+#include "printing/print_settings_blob.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/printing.h"
 
@@ -83,10 +84,11 @@ TEST_F(PrintSettings, BlobHoldsRecordDialogFieldsAndDeviceMode) {
         SCOPED_TRACE(p.devModeSize + p.driverExtra);
         usePrinter(p);
         std::string blob = saved();
-        ASSERT_EQ(blob.size(), 134u + p.devModeSize + p.driverExtra);
-        EXPECT_EQ(blob.substr(0, 120), bytesOf(record()));
-        EXPECT_EQ(blob.substr(120, 14), globalBytes(dialogBlock()).substr(20, 14));
-        EXPECT_EQ(blob.substr(134), globalBytes(devModeBlock()).substr(0, p.devModeSize + p.driverExtra));
+        ASSERT_EQ(blob.size(), kDeviceModeOffset + p.devModeSize + p.driverExtra);
+        EXPECT_EQ(blob.substr(offsetof(PrintSettingsBlob, record), sizeof(TPrint)), bytesOf(record()));
+        EXPECT_EQ(blob.substr(offsetof(PrintSettingsBlob, dialogFields), kDialogFieldsSize),
+                  globalBytes(dialogBlock()).substr(kDialogFieldsOffset, kDialogFieldsSize));
+        EXPECT_EQ(blob.substr(kDeviceModeOffset), globalBytes(devModeBlock()).substr(0, p.devModeSize + p.driverExtra));
     }
 }
 
@@ -107,12 +109,13 @@ TEST_F(PrintSettings, SaveRestoreSaveGivesTheSameBlob) {
     p.pIdleProc = 0x12345678;
     p.rPage.bottom = 100;
     p.iFstPage = 3;
-    std::string job = bytesOf(record()).substr(66, 8);
+    const size_t jobSize = kJobBytesEnd - kJobBytesFirst;
+    std::string job = bytesOf(record()).substr(kJobBytesFirst, jobSize);
     EXPECT_EQ(restore(blob), 0);
     std::string again = saved();
-    EXPECT_EQ(again.substr(66, 8), job) << "bytes 66 to 73 are the current job's";
-    EXPECT_EQ(again.substr(0, 66), first.substr(0, 66));
-    EXPECT_EQ(again.substr(74), first.substr(74));
+    EXPECT_EQ(again.substr(kJobBytesFirst, jobSize), job) << "bytes 66 to 73 are the current job's";
+    EXPECT_EQ(again.substr(0, kJobBytesFirst), first.substr(0, kJobBytesFirst));
+    EXPECT_EQ(again.substr(kJobBytesEnd), first.substr(kJobBytesEnd));
 }
 
 TEST_F(PrintSettings, RestoreRestoresDialogFieldsAndDeviceMode) {
@@ -159,7 +162,7 @@ TEST_F(PrintSettings, BlobForAnotherDeviceModeChangesNothing) {
         {"the same total size with other structure and driver-extra sizes", split},
         {"one byte short", shortened},
         {"a BLOB of 0 bytes", std::string()},
-        {"the print record alone", defaultPrinter.substr(0, 120)},
+        {"the print record alone", defaultPrinter.substr(0, sizeof(TPrint))},
     };
     TPrint& p = fields();
     p.rPage.bottom = 99;  // so that a restore would show
@@ -194,11 +197,11 @@ TEST_F(PrintSettings, VariablesWithoutAHandle) {
         ASSERT_EQ(save(v), 0) << "a new Handle";
         EXPECT_NE(v, garbage);
         owned.push_back(v);
-        EXPECT_EQ(TbGetHandleSize(handleOf(v)), 134 + int32_t(sizeof(DEVMODEA)));
+        EXPECT_EQ(TbGetHandleSize(handleOf(v)), int32_t(kDeviceModeOffset + sizeof(DEVMODEA)));
     }
     uint32_t v = valueOf(makeHandle(std::string(5000, 'x')));
     ASSERT_EQ(save(v), 0) << "the variable's own Handle, resized";
-    EXPECT_EQ(TbGetHandleSize(handleOf(v)), 134 + int32_t(sizeof(DEVMODEA)));
+    EXPECT_EQ(TbGetHandleSize(handleOf(v)), int32_t(kDeviceModeOffset + sizeof(DEVMODEA)));
 }
 
 TEST_F(PrintSettings, HostCodesAndMissingRecordsPassThrough) {
