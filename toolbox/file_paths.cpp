@@ -235,7 +235,7 @@ OSErr errorOf(unsigned long e) {
     case ERROR_ACCESS_DENIED: return kAccessDeniedErr;
     case ERROR_SHARING_VIOLATION: return kFileBusyErr;
     case ERROR_LOCK_VIOLATION: return kFileLockedErr;
-    case ERROR_WRITE_PROTECT: return -44;
+    case ERROR_WRITE_PROTECT: return kWriteProtectErr;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return kDiskFullErr;
     case ERROR_FILE_EXISTS:

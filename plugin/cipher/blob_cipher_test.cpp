@@ -66,12 +66,12 @@ protected:
         call(selector, {&c, selector <= 3 ? static_cast<void*>(&text) : &blob});
         return bytesOf(h);
     }
-    std::string stateOf(uint32_t context) { return bytesOf(handleOf(context)).substr(14); }
+    std::string stateOf(uint32_t context) { return bytesOf(handleOf(context)).substr(offsetof(GeneratorBlob, state)); }
     std::string randomState() {
         uint32_t v = 0;
         EXPECT_EQ(callNamed("RandomSaveState", {&v}), 0);
         owned.push_back(v);
-        return bytesOf(handleOf(v)).substr(14);
+        return bytesOf(handleOf(v)).substr(offsetof(GeneratorBlob, state));
     }
 };
 
@@ -195,7 +195,8 @@ TEST_F(BlobCipher, InvalidContextsLeaveTheDataAlone) {
     uint32_t stale = gone;
     dispose(gone);
     std::string foreign = good;
-    std::reverse(foreign.begin() + 10, foreign.begin() + 14);  // the other machine order is not valid here
+    // The signature in the other machine order is not valid here.
+    std::reverse(foreign.begin() + offsetof(GeneratorBlob, signature), foreign.begin() + offsetof(GeneratorBlob, state));
     Handle purged = makeHandle(good);
     TbEmptyHandle(purged);
 
@@ -230,11 +231,12 @@ TEST_F(BlobCipher, InvalidContextsLeaveTheDataAlone) {
 TEST_F(BlobCipher, ContextValuesAreReducedModulo2To35) {
     // A context from outside whose slots all hold garbage above bit 34 works
     // as the same context with those bits cleared, and is stored reduced.
-    std::string header = bytesOf(handleOf(context(""))).substr(0, 14);
-    std::string wild = header + std::string(2064, '\xFF');
+    std::string header = bytesOf(handleOf(context(""))).substr(0, offsetof(GeneratorBlob, state));
+    std::string wild = header + std::string(sizeof(GeneratorState), '\xFF');
     std::string reduced = wild;
     const uint32_t high = 7;
-    for (size_t slot = 0; slot < 258; ++slot) std::memcpy(&reduced[14 + slot * 8 + 4], &high, 4);
+    for (size_t slot = 0; slot < sizeof(GeneratorState) / sizeof(GeneratorSlot); ++slot)
+        std::memcpy(&reduced[header.size() + slot * sizeof(GeneratorSlot) + offsetof(GeneratorSlot, high)], &high, 4);
     uint32_t a = valueOf(makeHandle(wild)), b = valueOf(makeHandle(reduced));
     Handle da = makeHandle(pattern(300)), db = makeHandle(pattern(300));
     uint32_t va = valueOf(da), vb = valueOf(db);

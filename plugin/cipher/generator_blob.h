@@ -18,6 +18,7 @@ struct GeneratorBlob {
     uint8_t state[sizeof(GeneratorState)];  // only 2-byte aligned: copied out and in, never used in place
 };
 #pragma pack(pop)
+static_assert(offsetof(GeneratorBlob, reserved) == 0);
 static_assert(offsetof(GeneratorBlob, signature) == 10);
 static_assert(offsetof(GeneratorBlob, state) == 14);
 static_assert(sizeof(GeneratorBlob) == 2078);

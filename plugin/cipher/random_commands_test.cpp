@@ -55,7 +55,7 @@ protected:
 
 TEST_F(RandomCommands, StartUpStateIsSeedZeroZero) {
     std::string fresh = saved();
-    ASSERT_EQ(fresh.size(), 2078u);
+    ASSERT_EQ(fresh.size(), size_t(kGeneratorBlobSize));
     // A golden saved state: the format's starting values and header.
     EXPECT_EQ(fnv1a(fresh), 0x8E83ECABA1E4A639u);
     EXPECT_EQ(fresh.substr(0, 14), std::string(10, '\0') + "grQZ") << "ten zero bytes, then \"ZQrg\" in the machine's order";
@@ -95,9 +95,10 @@ TEST_F(RandomCommands, UpperTableNeverChanges) {
     std::string fresh = saved();
     for (int i = 0; i < 500; ++i) below(i), real(), step(3);
     std::string later = saved();
-    const size_t upper = 14 + 64 * 8;
-    EXPECT_EQ(later.substr(upper, 2048 - 64 * 8), fresh.substr(upper, 2048 - 64 * 8));
-    EXPECT_NE(later.substr(14, 64 * 8), fresh.substr(14, 64 * 8));
+    const size_t table = offsetof(GeneratorBlob, state) + offsetof(GeneratorState, v);
+    const size_t lower = 64 * sizeof(GeneratorSlot), upper = sizeof(GeneratorState::v) - lower;
+    EXPECT_EQ(later.substr(table + lower, upper), fresh.substr(table + lower, upper));
+    EXPECT_NE(later.substr(table, lower), fresh.substr(table, lower));
 }
 
 TEST_F(RandomCommands, SaveMakesOrResizesTheBlob) {
@@ -192,16 +193,16 @@ TEST_F(RandomCommands, RestoredValuesAreReducedModulo2To35) {
     // Every value 2^35 - 1 with garbage above bit 34: each slot reads as the
     // largest valid value, and no real reaches 1.0.
     std::string blob = saved();
-    std::memset(&blob[14], 0xFF, 2064);
+    std::memset(&blob[offsetof(GeneratorBlob, state)], 0xFF, sizeof(GeneratorState));
     ASSERT_EQ(restore(makeHandle(blob)), 0);
     EXPECT_EQ(real(), 1.0 - 1.0 / 34359738368.0);
     for (int i = 0; i < 1000; ++i) ASSERT_LT(real(), 1.0);
 
     std::string again = saved();
-    for (size_t slot = 0; slot < 258; ++slot) {
-        uint32_t high;
-        std::memcpy(&high, &again[14 + slot * 8 + 4], 4);
-        ASSERT_LE(high, 7u) << "slot " << slot;
+    for (size_t slot = 0; slot < sizeof(GeneratorState) / sizeof(GeneratorSlot); ++slot) {
+        GeneratorSlot s;
+        std::memcpy(&s, &again[offsetof(GeneratorBlob, state) + slot * sizeof s], sizeof s);
+        ASSERT_LE(s.high, 7u) << "slot " << slot;
     }
 }
 

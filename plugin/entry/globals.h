@@ -25,11 +25,21 @@ struct PluginGlobals {
     uint8_t reserved30[2];
     GeneratorState random;     // the random number commands' generator
 };
+static_assert(offsetof(PluginGlobals, hostIsV6) == 0);
+static_assert(offsetof(PluginGlobals, isServer) == 1);
+static_assert(offsetof(PluginGlobals, isClient) == 2);
+static_assert(offsetof(PluginGlobals, reserved3) == 3);
 static_assert(offsetof(PluginGlobals, hostVersion) == 4);
 static_assert(offsetof(PluginGlobals, userCount) == 8);
+static_assert(offsetof(PluginGlobals, clickKey1) == 12);
+static_assert(offsetof(PluginGlobals, clickKey2) == 16);
 static_assert(offsetof(PluginGlobals, clickTicks) == 20);
 static_assert(offsetof(PluginGlobals, resFileInUse) == 24);
+static_assert(offsetof(PluginGlobals, ownResFile) == 26);
+static_assert(offsetof(PluginGlobals, chosenResFile) == 28);
+static_assert(offsetof(PluginGlobals, reserved30) == 30);
 static_assert(offsetof(PluginGlobals, random) == 32);
+static_assert(sizeof(PluginGlobals) == 32 + sizeof(GeneratorState));
 
 // The block is allocated at this size; the record fills all but its tail.
 constexpr int32_t kPluginGlobalsSize = 2100;

@@ -24,12 +24,15 @@ struct HostProgressRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(HostProgressRecord) == 108);
+static_assert(offsetof(HostProgressRecord, window) == 0);
 static_assert(offsetof(HostProgressRecord, suppress) == 4);
+static_assert(offsetof(HostProgressRecord, reserved5) == 5);
 static_assert(offsetof(HostProgressRecord, redirect) == 8);
 static_assert(offsetof(HostProgressRecord, startTick) == 12);
 static_assert(offsetof(HostProgressRecord, barLength) == 16);
 static_assert(offsetof(HostProgressRecord, stopButton) == 20);
 static_assert(offsetof(HostProgressRecord, title) == 24);
+static_assert(offsetof(HostProgressRecord, reserved106) == 106);
 
 constexpr int kHostOperationSlots = 64;
 

@@ -44,6 +44,7 @@ struct ProgressArea {
 };
 #pragma pack(pop)
 static_assert(sizeof(ProgressArea) == 414);
+static_assert(offsetof(ProgressArea, signature) == 0);
 static_assert(offsetof(ProgressArea, processNumber) == 4);
 static_assert(offsetof(ProgressArea, startTick) == 8);
 static_assert(offsetof(ProgressArea, pauseTick) == 12);
