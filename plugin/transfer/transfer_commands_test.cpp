@@ -503,6 +503,48 @@ TEST_F(TransferConversion, OtherSizesLeaveTextsUnchanged) {
     }
 }
 
+// A table that maps every byte to itself lets records be written as they
+// are; one that differs from it in a single byte, at either end of the
+// range, still converts that byte. A table added once the set is open does
+// not change it.
+TEST_F(TransferConversion, TablesNearTheIdentityConvertExactlyTheirOwnBytes) {
+    struct Case {
+        const char* name;
+        int changed;  // the byte the table maps elsewhere; -1 for none
+        bool addedAfterOpen;
+    };
+    const Case cases[] = {
+        {"the identity itself", -1, false},
+        {"all but byte 0", 0x00, false},
+        {"all but byte 1", 0x01, false},
+        {"all but byte 255", 0xFF, false},
+        {"a table added to the open set", 0xFF, true},
+    };
+    const std::string record("\x00\x01" "ab\xFE\xFF", 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string table(256, '\0');
+        for (int i = 0; i < 256; ++i) table[i] = static_cast<char>(i);
+        if (c.changed >= 0) table[c.changed] = '#';
+        TempFolder other;
+        Str h("abc"), p(other.path());
+        if (!c.addedAfterOpen) useTable(table);
+        ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
+        if (c.addedAfterOpen) useTable(table);
+        ASSERT_EQ(run(kBegin, "f"), 0);
+        ASSERT_EQ(run(kAdd, record), 0);
+        ASSERT_EQ(close(), 0);
+        std::string expected = record;
+        if (c.changed >= 0 && !c.addedAfterOpen)
+            for (char& ch : expected)
+                if (static_cast<uint8_t>(ch) == c.changed) ch = '#';
+        EXPECT_EQ(TempFolder::readFile(other / "DE001").substr(65, record.size() + 1), expected + "z");
+        TbCloseResFile(resFile);
+        resFile = -1;
+        DeleteFileA((folder / "tables.rsrc").c_str());
+    }
+}
+
 // Every allocation of a whole set's writing fails in turn: each command
 // answers a code, nothing crashes and, once the set is closed, nothing leaks.
 TEST_F(TransferCommands, AllocationFailures) {
