@@ -550,4 +550,35 @@ TEST_F(Drawing, UpdatesDrawOnlyTheInvalidatedPart) {
     TbDisposeRgn(update);
 }
 
+// Within one update of several rectangles, drawing follows every change of
+// the clip and of the origin made meanwhile, and a buffer opened after the
+// window moved still lands in the update only.
+TEST_F(Drawing, UpdatesFollowClipAndOriginChangedInsideThem) {
+    WindowPtr w = window(6, 3);
+    TbValidateWindow(w);
+    Rect first{0, 0, 1, 2}, second{2, 4, 3, 6};
+    TbInvalRect(&first);
+    TbInvalRect(&second);
+    TbBeginUpdate(w);
+    paint(0x000000, Rect{0, 0, 3, 6});
+    EXPECT_EQ(picture(w), rows({"##....", "......", "....##"}));
+    Rect right{0, 1, 3, 6};
+    TbClipRect(&right);
+    paint(0xFF0000, Rect{0, 0, 3, 6});
+    EXPECT_EQ(picture(w), rows({"#r....", "......", "....rr"})) << "the narrower clip";
+    Rect all{-100, -100, 100, 100};
+    TbClipRect(&all);
+    TbSetOrigin(2, 1);
+    paint(0x0000FF, Rect{1, 2, 2, 3});  // the top-left pixel in local coordinates
+    EXPECT_EQ(picture(w), rows({"br....", "......", "....rr"})) << "the moved origin";
+    TbSetOrigin(0, 0);
+    TbMoveWindow(w, 40, 30, 0);
+    Rect buffered{0, 3, 3, 6};
+    ASSERT_EQ(TbBeginBufferedDrawing(&buffered), 0);
+    paint(0x00FF00, buffered);
+    ASSERT_EQ(TbEndBufferedDrawing(), 0);
+    TbEndUpdate(w);
+    EXPECT_EQ(picture(w), rows({"br....", "......", "....gg"})) << "a buffer after the window moved";
+}
+
 }  // namespace
