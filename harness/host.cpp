@@ -79,16 +79,16 @@ int32_t Host::startUp() {
     init_.block.hostVersion = options_.version;
     init_.block.callHost = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&Host::callHostEntry));
     if (!dataHandle_) openPluginResources();
-    return event(-1, kUntouchedSlot, &init_.block);
+    return event(kEventStartUp, kUntouchedSlot, &init_.block);
 }
 
 void Host::shutDown() {
     forms.closeAll();  // 4D closes its forms, and their areas go, before the plug-in ends
-    event(-2);
+    event(kEventShutDown);
     closePluginResources();
 }
 
-int32_t Host::event(int32_t selector, int32_t slot, void* block) {
+int32_t Host::event(HostEvent selector, int32_t slot, void* block) {
     liveHost = this;
     int32_t result = slot;
     enter(selector, block, &result);

@@ -58,7 +58,7 @@ public:
     // slot starts at `slot` (the host passes some values in it).
     int32_t startUp();
     void shutDown();
-    int32_t event(int32_t selector, int32_t slot = kUntouchedSlot, void* block = nullptr);
+    int32_t event(HostEvent selector, int32_t slot = kUntouchedSlot, void* block = nullptr);
 
     // Calls command `selector` with CommandParams built from `arguments`
     // (addresses of the arguments' storage); answers the result slot, which

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "lathe/host_event.h"
 #include "lathe/server_request.h"
 #include "toolbox/memory.h"
 
@@ -100,7 +101,7 @@ void Server::acceptClients() {
         c->socket = std::move(s);
         c->connected = SteadyClock::now();
         connections_.push_back(std::move(c));
-        host_.event(-201);
+        host_.event(kEventUserArrived);
     }
 }
 
@@ -144,7 +145,7 @@ void Server::answer(Connection& c) {
     }
 
     ServerRequest record{request.code, static_cast<int16_t>(request.subCode), 0};
-    int32_t address = host_.event(-205, 0, &record);
+    int32_t address = host_.event(kEventServerRequest, 0, &record);
     uint32_t block = static_cast<uint32_t>(address);
     bool isBlock = block != 0 && TbIsLivePtr(block);
     reply.status = kServerNoReply;
@@ -153,7 +154,7 @@ void Server::answer(Connection& c) {
         reply.status = kServerReplied;
     }
     sendReply(c, reply);
-    if (isBlock) host_.event(-207, address);
+    if (isBlock) host_.event(kEventDisposeReplyBlock, address);
 }
 
 void Server::sendReply(Connection& c, const Reply& reply) {
@@ -186,7 +187,7 @@ void Server::dropClosed() {
             drained += n;
         }
         connections_.erase(connections_.begin() + static_cast<long>(i));
-        host_.event(-202);
+        host_.event(kEventUserLeft);
     }
 }
 

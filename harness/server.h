@@ -1,8 +1,9 @@
 // The answering side of client/server: a server host listens on the loopback
-// address, takes each client's connection as a user arriving (-201) and its
-// end as the user leaving (-202), hands each request to its plug-in as event
-// -205, sends back the reply block's four bytes and then gives the block back
-// with -207. Everything runs on the thread that polls: the plug-in is never
+// address, takes each client's connection as a user arriving
+// (kEventUserArrived, -201) and its end as the user leaving (kEventUserLeft,
+// -202), hands each request to its plug-in as kEventServerRequest (-205),
+// sends back the reply block's four bytes and then gives the block back with
+// kEventDisposeReplyBlock (-207). Everything runs on the thread that polls: the plug-in is never
 // called from two threads.
 #pragma once
 #include <cstdint>

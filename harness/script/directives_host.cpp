@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host.h"
+#include "lathe/host_event.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "toolbox/clock.h"
@@ -93,12 +94,12 @@ void registerHostDirectives(Registry& r) {
     r.directive("HOST USER ARRIVES", [](Context& c, Arguments& a) {
         a.expectCount(0);
         c.ensureStarted();
-        return Value::ofLongint(c.host().event(-201));
+        return Value::ofLongint(c.host().event(kEventUserArrived));
     });
     r.directive("HOST USER LEAVES", [](Context& c, Arguments& a) {
         a.expectCount(0);
         c.ensureStarted();
-        return Value::ofLongint(c.host().event(-202));
+        return Value::ofLongint(c.host().event(kEventUserLeft));
     });
 }
 

@@ -1,5 +1,5 @@
-// The request that a server host hands to its plug-in with event -205, and
-// the codes of the questions a client's plug-in puts to it.
+// The request that a server host hands to its plug-in with kEventServerRequest
+// (host_event.h), and the codes of the questions a client's plug-in puts to it.
 #pragma once
 #include "lathe/basics.h"
 

@@ -8,6 +8,7 @@
 #include "entry/globals.h"
 #include "host/live_object.h"
 #include "entry/lifecycle.h"
+#include "lathe/host_event.h"
 #include "lathe/result_codes.h"
 
 namespace lathe {
@@ -47,12 +48,12 @@ void store(int32_t* result, Store how, int32_t answer) {
 // entry point reaches them with a jump and needs no stack frame of its own.
 __attribute__((noinline)) void __stdcall hostEvent(int32_t selector, void* block, uint32_t* dataHandle,
                                                    int32_t* result) {
-    if (selector == -1 || selector == -200) {
+    if (selector == kEventStartUp || selector == kEventStartUpAlternate) {
         if (!currentGlobalsHandle()) startUp(Call{selector, block, dataHandle, result});
         return;
     }
     if (!currentGlobalsHandle()) return;
-    if (selector == -2 || selector == -220) {
+    if (selector == kEventShutDown || selector == kEventShutDownAlternate) {
         ShutDown(dataHandle);
         return;
     }

@@ -43,6 +43,8 @@ struct Entry {
     int32_t answer = 0;
 };
 
+// The table's span as the host numbers its selectors: from the lowest host
+// event to the last command. A selector outside it does nothing.
 constexpr int32_t kLowestSelector = -220;
 constexpr int32_t kHighestSelector = 90;
 constexpr int32_t kTableSize = kHighestSelector - kLowestSelector + 1;

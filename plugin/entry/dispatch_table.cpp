@@ -16,6 +16,7 @@
 #include "entry/dispatch.h"
 #include "entry/globals.h"
 #include "entry/lifecycle.h"
+#include "lathe/host_event.h"
 #include "lathe/result_codes.h"
 #include "printing/commands.h"
 #include "progress/commands.h"
@@ -58,14 +59,14 @@ using S = Store;
 
 constexpr Entry kRows[] = {
     // Host events.
-    {-1, S::None, nullptr},        // start-up: answered by the entry point itself
-    {-200, S::None, nullptr},
-    {-2, S::None, nullptr},        // shut-down: answered by the entry point itself
-    {-220, S::None, nullptr},
-    {-201, S::Long, [](const Call&) { return UserArrived(); }},
-    {-202, S::None, [](const Call&) { return UserLeft(); }},
-    {-205, S::Long, [](const Call& c) { return AnswerServerRequest(static_cast<ServerRequest*>(c.block)); }},
-    {-207, S::ByHandler, [](const Call& c) { return DisposeReplyBlock(c.result); }},
+    {kEventStartUp, S::None, nullptr},            // start-up: answered by the entry point itself
+    {kEventStartUpAlternate, S::None, nullptr},
+    {kEventShutDown, S::None, nullptr},           // shut-down: answered by the entry point itself
+    {kEventShutDownAlternate, S::None, nullptr},
+    {kEventUserArrived, S::Long, [](const Call&) { return UserArrived(); }},
+    {kEventUserLeft, S::None, [](const Call&) { return UserLeft(); }},
+    {kEventServerRequest, S::Long, [](const Call& c) { return AnswerServerRequest(static_cast<ServerRequest*>(c.block)); }},
+    {kEventDisposeReplyBlock, S::ByHandler, [](const Call& c) { return DisposeReplyBlock(c.result); }},
 
     // Blob cipher.
     {1, S::Long, [](const Call& c) { return CipherNew(static_cast<uint32_t*>(c.address(1)), static_cast<const uint8_t*>(c.address(2))); }},

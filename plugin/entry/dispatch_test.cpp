@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "entry/dispatch.h"
+#include "lathe/host_event.h"
 #include "lathe/init_block.h"
 #include "lathe/result_codes.h"
 #include "testing/plugin_fixture.h"
@@ -66,16 +67,34 @@ TEST_F(Dispatch, ByteAnswerIsZeroExtendedIntoTheSlot) {
 
 TEST_F(Dispatch, StartUpTwiceChangesNothing) {
     uint32_t before = host->dataHandle();
-    EXPECT_EQ(host->event(-1, kUntouched, &host->initBlock()), kUntouched);
-    EXPECT_EQ(host->event(-200, kUntouched, &host->initBlock()), kUntouched);
+    EXPECT_EQ(host->event(kEventStartUp, kUntouched, &host->initBlock()), kUntouched);
+    EXPECT_EQ(host->event(kEventStartUpAlternate, kUntouched, &host->initBlock()), kUntouched);
     EXPECT_EQ(host->dataHandle(), before);
+}
+
+// The host may start and end the plug-in with either selector of each pair.
+TEST_F(Dispatch, EitherSelectorStartsAndShutsDown) {
+    const struct { HostEvent shutDown, startUp; } pairs[] = {
+        {kEventShutDownAlternate, kEventStartUpAlternate},
+        {kEventShutDown, kEventStartUpAlternate},
+        {kEventShutDownAlternate, kEventStartUp},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE("shut down with " + std::to_string(p.shutDown) + ", start up with " + std::to_string(p.startUp));
+        EXPECT_EQ(host->event(p.shutDown), kUntouched);
+        EXPECT_EQ(host->dataHandle(), 0u);
+        EXPECT_EQ(call(66), kUntouched);
+        EXPECT_EQ(host->event(p.startUp, kUntouched, &host->initBlock()), kStartUpAnswer);
+        EXPECT_NE(host->dataHandle(), 0u);
+        EXPECT_EQ(call(66), kVersionAnswer);
+    }
 }
 
 TEST_F(Dispatch, CommandsDoNothingAfterShutDown) {
     host->shutDown();
     EXPECT_EQ(host->dataHandle(), 0u);
     EXPECT_EQ(call(66), kUntouched);
-    EXPECT_EQ(host->event(-201), kUntouched);
+    EXPECT_EQ(host->event(kEventUserArrived), kUntouched);
     EXPECT_EQ(host->startUp(), kStartUpAnswer) << "a new start-up works";
     EXPECT_EQ(call(66), kVersionAnswer);
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "entry/globals.h"
+#include "lathe/host_event.h"
 #include "lathe/init_block.h"
 #include "testing/plugin_fixture.h"
 
@@ -81,21 +82,21 @@ TEST_F(Lifecycle, AHostThatAnswersOnlyTheResultLeavesZeros) {
 }
 
 TEST_F(Lifecycle, UserEventsMoveTheCount) {
-    EXPECT_EQ(host->event(-201, 77), 1);
+    EXPECT_EQ(host->event(kEventUserArrived, 77), 1);
     EXPECT_EQ(view(*host).userCount, 2);
-    EXPECT_EQ(host->event(-202, 77), 77) << "-202 leaves the slot as the host set it";
-    EXPECT_EQ(host->event(-202, 77), 77);
-    EXPECT_EQ(host->event(-202, 77), 77);
+    EXPECT_EQ(host->event(kEventUserLeft, 77), 77) << "a user leaving leaves the slot as the host set it";
+    EXPECT_EQ(host->event(kEventUserLeft, 77), 77);
+    EXPECT_EQ(host->event(kEventUserLeft, 77), 77);
     EXPECT_EQ(view(*host).userCount, -1) << "no lower bound";
 }
 
 TEST_F(Lifecycle, ReplyBlockDisposal) {
-    EXPECT_EQ(host->event(-207, 0), 0);
+    EXPECT_EQ(host->event(kEventDisposeReplyBlock, 0), 0);
     Ptr block = TbNewPtr(4);
     int32_t address = static_cast<int32_t>(valueOf(block));
-    EXPECT_EQ(host->event(-207, address), 0);
+    EXPECT_EQ(host->event(kEventDisposeReplyBlock, address), 0);
     EXPECT_FALSE(TbIsLivePtr(static_cast<uint32_t>(address)));
-    EXPECT_EQ(host->event(-207, 0x1234), 0) << "a stray address is not freed, and the slot is cleared";
+    EXPECT_EQ(host->event(kEventDisposeReplyBlock, 0x1234), 0) << "a stray address is not freed, and the slot is cleared";
 }
 
 TEST_F(Lifecycle, ShutDownClearsTheDataHandleAndRestartReseeds) {
@@ -114,9 +115,9 @@ TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
     // commands that resize a caller's BLOB.
     uint32_t second = 0;
     int32_t slot = 0;
-    host->entryPoint()(-1, &host->initBlock(), &second, &slot);
+    host->entryPoint()(kEventStartUp, &host->initBlock(), &second, &slot);
     ASSERT_EQ(slot, kStartUpAnswer);
-    host->entryPoint()(-2, nullptr, &second, &slot);
+    host->entryPoint()(kEventShutDown, nullptr, &second, &slot);
     ASSERT_EQ(second, 0u);
 
     uint32_t first = host->dataHandle();

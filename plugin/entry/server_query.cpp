@@ -1,5 +1,5 @@
 // The asking side (serverQuery and the three commands) and the answering side
-// (event -205) of client/server queries. Answers travel as four bytes, most
+// (kEventServerRequest, -205) of client/server queries. Answers travel as four bytes, most
 // significant first, so the two machines need not share a byte order.
 #include "entry/server_query.h"
 
@@ -75,7 +75,8 @@ int32_t AnswerServerRequest(ServerRequest* request) {
     }
     if (result != 0) return 0;
 
-    // The host gives the block back with event -207, which disposes of it.
+    // The host gives the block back with kEventDisposeReplyBlock (-207), which
+    // disposes of it.
     Ptr reply = TbNewPtr(kReplyBlockSize);
     if (!reply) return 0;
     request->replySize = kReplyBlockSize;

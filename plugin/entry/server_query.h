@@ -1,6 +1,7 @@
 // Client/server queries: on a client, GetHostID, ServerPluginPresent and
 // GetUserCount put their question to the plug-in on the server through the
-// host (selector 102); on the server, event -205 answers it.
+// host (kHostServerRequest, 102); on the server, kEventServerRequest (-205)
+// answers it.
 #pragma once
 #include <cstdint>
 
@@ -14,7 +15,7 @@ namespace lathe {
 // missing or unreadable reply.
 int32_t serverQuery(uint32_t code, int16_t subCode, int32_t* error);
 
-// Event -205: answers the address of a 4-byte reply block holding the answer
+// kEventServerRequest (-205): answers the address of a 4-byte reply block holding the answer
 // most significant byte first, or 0 when the request gets no reply.
 int32_t AnswerServerRequest(ServerRequest* request);
 

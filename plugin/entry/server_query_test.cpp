@@ -1,10 +1,11 @@
 // Client/server queries inside one host: the commands on stand-alone, server
-// and client hosts, the answering side of event -205, and how the asking side
-// reads what kHostServerRequest hands back.
+// and client hosts, the answering side of kEventServerRequest (-205), and how
+// the asking side reads what kHostServerRequest hands back.
 #include <cstring>
 
 #include "entry/server_query.h"
 #include "host/call_host.h"
+#include "lathe/host_event.h"
 #include "testing/plugin_fixture.h"
 
 namespace lathe {
@@ -42,17 +43,18 @@ class OnServer : public QueryTest {
 protected:
     OnServer() { flags = kServerFlag; }
 
-    // Event -205 as the host sends it; answers the reply block's bytes, or
-    // "none" when there is no reply, and disposes of the block with -207.
+    // kEventServerRequest as the host sends it; answers the reply block's
+    // bytes, or "none" when there is no reply, and disposes of the block with
+    // kEventDisposeReplyBlock.
     std::string answer(uint32_t code, int16_t subCode, int32_t* replySize = nullptr) {
         ServerRequest request{code, subCode, 0x5A5A5A5A};
-        int32_t address = host->event(-205, harness::Host::kUntouchedSlot, &request);
+        int32_t address = host->event(kEventServerRequest, harness::Host::kUntouchedSlot, &request);
         if (replySize) *replySize = request.replySize;
         if (address == 0) return "none";
         EXPECT_TRUE(TbIsLivePtr(static_cast<uint32_t>(address))) << "the answer is a non-relocatable block";
         EXPECT_EQ(TbGetPtrSize(reinterpret_cast<Ptr>(static_cast<uintptr_t>(address))), 4);
         std::string bytes = hex(reinterpret_cast<const char*>(static_cast<uintptr_t>(address)), 4);
-        EXPECT_EQ(host->event(-207, address), 0);
+        EXPECT_EQ(host->event(kEventDisposeReplyBlock, address), 0);
         return bytes;
     }
 };
@@ -73,17 +75,17 @@ TEST_F(StandAlone, AnswersLocallyWithoutAskingTheHost) {
 
 TEST_F(OnServer, UserCountFollowsArrivals) {
     EXPECT_EQ(callNamed("GetUserCount"), 0) << "a server starts with no users";
-    host->event(-201);
-    host->event(-201);
+    host->event(kEventUserArrived);
+    host->event(kEventUserArrived);
     EXPECT_EQ(callNamed("GetUserCount"), 2);
-    host->event(-202);
+    host->event(kEventUserLeft);
     EXPECT_EQ(callNamed("GetUserCount"), 1);
     EXPECT_EQ(callNamed("ServerPluginPresent"), 1);
     EXPECT_EQ(callNamed("GetHostID"), 0x4C617468) << "a server answers its own identifier";
 }
 
 TEST_F(OnServer, AnswersTheThreeRequestsAndNothingElse) {
-    for (int i = 0; i < 3; ++i) host->event(-201);
+    for (int i = 0; i < 3; ++i) host->event(kEventUserArrived);
     const struct { const char* name; uint32_t code; int16_t subCode; const char* bytes; } cases[] = {
         {"SRVR US", kRequestServer, kSubCodeUsers, "00 00 00 03"},
         {"SRVR PF", kRequestServer, kSubCodePresent, "00 00 00 01"},
@@ -133,7 +135,7 @@ TEST_F(OnServer, ReplyBlockAllocationFailureGivesNoReply) {
 }
 
 TEST_F(OnServer, NullRequestIsIgnored) {
-    EXPECT_EQ(host->event(-205, 77, nullptr), 0);
+    EXPECT_EQ(host->event(kEventServerRequest, 77, nullptr), 0);
 }
 
 // What kHostServerRequest hands back, and what the commands make of it.

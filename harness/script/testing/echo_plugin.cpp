@@ -9,6 +9,7 @@
 #include "lathe/area_event.h"
 #include "lathe/command_params.h"
 #include "lathe/host_block.h"
+#include "lathe/host_event.h"
 #include "lathe/init_block.h"
 #include "lathe/result_codes.h"
 #include "test_support/handle_value.h"
@@ -141,7 +142,7 @@ void echoArea(void** p, int32_t* result) {
 extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dataHandle, int32_t* result) {
     void** p = static_cast<void**>(block);
     switch (selector) {
-        case -1:
+        case kEventStartUp:
             callHost = reinterpret_cast<CallHostProc>(static_cast<uintptr_t>(static_cast<InitBlock*>(block)->callHost));
             *result = kStartUpAnswer;
             return;
