@@ -10,8 +10,8 @@
 # DEPENDS names the plug-in libraries (without lathe_) it may call; LIBS
 # names other libraries it links (Windows import libraries, for instance).
 # EXPORTS, when given, limits the headers others see to those listed: a
-# leaf that shares a folder with the library above it (the globals in
-# entry/) exports only its own. Without SOURCES the library is header-only.
+# leaf that shares a folder with the library above it (the twin generator
+# in cipher/) exports only its own. Without SOURCES the library is header-only.
 function(lathe_subsystem name)
   cmake_parse_arguments(S "" "" "SOURCES;DEPENDS;EXPORTS;LIBS" ${ARGN})
   lathe_header_root(root ${name} ${CMAKE_CURRENT_SOURCE_DIR} ${S_EXPORTS})

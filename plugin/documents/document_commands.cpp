@@ -6,7 +6,7 @@
 #include "documents/document_ref.h"
 #include "documents/file_choice.h"
 #include "documents/open_document.h"
-#include "entry/globals.h"
+#include "globals/globals.h"
 #include "host/live_object.h"
 #include "host/memory_failure.h"
 #include "lathe/result_codes.h"

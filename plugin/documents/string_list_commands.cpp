@@ -6,13 +6,13 @@
 
 #include "documents/array_elements.h"
 #include "documents/put_resource.h"
-#include "documents/resource_file_choice.h"
-#include "documents/string_list.h"
-#include "documents/string_list_lookup.h"
 #include "host/live_object.h"
 #include "host/memory_failure.h"
 #include "host/toolbox.h"
 #include "lathe/result_codes.h"
+#include "string_lookup/resource_file_choice.h"
+#include "string_lookup/string_list.h"
+#include "string_lookup/string_list_lookup.h"
 
 namespace lathe {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "documents/string_list.h"
 #include "lathe/command_params.h"
 #include "lathe/init_block.h"
 #include "lathe/result_codes.h"
+#include "string_lookup/string_list.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"

@@ -5,9 +5,9 @@
 
 #include <cassert>
 
-#include "entry/globals.h"
-#include "host/live_object.h"
 #include "entry/lifecycle.h"
+#include "globals/globals.h"
+#include "host/live_object.h"
 #include "lathe/host_event.h"
 #include "lathe/result_codes.h"
 

@@ -11,17 +11,19 @@
 
 #include "cipher/commands.h"
 #include "documents/commands.h"
-#include "entry/classify_real.h"
-#include "entry/commands.h"
 #include "entry/dispatch.h"
-#include "entry/globals.h"
 #include "entry/lifecycle.h"
+#include "globals/globals.h"
 #include "lathe/host_event.h"
 #include "lathe/result_codes.h"
+#include "picture_area/commands.h"
 #include "printing/commands.h"
 #include "progress/commands.h"
+#include "server_queries/commands.h"
+#include "small_commands/commands.h"
 #include "system/commands.h"
 #include "transfer/commands.h"
+#include "windows/commands.h"
 
 namespace lathe {
 

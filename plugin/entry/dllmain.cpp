@@ -2,7 +2,7 @@
 // load, unload, thread start and thread end alike.
 #include <windows.h>
 
-#include "entry/globals.h"
+#include "globals/globals.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     lathe::setModuleHandle(instance);

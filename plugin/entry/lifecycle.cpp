@@ -2,7 +2,7 @@
 #include "entry/lifecycle.h"
 
 #include "cipher/twin_generator.h"
-#include "entry/globals.h"
+#include "globals/globals.h"
 #include "host/live_object.h"
 #include "progress/progress_command.h"
 #include "system/log_file.h"

@@ -1,7 +1,7 @@
 // Start-up and shut-down sequences and the host events around them.
 #include <cstring>
 
-#include "entry/globals.h"
+#include "globals/globals.h"
 #include "lathe/host_event.h"
 #include "lathe/init_block.h"
 #include "testing/plugin_fixture.h"

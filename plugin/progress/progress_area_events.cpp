@@ -4,14 +4,14 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "documents/resource_file_choice.h"
-#include "documents/string_list_lookup.h"
 #include "host/call_host.h"
-#include "lathe/result_codes.h"
 #include "host/memory_failure.h"
+#include "lathe/result_codes.h"
 #include "progress/progress_drawing.h"
 #include "progress/progress_handlers.h"
 #include "progress/progress_module.h"
+#include "string_lookup/resource_file_choice.h"
+#include "string_lookup/string_list_lookup.h"
 
 namespace lathe {
 

@@ -1,7 +1,7 @@
 // The window commands. Window references come from 4D variables and may hold
 // anything: a reference is used only once it is found in the window list,
 // and the list is walked through the records' next-window links.
-#include "progress/window_commands.h"
+#include "windows/window_commands.h"
 
 namespace lathe {
 

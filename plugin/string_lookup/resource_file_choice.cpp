@@ -1,7 +1,7 @@
 // The resource file choice shared by the string-list commands and the lookup.
-#include "documents/resource_file_choice.h"
+#include "string_lookup/resource_file_choice.h"
 
-#include "entry/globals.h"
+#include "globals/globals.h"
 
 namespace lathe {
 

@@ -1,5 +1,5 @@
 // Process-wide variables of the library.
-#include "entry/globals.h"
+#include "globals/globals.h"
 
 namespace lathe {
 

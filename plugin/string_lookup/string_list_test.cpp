@@ -1,5 +1,5 @@
 // The string list reader stays inside the list's bytes.
-#include "documents/string_list.h"
+#include "string_lookup/string_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // ClassifyReal (90), which the command table answers without a subsystem.
-#include "entry/classify_real.h"
+#include "small_commands/classify_real.h"
 
 #include <cstring>
 

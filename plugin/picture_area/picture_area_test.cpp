@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "lathe/result_codes.h"
-#include "printing/picture_area.h"
-#include "printing/picture_steps.h"
+#include "picture_area/picture_area.h"
+#include "picture_area/picture_steps.h"
 #include "testing/plugin_fixture.h"
 #include "toolbox/pictures.h"
 

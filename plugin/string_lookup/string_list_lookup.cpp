@@ -1,12 +1,12 @@
 // The string list lookup. The list's resource is neither released nor locked:
 // it stays with the resource chain for the next lookup.
-#include "documents/string_list_lookup.h"
+#include "string_lookup/string_list_lookup.h"
 
 #include <cstring>
 
-#include "documents/resource_file_choice.h"
-#include "documents/string_list.h"
 #include "host/toolbox.h"
+#include "string_lookup/resource_file_choice.h"
+#include "string_lookup/string_list.h"
 
 namespace lathe {
 

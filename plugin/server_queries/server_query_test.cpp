@@ -3,9 +3,9 @@
 // the asking side reads what kHostServerRequest hands back.
 #include <cstring>
 
-#include "entry/server_query.h"
 #include "host/call_host.h"
 #include "lathe/host_event.h"
+#include "server_queries/server_query.h"
 #include "testing/plugin_fixture.h"
 
 namespace lathe {

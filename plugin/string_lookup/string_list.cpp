@@ -1,5 +1,5 @@
 // Walking a string list without reading past its end.
-#include "documents/string_list.h"
+#include "string_lookup/string_list.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The arithmetic of a picture area's steps. Everything is computed in 32
 // bits; every coordinate that results lies within the area's own.
-#include "printing/picture_steps.h"
+#include "picture_area/picture_steps.h"
 
 namespace lathe {
 

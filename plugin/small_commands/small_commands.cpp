@@ -1,7 +1,7 @@
 // Handlers of the small host commands.
-#include "entry/small_commands.h"
+#include "small_commands/small_commands.h"
 
-#include "entry/globals.h"
+#include "globals/globals.h"
 #include "host/call_host.h"
 #include "host/live_object.h"
 #include "lathe/result_codes.h"

@@ -1,14 +1,14 @@
 // getIndexedString: items by number, the file looked in, and lists whose
 // count or lengths run past their resource.
-#include "documents/string_list_lookup.h"
+#include "string_lookup/string_list_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "documents/string_list.h"
 #include "host/toolbox.h"
+#include "string_lookup/string_list.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "toolbox/testing.h"

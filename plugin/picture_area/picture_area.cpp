@@ -1,7 +1,7 @@
 // The picture area's procedure (command 57) and its picture (command 58):
 // creation and disposal, rendering at an idle event, a step at each update
 // event, and clicks that start and stop the scrolling.
-#include "printing/picture_area.h"
+#include "picture_area/picture_area.h"
 
 #include <cassert>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "host/live_object.h"
 #include "host/memory_failure.h"
 #include "lathe/result_codes.h"
-#include "printing/commands.h"
-#include "printing/picture_steps.h"
+#include "picture_area/commands.h"
+#include "picture_area/picture_steps.h"
 
 namespace lathe {
 

@@ -1,9 +1,9 @@
 // The asking side (serverQuery and the three commands) and the answering side
 // (kEventServerRequest, -205) of client/server queries. Answers travel as four bytes, most
 // significant first, so the two machines need not share a byte order.
-#include "entry/server_query.h"
+#include "server_queries/server_query.h"
 
-#include "entry/globals.h"
+#include "globals/globals.h"
 #include "host/call_host.h"
 #include "host/live_object.h"
 #include "lathe/result_codes.h"

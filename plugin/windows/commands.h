@@ -1,0 +1,4 @@
+// The window commands (73-76): the handlers the command table calls.
+#pragma once
+
+#include "windows/window_commands.h"
