@@ -21,10 +21,10 @@
 
 #include "bench.h"
 #include "bench_host.h"
+#include "cipher/twin_generator.h"
+#include "stand_in/stand_in_host.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
-#include "cipher/twin_generator.h"
-#include "host.h"
 #include "toolbox/memory.h"
 
 namespace {

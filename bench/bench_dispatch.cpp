@@ -24,8 +24,8 @@
 
 #include "bench.h"
 #include "bench_host.h"
-#include "host.h"
 #include "lathe/result_codes.h"
+#include "stand_in/stand_in_host.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "bench.h"
 #include "bench_host.h"
-#include "host.h"
 #include "lathe/init_block.h"
+#include "stand_in/stand_in_host.h"
 #include "test_support/pascal_string.h"
 #include "testing/array_argument.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host.h"
+#include "stand_in/stand_in_host.h"
 
 namespace bench {
 

@@ -52,7 +52,7 @@
 
 #include "bench.h"
 #include "bench_host.h"
-#include "host.h"
+#include "stand_in/stand_in_host.h"
 #include "toolbox/drawing.h"
 
 int main() {

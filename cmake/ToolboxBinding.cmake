@@ -260,7 +260,7 @@ ordinal. Check each operation's conventions below against the real one.
 - Windows refuses to load a plug-in whose Toolbox library lacks one of
   its ordinals (error 127). Wine's loader instead binds a missing import
   to a stub that faults when called, so the stand-in host resolves every
-  import of a plug-in itself before it loads it (`harness/plugin_imports.cpp`)
+  import of a plug-in itself before it loads it (`harness/pe/plugin_imports.cpp`)
   and refuses the load with a message that names what is missing:
   `...\\Lathe.4DX: cannot load the plug-in: it needs ${library} ordinal ${O${B_LACKING}_ordinal}, which ${library} does not export`.
 - Tests: `plugin/host/imports_test.cpp` reads the packaged plug-in's import
@@ -268,7 +268,7 @@ ordinal. Check each operation's conventions below against the real one.
   `${library}` exactly the table's ordinals, none by name, so no test
   control); `toolbox/binding_test.cpp` checks that the stand-in exports each
   operation at its ordinal, under no name, and that the ordinal reaches the
-  declared function; `harness/lathe_run_test.cpp` starts `lathe-run` beside
+  declared function; `harness/script/lathe_run_test.cpp` starts `lathe-run` beside
   `build/bin/lacking-one/${library}`, the stand-in built without
   `${B_LACKING}`, and expects the refusal above; `cmake/ToolboxBindingTest.cmake`
   feeds the table's reader a good table and one of each mistake it refuses

@@ -9,8 +9,9 @@
 //   HOST KILL SERVER              the server goes at once; queries then fail
 //   HOST SET IDENTIFIER(n)        this host's answer to kHostIdentifier
 //   HOST SET IDENTIFIER FAILS(b)  kHostIdentifier answers an error
-#include "server_link.h"  // first: Winsock 2 ahead of windows.h
-#include "server_process.h"
+#include "server/server_link.h"  // first: Winsock 2 ahead of windows.h
+#include "server/server_process.h"
+
 #include "script/error.h"
 #include "script/interpreter.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "host.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 #include "toolbox/clock.h"
 #include "toolbox/screens.h"
 

@@ -2,10 +2,10 @@
 // start-up and shut-down, the clock, file dialog answers and users.
 #include <windows.h>
 
-#include "host.h"
 #include "lathe/host_event.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 #include "toolbox/clock.h"
 #include "toolbox/testing.h"
 

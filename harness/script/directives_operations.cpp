@@ -3,10 +3,10 @@
 // whether its window was seen, and the host's answer to the hook's install.
 #include <string>
 
-#include "host.h"
 #include "script/charset.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 
 namespace harness::script {
 

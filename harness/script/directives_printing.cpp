@@ -4,9 +4,9 @@
 // settings commands.
 #include <string>
 
-#include "host.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 
 namespace harness::script {
 namespace {

@@ -2,9 +2,9 @@
 // file for a method script (on top of the chain, current), makes a file
 // current, tells the current one and the plug-in's own, and closes a file.
 // Files a script leaves open are closed, their changes written, when it ends.
-#include "host.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 #include "toolbox/resources.h"
 #include "toolbox/text.h"
 

@@ -3,11 +3,11 @@
 // Window references are the 32-bit values 4D methods hold.
 #include <string>
 
-#include "host.h"
-#include "picture_files.h"
+#include "forms/picture_files.h"
 #include "script/charset.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 #include "toolbox/memory.h"
 
 namespace harness::script {

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "io_faults.h"
+#include "faults/io_faults.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
 #include "script/ast.h"
 #include "script/error.h"
 #include "script/process.h"
 #include "script/registry.h"
+#include "stand_in/stand_in_host.h"
 
 namespace harness::script {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "host.h"
 #include "script/charset.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 
 namespace harness::script {
 

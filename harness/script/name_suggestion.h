@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "declarations.h"
 #include "script/registry.h"
+#include "stand_in/declarations.h"
 
 namespace harness::script {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
 #include "script/interpreter.h"
+#include "stand_in/stand_in_host.h"
 
 namespace harness::script {
 

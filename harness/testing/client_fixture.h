@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "server_link.h"
+#include "server/server_link.h"
+#include "server/server_process.h"
 #include "testing/plugin_fixture.h"
-#include "server_process.h"
 
 namespace harness {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "stand_in/stand_in_host.h"
 #include "test_support/handle_value.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"

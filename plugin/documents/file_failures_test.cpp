@@ -5,7 +5,7 @@
 #include "documents/document_test_support.h"
 #include "lathe/result_codes.h"
 
-#include "io_faults.h"
+#include "faults/io_faults.h"
 
 namespace lathe {
 

@@ -5,7 +5,7 @@
 
 #include "lathe/init_block.h"
 #include "lathe/result_codes.h"
-#include "pe_image.h"
+#include "pe/pe_image.h"
 #include "testing/plugin_fixture.h"
 
 namespace lathe {

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
 #include "lathe/command_params.h"
 #include "lathe/init_block.h"
+#include "stand_in/stand_in_host.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"

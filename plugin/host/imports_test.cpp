@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "host.h"
-#include "pe_image.h"
+#include "pe/pe_image.h"
+#include "stand_in/stand_in_host.h"
 #include "toolbox_binding.h"
 
 namespace lathe {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <regex>
 
-#include "io_faults.h"
+#include "faults/io_faults.h"
 #include "lathe/init_block.h"
 #include "lathe/result_codes.h"
 #include "testing/system_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "io_faults.h"
+#include "faults/io_faults.h"
 #include "lathe/result_codes.h"
 #include "testing/system_fixture.h"
 #include "toolbox/testing.h"

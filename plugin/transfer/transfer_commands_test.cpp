@@ -9,11 +9,11 @@
 #include <random>
 #include <sstream>
 
-#include "io_faults.h"
+#include "faults/io_faults.h"
 #include "lathe/result_codes.h"
-#include "testing/plugin_fixture.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
+#include "testing/plugin_fixture.h"
 #include "toolbox/resources.h"
 #include "tools/transfer_check/set_checker.h"
 

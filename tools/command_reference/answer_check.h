@@ -1,5 +1,5 @@
 // Which documented answers the plug-in really gives: the answers that a test
-// run noted (harness/answer_log.h), held against the reference.
+// run noted (harness/stand_in/answer_log.h), held against the reference.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "declarations.h"
+#include "stand_in/declarations.h"
 
 namespace command_reference {
 

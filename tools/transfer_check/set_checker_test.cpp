@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-#include "host.h"
+#include "stand_in/stand_in_host.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
 #include "transfer/transfer_format.h"

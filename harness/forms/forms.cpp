@@ -1,0 +1,144 @@
+// Form windows and the area events the host sends to their plug-in areas.
+#include "forms/forms.h"
+
+#include <algorithm>
+
+#include "stand_in/stand_in_host.h"
+#include "toolbox/clock.h"
+#include "toolbox/events.h"
+#include "toolbox/testing.h"
+
+namespace harness {
+
+Forms::~Forms() {
+    // The plug-in may be gone by now: the windows go without events.
+    for (auto& f : forms_)
+        if (TbIsWindow(f->window)) TbDisposeWindow(f->window);
+}
+
+Form* Forms::open(const FormOptions& o) {
+    uint8_t title[256];
+    size_t n = std::min<size_t>(255, o.title.size());
+    title[0] = static_cast<uint8_t>(n);
+    std::copy(o.title.begin(), o.title.begin() + n, title + 1);
+    WindowPtr w = TbNewWindow(&o.bounds, title, 1, 0, kInFrontOfAll, 1, 0);
+    if (!w) return nullptr;
+    TbSelectWindow(w);
+    auto form = std::make_unique<Form>();
+    form->window = w;
+    form->command = o.command;
+    form->area = o.area;
+    form->process = o.process;
+    if (o.variable) form->variable = o.variable;
+    forms_.push_back(std::move(form));
+    Form* f = forms_.back().get();
+    AreaEvent creation{};
+    creation.what = kAreaCreated;
+    creation.when = o.timeField;
+    send(*f, creation);  // the first update comes with the next turn of the event loop
+    return f;
+}
+
+void Forms::close(Form* form) {
+    auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
+    if (it == forms_.end()) return;
+    send(*form, kAreaDisposed);
+    if (TbIsWindow(form->window)) TbDisposeWindow(form->window);
+    forms_.erase(it);
+}
+
+void Forms::closeAll() {
+    while (!forms_.empty()) close(forms_.back().get());
+}
+
+Form* Forms::find(WindowPtr w) const {
+    for (auto& f : forms_)
+        if (f->window == w) return f.get();
+    return nullptr;
+}
+
+int32_t Forms::send(Form& form, AreaEvent& event) {
+    if (!TbIsWindow(form.window)) return form.lastAnswer = 0;
+    GrafPtr saved;
+    TbGetPort(&saved);
+    TbSetPort(form.window);  // 4D sends area events with the form's window current
+    int32_t savedProcess = host_.processes.current;
+    host_.processes.current = form.process;
+    Rect area = form.area;
+    int32_t unused = 0;
+    form.lastAnswer = host_.call(form.command, {&event, &area, &unused, form.variable()}, 0);
+    host_.processes.current = savedProcess;
+    TbSetPort(saved);
+    return form.lastAnswer;
+}
+
+int32_t Forms::send(Form& form, int16_t what, int32_t message) {
+    AreaEvent e{};
+    e.what = what;
+    e.message = message;
+    e.when = static_cast<int32_t>(TbTickCount());
+    return send(form, e);
+}
+
+void Forms::idle() {
+    // An event may open or close forms; each form present at the start gets one.
+    std::vector<Form*> present;
+    for (auto& f : forms_) present.push_back(f.get());
+    for (Form* f : present)
+        if (find(f->window) == f) send(*f, kNullEvent);
+    updates();
+}
+
+namespace {
+
+// The host draws the form before its areas: the form's white background over
+// what the update holds (drawing is limited to it), so an area that draws
+// part of itself, or draws in OR mode, draws on a clean ground as in 4D.
+void eraseForm(WindowPtr w) {
+    GrafPtr saved;
+    TbGetPort(&saved);
+    TbSetPort(w);
+    RGBColor back;
+    TbGetBackColor(&back);
+    TbBackColor(kWhiteColor);
+    Rect content;
+    TbGetPortRect(w, &content);
+    TbEraseRect(&content);
+    TbRGBBackColor(&back);
+    TbSetPort(saved);
+}
+
+}  // namespace
+
+void Forms::updates() {
+    RgnHandle update = TbNewRgn();
+    if (!update) return;
+    std::vector<Form*> present;
+    for (auto& f : forms_) present.push_back(f.get());
+    for (Form* f : present) {
+        if (find(f->window) != f || !TbIsWindow(f->window)) continue;
+        if (!reinterpret_cast<WindowRecord*>(f->window)->visible) continue;
+        TbGetWindowUpdateRgn(f->window, update);
+        if (TbEmptyRgn(update)) continue;
+        TbBeginUpdate(f->window);
+        eraseForm(f->window);
+        send(*f, kUpdateEvent);
+        if (TbIsWindow(f->window)) TbEndUpdate(f->window);
+    }
+    TbDisposeRgn(update);
+}
+
+bool Forms::click(Form& form, Point local, bool releasedInside) {
+    if (!TbPtInRect(local, &form.area)) return false;
+    AreaEvent e{};
+    e.what = kMouseDown;
+    e.when = static_cast<int32_t>(TbTickCount());
+    e.where = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(local.h)) << 16 | static_cast<uint16_t>(local.v));
+    TbTestSetMouseRelease(releasedInside ? 1 : 0);
+    send(form, e);
+    TbTestSetMouseRelease(1);
+    updates();
+    return true;
+}
+
+}  // namespace harness

@@ -1,0 +1,160 @@
+// Reads a module's export and import tables through a view that refuses any
+// read outside the file: relative addresses are mapped through the section
+// table and every record is checked before it is copied out.
+#include "pe/pe_image.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace harness {
+namespace {
+
+// A hostile table could list millions of entries; real modules have far fewer.
+constexpr size_t kMaxEntries = 65536;
+constexpr size_t kMaxName = 4096;
+
+class View {
+public:
+    explicit View(std::string_view file) : file_(file) {}
+
+    template <typename T>
+    bool at(size_t offset, T* out) const {
+        if (offset > file_.size() || file_.size() - offset < sizeof(T)) return false;
+        std::memcpy(out, file_.data() + offset, sizeof(T));
+        return true;
+    }
+
+    // The file offset of a relative address inside a section's bytes.
+    bool offsetOf(uint32_t rva, size_t* offset) const {
+        for (const IMAGE_SECTION_HEADER& s : sections_) {
+            if (rva >= s.VirtualAddress && rva - s.VirtualAddress < s.SizeOfRawData) {
+                *offset = size_t(s.PointerToRawData) + (rva - s.VirtualAddress);
+                return *offset < file_.size();
+            }
+        }
+        return false;
+    }
+
+    template <typename T>
+    bool atRva(uint32_t rva, T* out) const {
+        size_t offset;
+        return offsetOf(rva, &offset) && at(offset, out);
+    }
+
+    bool stringAt(uint32_t rva, std::string* out) const {
+        size_t offset;
+        if (!offsetOf(rva, &offset)) return false;
+        out->clear();
+        for (size_t i = offset; i < file_.size() && out->size() < kMaxName; ++i) {
+            if (file_[i] == 0) return true;
+            out->push_back(file_[i]);
+        }
+        return false;
+    }
+
+    bool readHeaders(IMAGE_NT_HEADERS32* nt, std::string* error) {
+        IMAGE_DOS_HEADER dos;
+        if (!at(0, &dos) || dos.e_magic != IMAGE_DOS_SIGNATURE) return fail(error, "no DOS header");
+        size_t ntOffset = static_cast<uint32_t>(dos.e_lfanew);
+        if (!at(ntOffset, nt) || nt->Signature != IMAGE_NT_SIGNATURE) return fail(error, "no PE header");
+        if (nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) return fail(error, "not a 32-bit module");
+        size_t sectionOffset = ntOffset + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader;
+        for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+            IMAGE_SECTION_HEADER s;
+            if (!at(sectionOffset + i * sizeof s, &s)) return fail(error, "a section header past the end of the file");
+            sections_.push_back(s);
+        }
+        return true;
+    }
+
+    static bool fail(std::string* error, const char* what) {
+        *error = what;
+        return false;
+    }
+
+private:
+    std::string_view file_;
+    std::vector<IMAGE_SECTION_HEADER> sections_;
+};
+
+bool readExports(const View& view, const IMAGE_DATA_DIRECTORY& dir, PeTables* tables, std::string* error) {
+    if (dir.VirtualAddress == 0) return true;
+    IMAGE_EXPORT_DIRECTORY exp;
+    if (!view.atRva(dir.VirtualAddress, &exp)) return View::fail(error, "an export directory outside the file");
+    if (exp.NumberOfFunctions > kMaxEntries || exp.NumberOfNames > kMaxEntries)
+        return View::fail(error, "an export table too long");
+    std::vector<std::string> names(exp.NumberOfFunctions);
+    for (uint32_t i = 0; i < exp.NumberOfNames; ++i) {
+        uint32_t nameRva;
+        uint16_t index;
+        std::string name;
+        if (!view.atRva(exp.AddressOfNames + 4 * i, &nameRva) || !view.atRva(exp.AddressOfNameOrdinals + 2 * i, &index) ||
+            !view.stringAt(nameRva, &name) || index >= names.size())
+            return View::fail(error, "an export name outside the file");
+        names[index] = name;
+    }
+    for (uint32_t i = 0; i < exp.NumberOfFunctions; ++i) {
+        uint32_t address;
+        if (!view.atRva(exp.AddressOfFunctions + 4 * i, &address)) return View::fail(error, "an export address outside the file");
+        if (address == 0) continue;  // a gap in the numbering
+        tables->exports.push_back({static_cast<uint16_t>(exp.Base + i), address, names[i]});
+    }
+    return true;
+}
+
+bool readImports(const View& view, const IMAGE_DATA_DIRECTORY& dir, PeTables* tables, std::string* error) {
+    if (dir.VirtualAddress == 0) return true;
+    for (size_t d = 0;; ++d) {
+        IMAGE_IMPORT_DESCRIPTOR desc;
+        if (d >= kMaxEntries || !view.atRva(dir.VirtualAddress + d * sizeof desc, &desc))
+            return View::fail(error, "an import directory outside the file");
+        if (desc.Name == 0 && desc.FirstThunk == 0) return true;
+        std::string library;
+        if (!view.stringAt(desc.Name, &library)) return View::fail(error, "an imported library's name outside the file");
+        tables->libraries.push_back(library);
+        uint32_t thunks = desc.OriginalFirstThunk ? desc.OriginalFirstThunk : desc.FirstThunk;
+        for (size_t t = 0;; ++t) {
+            uint32_t thunk;
+            if (t >= kMaxEntries || !view.atRva(thunks + 4 * t, &thunk)) return View::fail(error, "an import list outside the file");
+            if (thunk == 0) break;
+            PeImport import;
+            import.library = library;
+            if (thunk & IMAGE_ORDINAL_FLAG32) {
+                import.byOrdinal = true;
+                import.ordinal = static_cast<uint16_t>(thunk & 0xFFFF);
+            } else if (!view.stringAt(thunk + 2, &import.name)) {  // after the 16-bit hint
+                return View::fail(error, "an imported name outside the file");
+            }
+            tables->imports.push_back(import);
+        }
+    }
+}
+
+}  // namespace
+
+bool readPeTables(std::string_view file, PeTables* tables, std::string* error) {
+    *tables = PeTables();
+    View view(file);
+    IMAGE_NT_HEADERS32 nt;
+    if (!view.readHeaders(&nt, error)) return false;
+    const auto& dirs = nt.OptionalHeader.DataDirectory;
+    uint32_t count = nt.OptionalHeader.NumberOfRvaAndSizes;
+    IMAGE_DATA_DIRECTORY none{};
+    return readExports(view, count > IMAGE_DIRECTORY_ENTRY_EXPORT ? dirs[IMAGE_DIRECTORY_ENTRY_EXPORT] : none, tables, error) &&
+           readImports(view, count > IMAGE_DIRECTORY_ENTRY_IMPORT ? dirs[IMAGE_DIRECTORY_ENTRY_IMPORT] : none, tables, error);
+}
+
+bool readPeTables(const std::string& path, PeTables* tables, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read the file";
+        return false;
+    }
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return readPeTables(std::string_view(file), tables, error);
+}
+
+}  // namespace harness
