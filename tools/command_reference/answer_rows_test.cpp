@@ -120,6 +120,11 @@ public:
         int16_t m = static_cast<int16_t>(mode | kByPath);
         return run("DocumentOpen", {d, str(""), &m, str(where)});
     }
+    // DocumentCreate or DocumentOpen by full path (mode bit 256): the answer.
+    int32_t byPath(const char* command, const std::string& where, int16_t mode = 0) {
+        int16_t m = static_cast<int16_t>(mode | kByPath);
+        return answer(command, {document(), str(""), &m, str(where)});
+    }
     uint32_t* reading(const std::string& bytes, int16_t mode = 0) {
         uint32_t* d = document();
         EXPECT_EQ(open(d, file("in" + std::to_string(documents.size()) + ".txt", bytes), mode), 0);
@@ -236,13 +241,13 @@ private:
 
 const AnswerCase kCases[] = {
     // Documents
-    {"DocumentCreate", 0, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentCreate", {t.document(), t.str(""), &m, t.str(t.path("new.txt"))}); }},
+    {"DocumentCreate", 0, [](AnswerRows& t) { return t.byPath("DocumentCreate", t.path("new.txt")); }},
     {"DocumentCreate", 100003, [](AnswerRows& t) { t.h().dialogs.cancel(); int16_t m = 0; return t.answer("DocumentCreate", {t.document(), t.str("new.txt"), &m, t.str("Save as")}); }},
-    {"DocumentCreate", -37, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentCreate", {t.document(), t.str(""), &m, t.str(t.path("a?b"))}); }},
-    {"DocumentCreate", -35, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentCreate", {t.document(), t.str(""), &m, t.str(t.unassignedDrive() + "new.txt")}); }},
-    {"DocumentCreate", -43, [](AnswerRows& t) { TempFolder::makeFolder(t.path("sub")); int16_t m = kByPath; return t.answer("DocumentCreate", {t.document(), t.str(""), &m, t.str(t.path("sub"))}); }},
-    {"DocumentCreate", -108, [](AnswerRows& t) { int16_t m = kByPath; t.failAllocation(); return t.answer("DocumentCreate", {t.document(), t.str(""), &m, t.str(t.path("new.txt"))}); }},
-    {"DocumentCreate", -120, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentCreate", {t.document(), t.str(""), &m, t.str(t.path("missing\\new.txt"))}); }},
+    {"DocumentCreate", -37, [](AnswerRows& t) { return t.byPath("DocumentCreate", t.path("a?b")); }},
+    {"DocumentCreate", -35, [](AnswerRows& t) { return t.byPath("DocumentCreate", t.unassignedDrive() + "new.txt"); }},
+    {"DocumentCreate", -43, [](AnswerRows& t) { TempFolder::makeFolder(t.path("sub")); return t.byPath("DocumentCreate", t.path("sub")); }},
+    {"DocumentCreate", -108, [](AnswerRows& t) { t.failAllocation(); return t.byPath("DocumentCreate", t.path("new.txt")); }},
+    {"DocumentCreate", -120, [](AnswerRows& t) { return t.byPath("DocumentCreate", t.path("missing\\new.txt")); }},
 
     {"DocumentCreateIn", 0, [](AnswerRows& t) { int16_t m = 0; return t.answer("DocumentCreateIn", {t.copyOfReferenceTo(t.file("set", "")), t.str(".tab"), &m}); }},
     {"DocumentCreateIn", -37, [](AnswerRows& t) { int16_t m = 0; return t.answer("DocumentCreateIn", {t.copyOfReferenceTo(t.file("set", "")), t.str(std::string(255, 's')), &m}); }},
@@ -264,19 +269,18 @@ const AnswerCase kCases[] = {
     {"DocumentOptions", 0, [](AnswerRows& t) { int32_t action = 0; return t.answer("DocumentOptions", {t.reading(""), &action, t.longint()}); }},
     {"DocumentOptions", -50, [](AnswerRows& t) { int32_t action = 2; return t.answer("DocumentOptions", {t.reading(""), &action, t.longint()}); }},
 
-    {"DocumentOpen", 0, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentOpen", {t.document(), t.str(""), &m, t.str(t.file("in.txt", "x"))}); }},
+    {"DocumentOpen", 0, [](AnswerRows& t) { return t.byPath("DocumentOpen", t.file("in.txt", "x")); }},
     {"DocumentOpen", 100003, [](AnswerRows& t) { t.h().dialogs.cancel(); int16_t m = 0; return t.answer("DocumentOpen", {t.document(), t.str("TEXT"), &m, t.str("")}); }},
-    {"DocumentOpen", -35, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentOpen", {t.document(), t.str(""), &m, t.str(t.unassignedDrive() + "in.txt")}); }},
-    {"DocumentOpen", -37, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentOpen", {t.document(), t.str(""), &m, t.str(t.path("a?b"))}); }},
+    {"DocumentOpen", -35, [](AnswerRows& t) { return t.byPath("DocumentOpen", t.unassignedDrive() + "in.txt"); }},
+    {"DocumentOpen", -37, [](AnswerRows& t) { return t.byPath("DocumentOpen", t.path("a?b")); }},
     {"DocumentOpen", -42, [](AnswerRows& t) {
          std::string shared = t.file("shared.txt", "x");
          for (int i = 0; i < 253; ++i) EXPECT_EQ(t.open(t.document(), shared), 0) << "document " << i;
-         int16_t m = kByPath;
-         return t.answer("DocumentOpen", {t.document(), t.str(""), &m, t.str(shared)});
+         return t.byPath("DocumentOpen", shared);
      }},
-    {"DocumentOpen", -43, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentOpen", {t.document(), t.str(""), &m, t.str(t.path("missing.txt"))}); }},
-    {"DocumentOpen", -108, [](AnswerRows& t) { int16_t m = kByPath; std::string p = t.file("in.txt", "x"); t.failAllocation(); return t.answer("DocumentOpen", {t.document(), t.str(""), &m, t.str(p)}); }},
-    {"DocumentOpen", -120, [](AnswerRows& t) { int16_t m = kByPath; return t.answer("DocumentOpen", {t.document(), t.str(""), &m, t.str(t.path("missing\\in.txt"))}); }},
+    {"DocumentOpen", -43, [](AnswerRows& t) { return t.byPath("DocumentOpen", t.path("missing.txt")); }},
+    {"DocumentOpen", -108, [](AnswerRows& t) { std::string p = t.file("in.txt", "x"); t.failAllocation(); return t.byPath("DocumentOpen", p); }},
+    {"DocumentOpen", -120, [](AnswerRows& t) { return t.byPath("DocumentOpen", t.path("missing\\in.txt")); }},
 
     {"DocumentOpenIn", 0, [](AnswerRows& t) { t.file("set.tab", "x"); int16_t m = 0; return t.answer("DocumentOpenIn", {t.copyOfReferenceTo(t.file("set", "")), t.str(".tab"), &m}); }},
     {"DocumentOpenIn", -43, [](AnswerRows& t) { int16_t m = 0; return t.answer("DocumentOpenIn", {t.copyOfReferenceTo(t.file("set", "")), t.str(".none"), &m}); }},
