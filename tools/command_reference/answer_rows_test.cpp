@@ -157,9 +157,14 @@ public:
 
     // A transfer set in the case's folder, closed when the case ends.
     uint32_t* setVariable() { return &sets.emplace_back(0); }
-    uint32_t* transferSet() {
+    // With `begin` ("TransferBeginFile" or "TransferBeginSumFile"), the set
+    // has that data file open.
+    uint32_t* transferSet(const char* begin = nullptr) {
         uint32_t* s = setVariable();
         EXPECT_EQ(run("TransferOpen", {s, str("ABC"), str(folder.path())}), 0);
+        if (begin) {
+            EXPECT_EQ(transfer(begin, s), 0);
+        }
         return s;
     }
     int32_t transfer(const char* command, uint32_t* set, const std::string& t = "x") {
@@ -183,6 +188,34 @@ public:
         EXPECT_GT(resourceFiles.back(), 0);
         fileArguments.push_back(resourceFiles.back());
         return &fileArguments.back();
+    }
+
+    // Print settings: a BLOB of the current ones; a printer of another
+    // resolution or one that cannot be reached, while the host keeps its
+    // record; a record without the printer's Windows settings.
+    uint32_t* savedSettings() {
+        uint32_t* b = longint();
+        EXPECT_EQ(run("PrintSettingsToBlob", {b}), 0);
+        own(*b);
+        return b;
+    }
+    void usePrinter(int16_t resolution, int16_t openError = 0) {
+        host->printing.record();
+        harness::PrinterSettings p;
+        p.resolution = resolution;
+        p.openError = openError;
+        host->printing.setPrinter(p);
+    }
+    void recordWithoutPrinterSettings() {
+        Handle bare = makeHandle(std::string(120, '\0'));
+        host->serve(kHostPrintRecord, [bare](HostBlock& b) {
+            b.result = 0;
+            b.handle = valueOf(bare);
+        });
+    }
+    std::vector<void*> margins() {
+        int16_t* zero = integer(0);
+        return {zero, zero, zero, zero};
     }
 
     // The next allocation (n = 1) or the n-th from now fails; the next file
@@ -217,6 +250,7 @@ protected:
             for (uint32_t& s : sets)
                 if (s) callNamed("TransferClose", {&s});
             host->forms.closeAll();
+            host->printing.setPrinter({});
         }
         for (int16_t f : resourceFiles)
             if (f > 0) TbCloseResFile(f);
@@ -397,24 +431,24 @@ const AnswerCase kCases[] = {
 
     {"TransferBeginFile", 0, [](AnswerRows& t) { return t.answer("TransferBeginFile", {t.transferSet(), t.str("PLAIN")}); }},
     {"TransferBeginFile", -38, [](AnswerRows& t) { TempFolder::makeFolder(t.path("DE001")); return t.answer("TransferBeginFile", {t.transferSet(), t.str("PLAIN")}); }},
-    {"TransferBeginFile", -50, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginFile", s); return t.answer("TransferBeginFile", {s, t.str("PLAIN")}); }},
+    {"TransferBeginFile", -50, [](AnswerRows& t) { return t.answer("TransferBeginFile", {t.transferSet("TransferBeginFile"), t.str("PLAIN")}); }},
 
-    {"TransferAddRecord", 0, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginFile", s); return t.answer("TransferAddRecord", {s, t.str("record")}); }},
+    {"TransferAddRecord", 0, [](AnswerRows& t) { return t.answer("TransferAddRecord", {t.transferSet("TransferBeginFile"), t.str("record")}); }},
     {"TransferAddRecord", -50, [](AnswerRows& t) { return t.answer("TransferAddRecord", {t.transferSet(), t.str("record")}); }},
 
-    {"TransferEndFile", 0, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginFile", s); return t.answer("TransferEndFile", {s}); }},
-    {"TransferEndFile", -36, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginFile", s); t.transfer("TransferAddRecord", s, "record"); t.failFileCall(); return t.answer("TransferEndFile", {s}); }},
+    {"TransferEndFile", 0, [](AnswerRows& t) { return t.answer("TransferEndFile", {t.transferSet("TransferBeginFile")}); }},
+    {"TransferEndFile", -36, [](AnswerRows& t) { uint32_t* s = t.transferSet("TransferBeginFile"); t.transfer("TransferAddRecord", s, "record"); t.failFileCall(); return t.answer("TransferEndFile", {s}); }},
     {"TransferEndFile", -50, [](AnswerRows& t) { return t.answer("TransferEndFile", {t.transferSet()}); }},
 
     {"TransferBeginSumFile", 0, [](AnswerRows& t) { return t.answer("TransferBeginSumFile", {t.transferSet(), t.str("SUMMED")}); }},
     {"TransferBeginSumFile", -38, [](AnswerRows& t) { TempFolder::makeFolder(t.path("DE001")); return t.answer("TransferBeginSumFile", {t.transferSet(), t.str("SUMMED")}); }},
-    {"TransferBeginSumFile", -50, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginSumFile", s); return t.answer("TransferBeginSumFile", {s, t.str("SUMMED")}); }},
+    {"TransferBeginSumFile", -50, [](AnswerRows& t) { return t.answer("TransferBeginSumFile", {t.transferSet("TransferBeginSumFile"), t.str("SUMMED")}); }},
 
-    {"TransferAddSumRecord", 0, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginSumFile", s); return t.answer("TransferAddSumRecord", {s, t.str("12.25 deposit")}); }},
+    {"TransferAddSumRecord", 0, [](AnswerRows& t) { return t.answer("TransferAddSumRecord", {t.transferSet("TransferBeginSumFile"), t.str("12.25 deposit")}); }},
     {"TransferAddSumRecord", -50, [](AnswerRows& t) { return t.answer("TransferAddSumRecord", {t.transferSet(), t.str("12.25 deposit")}); }},
 
-    {"TransferEndSumFile", 0, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginSumFile", s); return t.answer("TransferEndSumFile", {s}); }},
-    {"TransferEndSumFile", -36, [](AnswerRows& t) { uint32_t* s = t.transferSet(); t.transfer("TransferBeginSumFile", s); t.transfer("TransferAddSumRecord", s, "1 record"); t.failFileCall(); return t.answer("TransferEndSumFile", {s}); }},
+    {"TransferEndSumFile", 0, [](AnswerRows& t) { return t.answer("TransferEndSumFile", {t.transferSet("TransferBeginSumFile")}); }},
+    {"TransferEndSumFile", -36, [](AnswerRows& t) { uint32_t* s = t.transferSet("TransferBeginSumFile"); t.transfer("TransferAddSumRecord", s, "1 record"); t.failFileCall(); return t.answer("TransferEndSumFile", {s}); }},
     {"TransferEndSumFile", -50, [](AnswerRows& t) { return t.answer("TransferEndSumFile", {t.transferSet()}); }},
 
     {"TransferClose", 0, [](AnswerRows& t) { return t.answer("TransferClose", {t.transferSet()}); }},
@@ -446,70 +480,21 @@ const AnswerCase kCases[] = {
     // Print settings
     {"PrintSettingsToBlob", 0, [](AnswerRows& t) { uint32_t* b = t.longint(); int32_t answer = t.answer("PrintSettingsToBlob", {b}); t.own(*b); return answer; }},
     {"PrintSettingsToBlob", -1, [](AnswerRows& t) { return t.answer("PrintSettingsToBlob", {nullptr}); }},
-    {"PrintSettingsToBlob", -2, [](AnswerRows& t) {
-         Handle bare = t.handle(std::string(120, '\0'));  // a print record without the printer's settings
-         t.h().serve(kHostPrintRecord, [bare](HostBlock& b) { b.result = 0; b.handle = valueOf(bare); });
-         return t.answer("PrintSettingsToBlob", {t.longint()});
-     }},
-    {"PrintSettingsToBlob", -108, [](AnswerRows& t) {
-         uint32_t* v = t.longint();
-         t.h().printing.record();  // the host's record exists before the allocation fails
-         t.failAllocation();
-         return t.answer("PrintSettingsToBlob", {v});
-     }},
+    {"PrintSettingsToBlob", -2, [](AnswerRows& t) { t.recordWithoutPrinterSettings(); return t.answer("PrintSettingsToBlob", {t.longint()}); }},
+    {"PrintSettingsToBlob", -108, [](AnswerRows& t) { uint32_t* v = t.longint(); t.h().printing.record(); t.failAllocation(); return t.answer("PrintSettingsToBlob", {v}); }},
     {"PrintSettingsToBlob", -109, [](AnswerRows& t) { t.h().printing.refuse(0); return t.answer("PrintSettingsToBlob", {t.longint()}); }},
 
-    {"PrintSetMargins", 0, [](AnswerRows& t) { int16_t m = 0; return t.answer("PrintSetMargins", {&m, &m, &m, &m}); }},
-    {"PrintSetMargins", 1, [](AnswerRows& t) {
-         t.h().printing.record();
-         harness::PrinterSettings finer;
-         finer.resolution = 300;  // the record in use was made for 72 dots per inch
-         t.h().printing.setPrinter(finer);
-         int16_t m = 0;
-         return t.answer("PrintSetMargins", {&m, &m, &m, &m});
-     }},
-    {"PrintSetMargins", -109, [](AnswerRows& t) { t.h().printing.refuse(0); int16_t m = 0; return t.answer("PrintSetMargins", {&m, &m, &m, &m}); }},
-    {"PrintSetMargins", -4101, [](AnswerRows& t) {
-         harness::PrinterSettings unreachable;
-         unreachable.openError = -4101;
-         t.h().printing.setPrinter(unreachable);
-         int16_t m = 0;
-         int32_t answer = t.answer("PrintSetMargins", {&m, &m, &m, &m});
-         t.h().printing.setPrinter({});
-         return answer;
-     }},
+    {"PrintSetMargins", 0, [](AnswerRows& t) { return t.answer("PrintSetMargins", t.margins()); }},
+    {"PrintSetMargins", 1, [](AnswerRows& t) { t.usePrinter(300); return t.answer("PrintSetMargins", t.margins()); }},
+    {"PrintSetMargins", -109, [](AnswerRows& t) { t.h().printing.refuse(0); return t.answer("PrintSetMargins", t.margins()); }},
+    {"PrintSetMargins", -4101, [](AnswerRows& t) { t.usePrinter(72, -4101); return t.answer("PrintSetMargins", t.margins()); }},
 
-    {"PrintSettingsFromBlob", 0, [](AnswerRows& t) { uint32_t* b = t.longint(); t.run("PrintSettingsToBlob", {b}); t.own(*b); return t.answer("PrintSettingsFromBlob", {b}); }},
-    {"PrintSettingsFromBlob", 1, [](AnswerRows& t) {
-         uint32_t* b = t.longint();
-         t.run("PrintSettingsToBlob", {b});
-         t.own(*b);
-         harness::PrinterSettings finer;
-         finer.resolution = 300;
-         t.h().printing.setPrinter(finer);
-         return t.answer("PrintSettingsFromBlob", {b});
-     }},
-    {"PrintSettingsFromBlob", -2, [](AnswerRows& t) {
-         uint32_t* b = t.longint();
-         t.run("PrintSettingsToBlob", {b});
-         t.own(*b);
-         Handle bare = t.handle(std::string(120, '\0'));
-         t.h().serve(kHostPrintRecord, [bare](HostBlock& r) { r.result = 0; r.handle = valueOf(bare); });
-         return t.answer("PrintSettingsFromBlob", {b});
-     }},
+    {"PrintSettingsFromBlob", 0, [](AnswerRows& t) { return t.answer("PrintSettingsFromBlob", {t.savedSettings()}); }},
+    {"PrintSettingsFromBlob", 1, [](AnswerRows& t) { uint32_t* b = t.savedSettings(); t.usePrinter(300); return t.answer("PrintSettingsFromBlob", {b}); }},
+    {"PrintSettingsFromBlob", -2, [](AnswerRows& t) { uint32_t* b = t.savedSettings(); t.recordWithoutPrinterSettings(); return t.answer("PrintSettingsFromBlob", {b}); }},
     {"PrintSettingsFromBlob", -3, [](AnswerRows& t) { return t.answer("PrintSettingsFromBlob", {t.blob("not saved settings")}); }},
     {"PrintSettingsFromBlob", -109, [](AnswerRows& t) { return t.answer("PrintSettingsFromBlob", {t.longint(0)}); }},
-    {"PrintSettingsFromBlob", -4101, [](AnswerRows& t) {
-         uint32_t* b = t.longint();
-         t.run("PrintSettingsToBlob", {b});
-         t.own(*b);
-         harness::PrinterSettings unreachable;
-         unreachable.openError = -4101;
-         t.h().printing.setPrinter(unreachable);
-         int32_t answer = t.answer("PrintSettingsFromBlob", {b});
-         t.h().printing.setPrinter({});
-         return answer;
-     }},
+    {"PrintSettingsFromBlob", -4101, [](AnswerRows& t) { uint32_t* b = t.savedSettings(); t.usePrinter(72, -4101); return t.answer("PrintSettingsFromBlob", {b}); }},
 
     // Picture area
     {"PictureAreaSetPicture", 0, [](AnswerRows& t) { return t.answer("PictureAreaSetPicture", {t.area(57), t.blob(""), t.integer(0)}); }},
