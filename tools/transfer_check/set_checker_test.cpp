@@ -105,6 +105,11 @@ std::string patched(std::string bytes, size_t offset, const std::string& with) {
     return bytes;
 }
 
+// One file of the folder with bytes written over it from `offset`.
+void patchIn(const TempFolder& folder, const std::string& name, size_t offset, const std::string& with) {
+    writeIn(folder, name, patched(readIn(folder, name), offset, with));
+}
+
 // The folder's path on the Linux side, for making what Windows cannot: pipes, links.
 std::string unixPath(const std::string& windowsPath) {
     using ToUnix = char*(__cdecl*)(const wchar_t*);
@@ -210,34 +215,34 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
     } cases[] = {
         {"set never closed", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 22, "*").substr(0, 64)); },
          "DV01: the set was never closed: DV01 holds only its provisional head record"},
-        {"open mark left", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 22, "*")); },
+        {"open mark left", [](const TempFolder& f) { patchIn(f, "DV01", 22, "*"); },
          "DV01, offset 22: position 22 is not a space: the set was not closed"},
-        {"counter copy differs", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 25, "\x04")); },
+        {"counter copy differs", [](const TempFolder& f) { patchIn(f, "DV01", 25, "\x04"); },
          "DV01, offset 25: the copy of the file counter (4) differs from the counter (3)"},
         {"summary cut short", [](const TempFolder& f) { writeIn(f, "DV01", readIn(f, "DV01").substr(0, 191)); },
          "DV01: the summary file is 191 bytes long, not 192"},
         {"summary missing", [](const TempFolder& f) { removeIn(f, "DV01"); }, "DV01: the summary file is missing"},
-        {"digit field holds 253 ('-')", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 64 + 52, "\xFD")); },
+        {"digit field holds 253 ('-')", [](const TempFolder& f) { patchIn(f, "DV01", 64 + 52, "\xFD"); },
          "DV01, offset 116: record 2: position 52 holds 253, not the value of a digit (0 to 9): character 18 of the file "
          "text was \"-\", not a digit"},
-        {"summed digit field", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 52, "\x0A")); },
+        {"summed digit field", [](const TempFolder& f) { patchIn(f, "DV01", 128 + 52, "\x0A"); },
          "DV01, offset 180: record 3: position 52 holds 10, not the value of a digit (0 to 9): character 30 of the file "
          "text was \":\", not a digit"},
-        {"record 3 without its 0000", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 27, "O")); },
+        {"record 3 without its 0000", [](const TempFolder& f) { patchIn(f, "DV01", 128 + 27, "O"); },
          "DV01, offset 153: record 3: positions 25..28 are not \"0000\""},
-        {"record 2 without its 1", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 64 + 63, "2")); },
+        {"record 2 without its 1", [](const TempFolder& f) { patchIn(f, "DV01", 64 + 63, "2"); },
          "DV01, offset 127: record 2: position 63 is not \"1\""},
         {"records 2 and 3 copy record 1 differently",
-         [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 8, "h")); },
+         [](const TempFolder& f) { patchIn(f, "DV01", 128 + 8, "h"); },
          "DV01, offset 136: record 3: position 8 holds \"h\", record 2 \"H\": both are positions 6..12 of record 1 through "
          "the same conversion table"},
         {"one byte of record 1 copied as two",  // positions 6 and 8 of record 1 both "G" now
-         [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 8, "G")); },
+         [](const TempFolder& f) { patchIn(f, "DV01", 8, "G"); },
          "DV01, offset 73: record 2: position 9 holds \"I\" and position 7 \"G\", copies through the conversion table of "
          "the same byte \"G\" of record 1"},
-        {"block count", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 64 + 48, "\x02")); },
+        {"block count", [](const TempFolder& f) { patchIn(f, "DV01", 64 + 48, "\x02"); },
          "DV01, offset 112: record 2 gives 2 blocks, DE003 has 4"},
-        {"last offset", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 50, "\x0E")); },
+        {"last offset", [](const TempFolder& f) { patchIn(f, "DV01", 128 + 50, "\x0E"); },
          "DV01, offset 178: record 3 gives the last offset 14, DE002 ends at 15"},
         {"named file missing", [](const TempFolder& f) { removeIn(f, "DE003"); }, "DV01, offset 65: record 2 names DE003, which is missing"},
         {"file above the counter", [](const TempFolder& f) { writeIn(f, "DE004", readIn(f, "DE001")); },
@@ -246,31 +251,31 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          "DE001: the file is 257 bytes long, not a whole number of 256-byte blocks"},
         {"zero block after the end", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + std::string(256, '\0')); },
          "DE001, offset 256: a whole block of zeros follows the end of the file"},
-        {"magic", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 1, "\x19")); },
+        {"magic", [](const TempFolder& f) { patchIn(f, "DE002", 1, "\x19"); },
          "DE002, offset 0: the file does not start with the bytes 1D 18 31"},
-        {"head text", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 4, "b")); },
+        {"head text", [](const TempFolder& f) { patchIn(f, "DE002", 4, "b"); },
          "DE002, offset 3: positions 3..5 differ from positions 0..2 of DV01 record 1"},
-        {"no head", [](const TempFolder& f) { writeIn(f, "DE001", patched(readIn(f, "DE001"), 64, "Y")); },
+        {"no head", [](const TempFolder& f) { patchIn(f, "DE001", 64, "Y"); },
          "DE001, offset 32: no data file head: neither spaces and \"y\" at 32..64 nor at 47..79"},
-        {"no end", [](const TempFolder& f) { writeIn(f, "DE001", patched(readIn(f, "DE001"), 71, "Z")); },
+        {"no end", [](const TempFolder& f) { patchIn(f, "DE001", 71, "Z"); },
          "DE001, offset 71: the last byte before the closing zeros is not the end \"z\""},
-        {"record in the last six bytes", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 252, "q")); },
+        {"record in the last six bytes", [](const TempFolder& f) { patchIn(f, "DE003", 252, "q"); },
          "DE003, offset 252: record data in the last six bytes of a block"},
-        {"record in a block's last byte", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 511, "q")); },
+        {"record in a block's last byte", [](const TempFolder& f) { patchIn(f, "DE003", 511, "q"); },
          "DE003, offset 511: record data in the last byte of a block"},
-        {"trailer digits", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 258, "x")); },
+        {"trailer digits", [](const TempFolder& f) { patchIn(f, "DE002", 258, "x"); },
          "DE002, offset 259: the sum trailer has fewer than 12 digits"},
-        {"trailer letter", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 256, "q")); },
+        {"trailer letter", [](const TempFolder& f) { patchIn(f, "DE002", 256, "q"); },
          "DE002, offset 256: the sum trailer does not start with \"x\" or \"w\""},
-        {"trailer end", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 270, "Y")); },
+        {"trailer end", [](const TempFolder& f) { patchIn(f, "DE002", 270, "Y"); },
          "DE002, offset 270: the sum trailer does not end with \"yz\""},
-        {"trailer of 13 digits with a leading zero", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 257, "0")); },
+        {"trailer of 13 digits with a leading zero", [](const TempFolder& f) { patchIn(f, "DE002", 257, "0"); },
          "DE002, offset 257: the sum trailer has 13 digits with a leading zero: more than 12 digits only for a sum of "
          "10^12 or more, without leading zeros"},
-        {"trailer sum edited", [](const TempFolder& f) { writeIn(f, "DE002", patched(readIn(f, "DE002"), 257, "2")); },
+        {"trailer sum edited", [](const TempFolder& f) { patchIn(f, "DE002", 257, "2"); },
          "DE002, offset 256: the sum trailer gives 2000000000009, but however the bytes are cut into records, they give "
          "one of 305 sums from 0 to 1000000000040"},
-        {"head differs from its record", [](const TempFolder& f) { writeIn(f, "DE003", patched(readIn(f, "DE003"), 8, "X")); },
+        {"head differs from its record", [](const TempFolder& f) { patchIn(f, "DE003", 8, "X"); },
          "DE003, offset 6: positions 6..27 differ from positions 3..24 of DV01 record 2"},
         {"more blocks than DV01 can count",  // zero blocks inserted before the last one
          [](const TempFolder& f) {
@@ -279,7 +284,7 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          },
          "DE003: the file has 65537 blocks; DV01 record 2 can count no more than 65535"},
         {"kind differs from its record",  // record 3 now names the plain DE001
-         [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 128 + 1, "\x01")); },
+         [](const TempFolder& f) { patchIn(f, "DV01", 128 + 1, "\x01"); },
          "DE001: DV01 record 3 names it, but it is a plain data file"},
         {"a data file that is a folder",
          [](const TempFolder& f) {
