@@ -100,7 +100,7 @@ For ($round;1;$rounds)
 
   // A transfer set written and checked by the receiver's rules.
   ASSERT(TransferOpen($set;"ACM---STORE01PARIS0001";$folder)=0;"TransferOpen")
-  ASSERT(TransferBeginFile($set;"INVCLINES-2026XX4WEEK")=0)
+  ASSERT(TransferBeginFile($set;"INVCLINES-2026-XX4WEEK")=0)
   For ($i;1;30)
     ASSERT(TransferAddRecord($set;"line "+String($i)+" of round "+String($round))=0)
   End for

@@ -15,8 +15,10 @@ ASSERT($result=0;"the set opens")
 ASSERT($set#0)
 ASSERT(DOCUMENT=($folder+"\\DV01");"DOCUMENT names the summary file")
 
-// A plain data file: begin it with its file text, add records, end it.
-$result:=TransferBeginFile($set;"INVCLINES-2026XX4WEEK")
+// A plain data file: begin it with its file text, add records, end it. The
+// file text too is read by position: characters 1-4, 5-15 and 19-22 are
+// copied, character 18 must be a digit (DV01 keeps its value).
+$result:=TransferBeginFile($set;"INVCLINES-2026X--4WEEK")
 ASSERT($result=0)
 ASSERT(DOCUMENT=($folder+"\\DE001"))
 ARRAY TEXT($lines;3)
@@ -30,11 +32,12 @@ ASSERT(TransferEndFile($set)=0)
 // Records go only to a file that is open: the state is checked.
 ASSERT(TransferAddRecord($set;"too late")=-50;"no plain data file is open")
 
-// A summed data file, open beside a second plain one. Each record's leading
+// A summed data file, open beside a second plain one; its file text's
+// character 30 is the digit. Each record's leading
 // number goes into the sum: 12.25 - 3 + 0 = 9.25, written rounded as 9.
 $result:=TransferBeginSumFile($set;"TOTLAMOUNTS-2026XX-----------6ABCD")
 ASSERT($result=0)
-ASSERT(TransferBeginFile($set;"NOTEFREE-TEXT")=0)
+ASSERT(TransferBeginFile($set;"NOTEFREE-TEXT----1")=0)
 ASSERT(TransferAddSumRecord($set;"12.25 deposit")=0)
 ASSERT(TransferAddRecord($set;"a note beside the sums")=0)
 ASSERT(TransferAddSumRecord($set;"-3 refund")=0)

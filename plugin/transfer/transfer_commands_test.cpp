@@ -35,6 +35,10 @@ using Str = toolbox::testing::PaddedPascalString;
 
 std::string spaces(size_t n) { return std::string(n, ' '); }
 std::string zeros(size_t n) { return std::string(n, '\0'); }
+// File texts with a digit where the receiving system reads one (character 18
+// of a plain file's text, 30 of a summed one's), as a set that passes needs.
+std::string plainText(const std::string& text) { return (text + spaces(17)).substr(0, 17) + "1"; }
+std::string sumText(const std::string& text) { return (text + spaces(29)).substr(0, 29) + "1"; }
 
 class TransferCommands : public harness::PluginTest {
 protected:
@@ -85,14 +89,14 @@ TEST_F(TransferCommands, OpenAndCloseAtOnce) {
 
 TEST_F(TransferCommands, EmptyPlainFile) {
     ASSERT_EQ(open("ABC"), 0);
-    ASSERT_EQ(run(kBegin, "DEFGHIJKLMNOPQRSTUVWXYZ"), 0);
+    ASSERT_EQ(run(kBegin, "DEFGHIJKLMNOPQRST5VWXYZ"), 0);
     EXPECT_EQ(host->document, folder / "DE001");
     EXPECT_EQ(run(kEnd), 0);
     ASSERT_EQ(close(), 0);
     EXPECT_EQ(file("DE001"), "\x1D\x18\x31" "ABC" "DEFG" + spaces(7) + "HIJKLMNOPQR" "VWXY" + spaces(32) + "yz" + zeros(190));
     std::string dv01 = file("DV01");
     EXPECT_EQ(dv01.substr(64, 64), std::string("V\x01\x00" "DEFG", 7) + spaces(7) + "HIJKLMNOPQR" + spaces(19) + "VWXY" +
-                                       std::string("\x01\x00\x41\x00", 4) + std::string(1, 'U' - '0') + zeros(1) +
+                                       std::string("\x01\x00\x41\x00", 4) + std::string(1, 5) + zeros(1) +
                                        spaces(9) + "1");
     EXPECT_EQ(dv01.substr(23, 4), std::string("\x01\x00\x01\x00", 4));
     expectSound();
@@ -100,7 +104,7 @@ TEST_F(TransferCommands, EmptyPlainFile) {
 
 TEST_F(TransferCommands, RecordsByTheBlockRule) {
     ASSERT_EQ(open(), 0);
-    ASSERT_EQ(run(kBegin, "PLAIN"), 0);
+    ASSERT_EQ(run(kBegin, plainText("PLAIN")), 0);
     for (const std::string& r : {std::string(185, 'a'), std::string("b"), std::string(250, 'c'), std::string(251, 'd'),
                                  std::string(), std::string(), std::string(255, 'e'), std::string()})
         ASSERT_EQ(run(kAdd, r), 0);
@@ -129,7 +133,7 @@ TEST_F(TransferCommands, SumTrailers) {
     ASSERT_EQ(open(), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trailer);
-        ASSERT_EQ(run(kBeginSum, "SUMMED"), 0);
+        ASSERT_EQ(run(kBeginSum, sumText("SUMMED")), 0);
         std::string records;
         for (const std::string& r : c.records) {
             ASSERT_EQ(run(kAddSum, r), 0);
@@ -146,7 +150,7 @@ TEST_F(TransferCommands, SumTrailers) {
 
 TEST_F(TransferCommands, TrailerStartsANewBlock) {
     ASSERT_EQ(open(), 0);
-    ASSERT_EQ(run(kBeginSum, "S"), 0);
+    ASSERT_EQ(run(kBeginSum, sumText("S")), 0);
     ASSERT_EQ(run(kAddSum, "7" + std::string(155, ' ')), 0);  // ends at 235: 14 bytes left before offset 250
     ASSERT_EQ(run(kEndSum), 0);
     ASSERT_EQ(close(), 0);
@@ -164,8 +168,8 @@ TEST_F(TransferCommands, PlainAndSummedOpenTogether) {
         TempFolder other;
         Str h("HEAD"), p(other.path());
         ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
-        ASSERT_EQ(run(kBegin, "PLAIN"), 0);
-        ASSERT_EQ(run(kBeginSum, "SUMMED"), 0);
+        ASSERT_EQ(run(kBegin, plainText("PLAIN")), 0);
+        ASSERT_EQ(run(kBeginSum, sumText("SUMMED")), 0);
         ASSERT_EQ(run(kAdd, "plain record"), 0);
         ASSERT_EQ(run(kAddSum, "5 summed"), 0);
         ASSERT_EQ(run(plainFirst ? kEnd : kEndSum), 0);
@@ -183,9 +187,9 @@ TEST_F(TransferCommands, PlainAndSummedOpenTogether) {
 
 TEST_F(TransferCommands, CloseFinishesOpenDataFiles) {
     ASSERT_EQ(open(), 0);
-    ASSERT_EQ(run(kBegin, "P"), 0);
+    ASSERT_EQ(run(kBegin, plainText("P")), 0);
     ASSERT_EQ(run(kAdd, "kept"), 0);
-    ASSERT_EQ(run(kBeginSum, "S"), 0);
+    ASSERT_EQ(run(kBeginSum, sumText("S")), 0);
     ASSERT_EQ(run(kAddSum, "2.5"), 0);
     ASSERT_EQ(close(), 0);
     EXPECT_EQ(file("DE001").substr(65, 6), "keptz" + zeros(1));
@@ -196,10 +200,10 @@ TEST_F(TransferCommands, CloseFinishesOpenDataFiles) {
 TEST_F(TransferCommands, WrongStatesChangeNothing) {
     ASSERT_EQ(open(), 0);
     for (const char* command : {kAdd, kEnd, kAddSum, kEndSum}) EXPECT_EQ(run(command, "1"), kBadParameter) << command;
-    ASSERT_EQ(run(kBegin, "P"), 0);
-    ASSERT_EQ(run(kBeginSum, "S"), 0);
-    EXPECT_EQ(run(kBegin, "P"), kBadParameter) << "a second plain file while one is open";
-    EXPECT_EQ(run(kBeginSum, "S"), kBadParameter);
+    ASSERT_EQ(run(kBegin, plainText("P")), 0);
+    ASSERT_EQ(run(kBeginSum, sumText("S")), 0);
+    EXPECT_EQ(run(kBegin, plainText("P")), kBadParameter) << "a second plain file while one is open";
+    EXPECT_EQ(run(kBeginSum, sumText("S")), kBadParameter);
     EXPECT_EQ(run(kEnd), 0);
     EXPECT_EQ(run(kAdd, "late"), kBadParameter);
     EXPECT_EQ(run(kEnd), kBadParameter);
@@ -277,13 +281,18 @@ TEST_F(TransferCommands, SummaryFileThatCannotBeCreated) {
 TEST_F(TransferCommands, DataFileThatCannotBeCreated) {
     ASSERT_TRUE(TempFolder::makeFolder(folder / "DE001"));
     ASSERT_EQ(open(), 0);
-    EXPECT_EQ(run(kBeginSum, "S"), kFileNotOpen);
+    EXPECT_EQ(run(kBeginSum, sumText("S")), kFileNotOpen);
     EXPECT_EQ(run(kAddSum, "1"), kBadParameter) << "no summed file is open";
-    EXPECT_EQ(run(kBeginSum, "T"), 0) << "the next Begin uses the next number";
+    EXPECT_EQ(run(kBeginSum, sumText("T")), 0) << "the next Begin uses the next number";
     EXPECT_EQ(host->document, folder / "DE002");
     ASSERT_EQ(run(kEndSum), 0);
     ASSERT_EQ(close(), 0);
     EXPECT_EQ(file("DV01").substr(128, 4), std::string("V\x02\x00T", 4));
+    std::ostringstream report;
+    transfer_check::Finding finding;
+    EXPECT_FALSE(transfer_check::checkTransferSet(folder.path(), report, &finding));
+    EXPECT_EQ(describe(finding), "DE001: the data file is a folder, not a regular file") << "what stood in its way";
+    RemoveDirectoryA((folder / "DE001").c_str());
     expectSound();
 }
 
@@ -299,13 +308,13 @@ TEST_F(TransferCommands, DiskFailuresAreAnsweredAndSpareTheFinishedFiles) {
             TempFolder target;
             Str h("ABC"), p(target.path());
             ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
-            ASSERT_EQ(run(kBegin, "P"), 0);
+            ASSERT_EQ(run(kBegin, plainText("P")), 0);
             ASSERT_EQ(run(kAdd, "first"), 0);
             ASSERT_EQ(run(kEnd), 0);
             std::string finished = TempFolder::readFile(target / "DE001");
             harness::io_faults::failAt(n, error);
-            int32_t answers[] = {run(kBegin, "Q"),  run(kAdd, "second"),        run(kEnd),
-                                 run(kBeginSum, "S"), run(kAddSum, "1.5 third"), run(kEndSum), close()};
+            int32_t answers[] = {run(kBegin, plainText("Q")),  run(kAdd, "second"),        run(kEnd),
+                                 run(kBeginSum, sumText("S")), run(kAddSum, "1.5 third"), run(kEndSum), close()};
             bool failed = harness::io_faults::failed();
             harness::io_faults::failAt(0);
             EXPECT_EQ(set, 0u) << "closing ends the set whatever failed";
@@ -338,13 +347,13 @@ TEST_F(TransferCommands, FileNamesAndCounterOverAThousandFiles) {
     ASSERT_EQ(open(), 0);
     for (int n = 1; n <= 1000; ++n) {
         bool summed = n == 256;
-        ASSERT_EQ(run(summed ? kBeginSum : kBegin, "F"), 0) << "file " << n;
+        ASSERT_EQ(run(summed ? kBeginSum : kBegin, summed ? sumText("F") : plainText("F")), 0) << "file " << n;
         ASSERT_EQ(run(summed ? kAddSum : kAdd, std::to_string(n)), 0);
         ASSERT_EQ(run(summed ? kEndSum : kEnd), 0);
     }
     EXPECT_EQ(host->document, folder / "DE000");
-    EXPECT_EQ(run(kBegin, "F"), kFileNotOpen) << "file 1001 would empty DE000";
-    EXPECT_EQ(run(kBeginSum, "F"), kFileNotOpen);
+    EXPECT_EQ(run(kBegin, plainText("F")), kFileNotOpen) << "file 1001 would empty DE000";
+    EXPECT_EQ(run(kBeginSum, sumText("F")), kFileNotOpen);
     ASSERT_EQ(close(), 0);
     std::string dv01 = file("DV01");
     EXPECT_EQ(dv01.substr(23, 4), std::string("\xEA\x03\xEA\x03", 4)) << "the counter still counts every Begin";
@@ -408,7 +417,7 @@ TEST_F(TransferCommands, RandomSetsFollowTheBlockRule) {
         for (int step = 0; step < 80; ++step) {
             DataFileModel& m = kinds[random() % 2];
             if (!m.open) {
-                ASSERT_EQ(run(m.summed ? kBeginSum : kBegin, "F"), 0);
+                ASSERT_EQ(run(m.summed ? kBeginSum : kBegin, m.summed ? sumText("F") : plainText("F")), 0);
                 char name[8];
                 std::snprintf(name, sizeof name, "DE%03d", ++sequence);
                 m = DataFileModel{true, m.summed, name, "", m.summed ? 80u : 65u, 0};
@@ -471,7 +480,7 @@ TEST_F(TransferConversion, A256ByteTableConvertsTheTexts) {
     table[' '] = '_';
     useTable(table);
     ASSERT_EQ(open("abc d"), 0);
-    ASSERT_EQ(run(kBegin, "defg hijklmnop"), 0);
+    ASSERT_EQ(run(kBegin, plainText("defg hijklmnop")), 0);
     ASSERT_EQ(run(kAdd, "rec ord"), 0);
     ASSERT_EQ(run(kEnd), 0);
     ASSERT_EQ(close(), 0);
@@ -479,7 +488,7 @@ TEST_F(TransferConversion, A256ByteTableConvertsTheTexts) {
     std::string f = file("DE001");
     EXPECT_EQ(f.substr(3, 7), "ABCDEFG");
     EXPECT_EQ(f.substr(10, 7), std::string(7, '_')) << "record 1's spaces converted once into record 2";
-    EXPECT_EQ(f.substr(17, 11), "_HIJKLMNOP ");
+    EXPECT_EQ(f.substr(17, 11), "_HIJKLMNOP_") << "the text's own spaces converted too";
     EXPECT_EQ(f.substr(65, 8), "REC_ORDz");
     expectSound();
 }
@@ -491,7 +500,7 @@ TEST_F(TransferConversion, OtherSizesLeaveTextsUnchanged) {
         TempFolder other;
         Str h("abc"), p(other.path());
         ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
-        ASSERT_EQ(run(kBegin, "f"), 0);
+        ASSERT_EQ(run(kBegin, plainText("f")), 0);
         ASSERT_EQ(run(kAdd, "rec"), 0);
         ASSERT_EQ(close(), 0);
         EXPECT_EQ(TempFolder::readFile(other / "DE001").substr(65, 4), "recz");
@@ -531,7 +540,7 @@ TEST_F(TransferConversion, TablesNearTheIdentityConvertExactlyTheirOwnBytes) {
         if (!c.addedAfterOpen) useTable(table);
         ASSERT_EQ(callNamed(kOpen, {&set, h.bytes, p.bytes}), 0);
         if (c.addedAfterOpen) useTable(table);
-        ASSERT_EQ(run(kBegin, "f"), 0);
+        ASSERT_EQ(run(kBegin, plainText("f")), 0);
         ASSERT_EQ(run(kAdd, record), 0);
         ASSERT_EQ(close(), 0);
         std::string expected = record;
@@ -557,9 +566,9 @@ TEST_F(TransferCommands, AllocationFailures) {
         if (opened != 0) {
             EXPECT_EQ(set, 0u);
         } else {
-            run(kBegin, "P");
+            run(kBegin, plainText("P"));
             run(kAdd, "record");
-            run(kBeginSum, "S");
+            run(kBeginSum, sumText("S"));
             run(kAddSum, "1.5");
             run(kEnd);
             callNamed(kClose, {&set});

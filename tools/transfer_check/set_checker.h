@@ -9,11 +9,14 @@
 namespace transfer_check {
 
 // The first broken rule: the file, the byte offset in it (-1 when the rule
-// concerns the file as a whole) and what is wrong.
+// concerns the file as a whole) and what is wrong. `unchecked` marks a set
+// that could not be read at all (its folder missing, unnamable or too deep,
+// or a read that failed): nothing is known of its rules then.
 struct Finding {
     std::string file;
     int64_t offset = -1;
     std::string rule;
+    bool unchecked = false;
 };
 
 struct CheckOptions {
@@ -22,7 +25,10 @@ struct CheckOptions {
 
 // Checks the set in `folder`, writing the report to `report`. Answers true
 // when every rule holds; otherwise false, with the first broken rule in *broken.
+// The folder's path is in the ANSI code page, or in UTF-16.
 bool checkTransferSet(const std::string& folder, std::ostream& report, Finding* broken,
+                      const CheckOptions& options = {});
+bool checkTransferSet(const std::wstring& folder, std::ostream& report, Finding* broken,
                       const CheckOptions& options = {});
 
 // "DE001, offset 511: rule" (without the offset when it is -1).
