@@ -36,6 +36,8 @@ TEST(PeImage, ReadsAModulesExportsAndImports) {
     EXPECT_TRUE(entry) << "DaziDIzod among the exports";
     EXPECT_TRUE(kernel) << "KERNEL32.dll among the imported libraries";
     for (const auto& i : tables.imports) EXPECT_TRUE(i.byOrdinal || !i.name.empty()) << i.library;
+    EXPECT_TRUE(tables.versionInfo.empty()) << "the echo plug-in has no version resource";
+    EXPECT_FALSE(tables.sections.empty());
 }
 
 TEST(PeImage, RefusesFilesThatAreNoModule) {
@@ -92,6 +94,32 @@ TEST(PeImage, DamagedTablesNeverReadOutsideTheFile) {
         readGuarded(file.substr(0, cut), &tables, &error);
         if (::testing::Test::HasFailure()) return;
     }
+}
+
+// The packaged plug-in's resource directory and version resource, damaged:
+// read or refused, never a byte outside the file.
+TEST(PeImage, DamagedResourcesNeverReadOutsideTheFile) {
+    std::ifstream in(harness::programDirectory() + "Lathe\\Lathe.4DX", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char key[] = "V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0";
+    size_t version = file.find(std::string(key, sizeof key - 1));
+    ASSERT_NE(version, std::string::npos) << "the plug-in has a version resource";
+    size_t start = version - std::min<size_t>(version, 0x100);
+    toolbox::testing::Mutator m(7919);
+    int read = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = file;
+        for (int edits = 1 + static_cast<int>(m.below(4)); edits > 0; --edits) {
+            size_t at = start + m.below(0x400);
+            if (at < bytes.size()) bytes[at] = static_cast<char>(m.next());
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        harness::PeTables tables;
+        std::string error;
+        read += readGuarded(bytes, &tables, &error);
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(read, 0) << "no mutation got past the checks: the fuzzing reaches nothing";
 }
 
 }  // namespace
