@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -190,9 +191,19 @@ bool readPeTables(std::string_view file, PeTables* tables, std::string* error) {
     const auto& dirs = nt.OptionalHeader.DataDirectory;
     uint32_t count = nt.OptionalHeader.NumberOfRvaAndSizes;
     IMAGE_DATA_DIRECTORY none{};
+    // A name longer than 8 characters is "/N": N is its offset in the string
+    // table after the symbols.
+    size_t strings = size_t(nt.FileHeader.PointerToSymbolTable) + size_t(nt.FileHeader.NumberOfSymbols) * 18;
     for (const IMAGE_SECTION_HEADER& s : view.sections()) {
         const char* name = reinterpret_cast<const char*>(s.Name);
-        tables->sections.push_back({std::string(name, strnlen(name, sizeof s.Name)), s.Misc.VirtualSize, s.SizeOfRawData});
+        PeSection section{std::string(name, strnlen(name, sizeof s.Name)), s.Misc.VirtualSize, s.SizeOfRawData};
+        if (section.name.size() > 1 && section.name[0] == '/' && nt.FileHeader.PointerToSymbolTable != 0) {
+            size_t at = strings + std::strtoul(section.name.c_str() + 1, nullptr, 10);
+            std::string longName;
+            for (; at < file.size() && file[at] != 0 && longName.size() < kMaxName; ++at) longName.push_back(file[at]);
+            if (at < file.size()) section.name = longName;
+        }
+        tables->sections.push_back(section);
     }
     return readExports(view, count > IMAGE_DIRECTORY_ENTRY_EXPORT ? dirs[IMAGE_DIRECTORY_ENTRY_EXPORT] : none, tables, error) &&
            readImports(view, count > IMAGE_DIRECTORY_ENTRY_IMPORT ? dirs[IMAGE_DIRECTORY_ENTRY_IMPORT] : none, tables, error) &&

@@ -37,7 +37,12 @@ TEST(PeImage, ReadsAModulesExportsAndImports) {
     EXPECT_TRUE(kernel) << "KERNEL32.dll among the imported libraries";
     for (const auto& i : tables.imports) EXPECT_TRUE(i.byOrdinal || !i.name.empty()) << i.library;
     EXPECT_TRUE(tables.versionInfo.empty()) << "the echo plug-in has no version resource";
-    EXPECT_FALSE(tables.sections.empty());
+    bool text = false;
+    for (const auto& s : tables.sections) {
+        text |= s.name == ".text";
+        EXPECT_NE(s.name[0], '/') << s.name << ": a long name is read from the string table";
+    }
+    EXPECT_TRUE(text) << ".text among the sections";
 }
 
 TEST(PeImage, RefusesFilesThatAreNoModule) {
