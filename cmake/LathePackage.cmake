@@ -63,6 +63,10 @@ function(lathe_package_binary target)
   set(LATHE_FILE_DESCRIPTION "${P_DESCRIPTION}")
   if(kind STREQUAL SHARED_LIBRARY)
     set(LATHE_FILE_TYPE VFT_DLL)
+    # The linker would derive the preferred address from the output's path;
+    # a fixed one (in the range DLLs use, away from the default 0x10000000)
+    # keeps the bytes the same wherever the tree is built.
+    target_link_options(${target} PRIVATE -Wl,--image-base,0x66C00000)
   else()
     set(LATHE_FILE_TYPE VFT_APP)
   endif()
