@@ -1,10 +1,11 @@
-// Reads a module's export and import tables through a view that refuses any
+// Reads a module's export and import tables, sections and version resource through a view that refuses any
 // read outside the file: relative addresses are mapped through the section
 // table and every record is checked before it is copied out.
 #include "pe/pe_image.h"
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,12 @@ public:
         return offsetOf(rva, &offset) && at(offset, out);
     }
 
+    bool bytesAt(size_t offset, size_t size, std::string* out) const {
+        if (offset > file_.size() || file_.size() - offset < size) return false;
+        out->assign(file_.data() + offset, size);
+        return true;
+    }
+
     bool stringAt(uint32_t rva, std::string* out) const {
         size_t offset;
         if (!offsetOf(rva, &offset)) return false;
@@ -69,6 +76,8 @@ public:
         }
         return true;
     }
+
+    const std::vector<IMAGE_SECTION_HEADER>& sections() const { return sections_; }
 
     static bool fail(std::string* error, const char* what) {
         *error = what;
@@ -133,6 +142,45 @@ bool readImports(const View& view, const IMAGE_DATA_DIRECTORY& dir, PeTables* ta
     }
 }
 
+// The first entry of the resource directory at `directory` (an offset from
+// the start of the resources) with the identifier `id`, or the first of all
+// when `id` is 0: its data offset in `entryData`, or `found` false.
+bool findResourceEntry(const View& view, uint32_t base, uint32_t directory, uint16_t id, bool* found, uint32_t* entryData) {
+    IMAGE_RESOURCE_DIRECTORY dir;
+    if (!view.atRva(base + directory, &dir)) return false;
+    size_t count = size_t(dir.NumberOfNamedEntries) + dir.NumberOfIdEntries;
+    if (count > kMaxEntries) return false;
+    *found = false;
+    for (size_t i = 0; i < count && !*found; ++i) {
+        IMAGE_RESOURCE_DIRECTORY_ENTRY entry;
+        if (!view.atRva(base + directory + sizeof dir + i * sizeof entry, &entry)) return false;
+        *found = id == 0 || (!entry.NameIsString && entry.Id == id);
+        *entryData = entry.OffsetToData;
+    }
+    return true;
+}
+
+// The version resource: type 16, its first name, its first language.
+bool readVersionInfo(const View& view, const IMAGE_DATA_DIRECTORY& dir, PeTables* tables, std::string* error) {
+    if (dir.VirtualAddress == 0) return true;
+    uint32_t offset = 0;  // the root directory: types, then names, then languages
+    for (int depth = 0; depth < 3; ++depth) {
+        bool found;
+        if (!findResourceEntry(view, dir.VirtualAddress, offset, depth == 0 ? 16 : 0, &found, &offset))
+            return View::fail(error, "a resource directory outside the file");
+        if (!found) return depth == 0 ? true : View::fail(error, "an empty resource directory");
+        bool isDirectory = offset & IMAGE_RESOURCE_DATA_IS_DIRECTORY;
+        if (isDirectory != (depth < 2)) return View::fail(error, "a resource directory of the wrong depth");
+        offset &= ~IMAGE_RESOURCE_DATA_IS_DIRECTORY;
+    }
+    IMAGE_RESOURCE_DATA_ENTRY data;
+    size_t at;
+    if (!view.atRva(dir.VirtualAddress + offset, &data) || data.Size > (1u << 20) ||
+        !view.offsetOf(data.OffsetToData, &at) || !view.bytesAt(at, data.Size, &tables->versionInfo))
+        return View::fail(error, "a version resource outside the file");
+    return true;
+}
+
 }  // namespace
 
 bool readPeTables(std::string_view file, PeTables* tables, std::string* error) {
@@ -143,8 +191,23 @@ bool readPeTables(std::string_view file, PeTables* tables, std::string* error) {
     const auto& dirs = nt.OptionalHeader.DataDirectory;
     uint32_t count = nt.OptionalHeader.NumberOfRvaAndSizes;
     IMAGE_DATA_DIRECTORY none{};
+    // A name longer than 8 characters is "/N": N is its offset in the string
+    // table after the symbols.
+    size_t strings = size_t(nt.FileHeader.PointerToSymbolTable) + size_t(nt.FileHeader.NumberOfSymbols) * 18;
+    for (const IMAGE_SECTION_HEADER& s : view.sections()) {
+        const char* name = reinterpret_cast<const char*>(s.Name);
+        PeSection section{std::string(name, strnlen(name, sizeof s.Name)), s.Misc.VirtualSize, s.SizeOfRawData};
+        if (section.name.size() > 1 && section.name[0] == '/' && nt.FileHeader.PointerToSymbolTable != 0) {
+            size_t at = strings + std::strtoul(section.name.c_str() + 1, nullptr, 10);
+            std::string longName;
+            for (; at < file.size() && file[at] != 0 && longName.size() < kMaxName; ++at) longName.push_back(file[at]);
+            if (at < file.size()) section.name = longName;
+        }
+        tables->sections.push_back(section);
+    }
     return readExports(view, count > IMAGE_DIRECTORY_ENTRY_EXPORT ? dirs[IMAGE_DIRECTORY_ENTRY_EXPORT] : none, tables, error) &&
-           readImports(view, count > IMAGE_DIRECTORY_ENTRY_IMPORT ? dirs[IMAGE_DIRECTORY_ENTRY_IMPORT] : none, tables, error);
+           readImports(view, count > IMAGE_DIRECTORY_ENTRY_IMPORT ? dirs[IMAGE_DIRECTORY_ENTRY_IMPORT] : none, tables, error) &&
+           readVersionInfo(view, count > IMAGE_DIRECTORY_ENTRY_RESOURCE ? dirs[IMAGE_DIRECTORY_ENTRY_RESOURCE] : none, tables, error);
 }
 
 bool readPeTables(const std::string& path, PeTables* tables, std::string* error) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "pe/pe_image.h"
 #include "stand_in/stand_in_host.h"
@@ -24,6 +25,31 @@ bool readGuarded(const std::string& bytes, harness::PeTables* tables, std::strin
     return guarded.ok() && harness::readPeTables(guarded.view(), tables, error);
 }
 
+struct Region {
+    size_t start, size;
+};
+
+// Reads `rounds` copies of `file`, each with up to `maxEdits` random bytes in
+// one of the regions (in turn); answers how many were read, not refused.
+int readMutated(const std::string& file, const std::vector<Region>& regions, int maxEdits, int rounds, uint32_t seed) {
+    toolbox::testing::Mutator m(seed);
+    int read = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::string bytes = file;
+        const Region& region = regions[static_cast<size_t>(round) % regions.size()];
+        for (int edits = 1 + static_cast<int>(m.below(static_cast<uint32_t>(maxEdits))); edits > 0; --edits) {
+            size_t at = region.start + m.below(static_cast<uint32_t>(region.size));
+            if (at < bytes.size()) bytes[at] = static_cast<char>(m.next());
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        harness::PeTables tables;
+        std::string error;
+        read += readGuarded(bytes, &tables, &error);
+        if (::testing::Test::HasFailure()) break;
+    }
+    return read;
+}
+
 TEST(PeImage, ReadsAModulesExportsAndImports) {
     std::string file = echoPlugin();
     ASSERT_FALSE(file.empty());
@@ -36,6 +62,13 @@ TEST(PeImage, ReadsAModulesExportsAndImports) {
     EXPECT_TRUE(entry) << "DaziDIzod among the exports";
     EXPECT_TRUE(kernel) << "KERNEL32.dll among the imported libraries";
     for (const auto& i : tables.imports) EXPECT_TRUE(i.byOrdinal || !i.name.empty()) << i.library;
+    EXPECT_TRUE(tables.versionInfo.empty()) << "the echo plug-in has no version resource";
+    bool text = false;
+    for (const auto& s : tables.sections) {
+        text |= s.name == ".text";
+        EXPECT_NE(s.name[0], '/') << s.name << ": a long name is read from the string table";
+    }
+    EXPECT_TRUE(text) << ".text among the sections";
 }
 
 TEST(PeImage, RefusesFilesThatAreNoModule) {
@@ -68,30 +101,28 @@ TEST(PeImage, DamagedTablesNeverReadOutsideTheFile) {
     size_t imports = file.find("KERNEL32.dll"), exports = file.find("DaziDIzod");
     ASSERT_NE(imports, std::string::npos);
     ASSERT_NE(exports, std::string::npos);
-    const size_t regions[][2] = {{0, 0x400}, {exports - std::min<size_t>(exports, 0x200), 0x400},
-                                 {imports - std::min<size_t>(imports, 0x400), 0x800}};
-    toolbox::testing::Mutator m(104729);
-    int read = 0;
-    for (int round = 0; round < 3000; ++round) {
-        std::string bytes = file;
-        const auto& region = regions[round % 3];
-        for (int edits = 1 + static_cast<int>(m.below(6)); edits > 0; --edits) {
-            size_t at = region[0] + m.below(static_cast<uint32_t>(region[1]));
-            if (at < bytes.size()) bytes[at] = static_cast<char>(m.next());
-        }
-        SCOPED_TRACE("round " + std::to_string(round));
-        harness::PeTables tables;
-        std::string error;
-        read += readGuarded(bytes, &tables, &error);
-        if (::testing::Test::HasFailure()) return;
-    }
-    EXPECT_GT(read, 0) << "no mutation got past the checks: the fuzzing reaches nothing";
+    const std::vector<Region> regions = {{0, 0x400}, {exports - std::min<size_t>(exports, 0x200), 0x400},
+                                         {imports - std::min<size_t>(imports, 0x400), 0x800}};
+    EXPECT_GT(readMutated(file, regions, 6, 3000, 104729), 0) << "no mutation got past the checks: the fuzzing reaches nothing";
+    if (::testing::Test::HasFailure()) return;
     for (size_t cut = 0; cut < std::min(file.size(), imports + 0x800); cut += 7) {
         harness::PeTables tables;
         std::string error;
         readGuarded(file.substr(0, cut), &tables, &error);
         if (::testing::Test::HasFailure()) return;
     }
+}
+
+// The packaged plug-in's resource directory and version resource, damaged:
+// read or refused, never a byte outside the file.
+TEST(PeImage, DamagedResourcesNeverReadOutsideTheFile) {
+    std::ifstream in(harness::programDirectory() + "Lathe\\Lathe.4DX", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char key[] = "V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0";
+    size_t version = file.find(std::string(key, sizeof key - 1));
+    ASSERT_NE(version, std::string::npos) << "the plug-in has a version resource";
+    const std::vector<Region> regions = {{version - std::min<size_t>(version, 0x100), 0x400}};
+    EXPECT_GT(readMutated(file, regions, 4, 2000, 7919), 0) << "no mutation got past the checks: the fuzzing reaches nothing";
 }
 
 }  // namespace
