@@ -116,7 +116,7 @@ TEST_P(BlockPaths, SameBytesAndStateAsTheOneStepLoop) {
 }
 
 // A long run in one call: a thousand blocks, and the state after them.
-TEST_P(BlockPaths, LongRunKeepsStep) {
+TEST_P(BlockPaths, LongRunGivesTheSameBytesAndState) {
     std::string expected = someBytes(2000003, 2), got = expected;
     GeneratorState expectedState = someStates().back(), gotState = expectedState;
     applyKeystreamOneStep(expectedState, reinterpret_cast<uint8_t*>(&expected[1]), 2000001);
