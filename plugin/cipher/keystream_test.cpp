@@ -91,13 +91,13 @@ protected:
 using BlockPaths = KeystreamPaths;
 using AllPaths = KeystreamPaths;
 
-// Every length from 0 to three blocks of outputs and two groups more, so each
-// block and group boundary and every 4k+1, 4k+2 and 4k+3 piece rule is
-// crossed; the start moves through the four alignments, independently of
-// the length's remainder.
+// Every length from 0 to 4,099 bytes (at least three stretches of steps drawn
+// ahead and two groups more), so each stretch and group boundary and every
+// 4k+1, 4k+2 and 4k+3 piece rule is crossed; the start moves through the four
+// alignments, independently of the length's remainder.
 TEST_P(BlockPaths, SameBytesAndStateAsTheOneStepLoop) {
     const int32_t ahead = std::max(keystream::kSse2Ahead, keystream::kAvx2Ahead);
-    const int32_t longest = 3 * ahead * 4 + 2 * 16 * 4 + 3;
+    const int32_t longest = std::max(4099, 3 * ahead * 4 + 2 * 16 * 4 + 3);
     std::string plain = someBytes(longest + 3, 1);
     int32_t checked = 0;
     for (const GeneratorState& start : someStates()) {
