@@ -24,7 +24,9 @@ namespace lathe::keystream {
 
 constexpr int kShift = 29;
 // Independent registers per generator: on i686 there are eight vector
-// registers, which two chains of X and two of Y with their constants fill.
+// registers, which two chains of X and two of Y with their constants fill
+// (in bench_cipher, AVX2 3.6 GB/s with one chain and 3.7 with four, against
+// 3.8; SSE2 2.4 with one, 2.6 with four).
 constexpr int kChains = 2;
 // Steps each path draws ahead at a time (see applyBlocks), the fastest in
 // bench_cipher on a 15-core EPYC: SSE2 2.5 GB/s at 8 steps, 1.8 at 4, 2.0-2.1
