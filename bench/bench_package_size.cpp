@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "host.h"
-#include "pe_image.h"
+#include "stand_in/stand_in_host.h"
+#include "pe/pe_image.h"
 
 int main() {
     std::string path = harness::programDirectory() + "Lathe\\Lathe.4DX", error;

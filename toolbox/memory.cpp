@@ -60,6 +60,8 @@ struct Heap {
     bool scramble = false;
     int32_t damaged = 0;  // guard damage found so far, also in blocks since freed
     int32_t liveHandles = 0;
+    int64_t liveBytes = 0;  // the sizes of the live blocks
+    int64_t peakBytes = 0;  // the most liveBytes held since the last reset
 };
 
 Heap& heap() {
@@ -68,6 +70,12 @@ Heap& heap() {
 }
 
 using Guard = std::lock_guard<std::recursive_mutex>;
+
+// Every change of a live block's size passes here, for the peak's count.
+void noteSize(Heap& hp, int32_t from, int32_t to) {
+    hp.liveBytes += to - from;
+    if (hp.liveBytes > hp.peakBytes) hp.peakBytes = hp.liveBytes;
+}
 
 // Runs f on the heap with its lock held; answers what f answers.
 template <typename F>
@@ -136,6 +144,7 @@ bool allocationAllowed(Heap& hp) {
                 if (s.flags & kHandlePurgeable) {
                     // As a memory manager short of room would: the block goes,
                     // the Handle stays, empty, until its owner loads it again.
+                    noteSize(hp, s.size, 0);
                     rawFree(s.master, s.capacity, kFreedByte);
                     s.master = nullptr;
                     s.size = 0;
@@ -187,6 +196,7 @@ Handle newHandle(int32_t size, bool clear) {
     writeGuard(block, size);
     *s = Slot{block, size, capacity, hp.allocations, 0, 1};
     ++hp.liveHandles;
+    noteSize(hp, 0, size);
     hp.lastError = kNoErr;
     return &s->master;
 }
@@ -201,6 +211,7 @@ bool moveBlock(Heap& hp, Slot& s, int32_t size, bool keepContents) {
         if (keepContents) std::memcpy(block, s.master, static_cast<size_t>(s.size < size ? s.size : size));
         rawFree(s.master, s.capacity, kMovedByte);
     }
+    noteSize(hp, s.size, size);
     s.master = block;
     s.size = size;
     s.capacity = capacity;
@@ -249,6 +260,7 @@ TB_API void TbSetHandleSize(Handle h, int32_t size) {
     bool locked = (s->flags & kHandleLocked) != 0;
     if (size <= s->capacity && (locked || !hp.scramble)) {
         if (size > s->size) std::memset(s->master + s->size, kFreshByte, static_cast<size_t>(size - s->size));
+        noteSize(hp, s->size, size);
         s->size = size;
         writeGuard(s->master, size);
     } else if (locked) {
@@ -282,6 +294,7 @@ void disposeSlot(Heap& hp, Slot* s) {
     assert(s->inUse != kSlotFree && "a slot is disposed of once");
     if (s->inUse == kSlotInUse) --hp.liveHandles;
     assert(hp.liveHandles >= 0);
+    noteSize(hp, s->size, 0);
     *s = Slot{};
     hp.freeSlots.push_back(s);
     hp.lastError = kNoErr;
@@ -380,6 +393,7 @@ TB_API void TbEmptyHandle(Handle h) {
             checkGuard(hp, s.master, s.size, s.serial);
             rawFree(s.master, s.capacity, kFreedByte);
         }
+        noteSize(hp, s.size, 0);
         s.master = nullptr;
         s.size = 0;
         s.capacity = 0;
@@ -467,6 +481,7 @@ Ptr newPtr(int32_t size, bool clear) {
     std::memset(block, clear ? 0 : kFreshByte, static_cast<size_t>(size));
     writeGuard(block, size);
     hp.ptrs[reinterpret_cast<uintptr_t>(block)] = PtrInfo{size, hp.allocations};
+    noteSize(hp, 0, size);
     hp.lastError = kNoErr;
     return block;
 }
@@ -485,6 +500,7 @@ TB_API void TbDisposePtr(Ptr p) {
     }
     checkGuard(hp, p, it->second.size, it->second.serial);
     rawFree(p, it->second.size, kFreedByte);
+    noteSize(hp, it->second.size, 0);
     hp.ptrs.erase(it);
     hp.lastError = kNoErr;
 }
@@ -566,6 +582,17 @@ TB_API int32_t TbTestCheckHeap(void) {
 
 TB_API int32_t TbTestLiveBlocks(void) {
     return underLock([&](Heap& hp) { return hp.liveHandles + static_cast<int32_t>(hp.ptrs.size()); });
+}
+
+TB_API int32_t TbTestPeakLiveBytes(void) {
+    return underLock([&](Heap& hp) { return static_cast<int32_t>(hp.peakBytes); });
+}
+
+TB_API int32_t TbTestResetPeakLiveBytes(void) {
+    return underLock([&](Heap& hp) {
+        hp.peakBytes = hp.liveBytes;
+        return static_cast<int32_t>(hp.liveBytes);
+    });
 }
 
 TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capacity) {

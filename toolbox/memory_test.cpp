@@ -186,6 +186,27 @@ TEST_F(Memory, GuardDamageIsReported) {
     TbDisposeHandle(h);
 }
 
+// The peak follows every way a block's size changes, moved blocks and
+// non-relocatable ones too, and stays when the blocks go.
+TEST_F(Memory, PeakLiveBytesSinceAReset) {
+    const int32_t before = TbTestResetPeakLiveBytes();
+    Handle h = TbNewHandle(1000);
+    Ptr p = TbNewPtr(300);
+    EXPECT_EQ(TbTestPeakLiveBytes(), before + 1300);
+    TbSetHandleSize(h, 100);  // shrinks in place
+    TbTestSetScramble(1);
+    TbSetHandleSize(h, 5000);  // moves
+    TbTestSetScramble(0);
+    EXPECT_EQ(TbTestPeakLiveBytes(), before + 5300);
+    TbEmptyHandle(h);
+    TbDisposePtr(p);
+    EXPECT_EQ(TbTestResetPeakLiveBytes(), before) << "an empty Handle holds no bytes";
+    TbReallocateHandle(h, 64);
+    TbDisposeHandle(h);
+    EXPECT_EQ(TbTestPeakLiveBytes(), before + 64);
+    EXPECT_EQ(TbTestResetPeakLiveBytes(), before);
+}
+
 TEST_F(Memory, DescribesBlocksAllocatedSinceAMark) {
     uint32_t mark = TbTestAllocationCount();
     Handle h = TbNewHandle(2);

@@ -34,6 +34,12 @@ TB_API int TbTestScramble(void);
 TB_API int32_t TbTestCheckHeap(void);
 // The number of live blocks (Handles and non-relocatable blocks).
 TB_API int32_t TbTestLiveBlocks(void);
+// The most bytes that live blocks held at once (their sizes, as their
+// owners asked for them) since the last TbTestResetPeakLiveBytes, which
+// answers the bytes they hold now and makes that the peak: what an operation
+// needs beyond what was live before it is the peak after it less that answer.
+TB_API int32_t TbTestPeakLiveBytes(void);
+TB_API int32_t TbTestResetPeakLiveBytes(void);
 // Writes a line per live block allocated after the given allocation count
 // into buffer (zero-terminated, cut to fit); answers how many there are.
 TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capacity);
