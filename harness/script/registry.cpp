@@ -63,7 +63,7 @@ void Arguments::expectCount(size_t min, size_t max) const {
     fail(callee_ + " takes " + want + " argument(s), got " + std::to_string(args_.size()));
 }
 
-const std::string& Arguments::source(size_t i) const { return args_[i]->source; }
+std::string Arguments::source(size_t i) const { return args_[i]->source(); }
 
 Value Arguments::value(size_t i) {
     auto it = values_.find(i);
