@@ -210,7 +210,10 @@ Interpreter::Flow Interpreter::executeOne(const Stmt& s) {
             if (s.op == Tok::End) store(*s.target, evaluate(*s.value));
             else store(*s.target, applyBinary(s.op, evaluate(*s.target), evaluate(*s.value)));
             return Flow::Normal;
-        case Stmt::Call: call(*s.value); return Flow::Normal;
+        case Stmt::Call:
+            if (s.value->kind == Expr::Call) call(*s.value);
+            else evaluate(*s.value);  // something the host lacks: its message
+            return Flow::Normal;
         case Stmt::If: return execute(condition(*s.value, "If") ? s.body : s.elseBody);
         case Stmt::Case:
             for (const Branch& b : s.branches) {

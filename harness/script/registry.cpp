@@ -102,6 +102,9 @@ std::string Arguments::text(size_t i) {
 bool Arguments::isVariable(size_t i) const { return args_[i]->isVariable(); }
 
 Variable& Arguments::variable(size_t i) {
+    // A row of a two-dimensional array is an array variable too.
+    if (args_[i]->kind == Expr::Element)
+        if (Variable* row = interpreter_.lookup(*args_[i])) return *row;
     if (!isVariable(i)) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
     Variable* v = interpreter_.lookup(*args_[i]);
     if (!v) fail("variable " + args_[i]->name + " is not defined");
