@@ -71,7 +71,7 @@ struct Branch {
 };
 
 struct Stmt {
-    enum Kind { Assign, Call, If, For, While, Case, Repeat, Return, Break, Continue, Declare, Unavailable } kind = Call;
+    enum Kind { Assign, Call, If, For, While, Case, Repeat, Try, Return, Break, Continue, Declare, Unavailable } kind = Call;
     int line = 0;
     Tok op = Tok::End;  // Assign: the operator of +=, -=, *=, /= (End for :=)
     ExprPtr target;  // Assign: where; For: the counter

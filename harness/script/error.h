@@ -11,6 +11,8 @@ struct ScriptError : std::runtime_error {
     int line;
     // The message names its own place (FILE:LINE): callers add no "in method" to it.
     bool located = false;
+    // Something the stand-in host lacks: a Try block does not catch it.
+    bool hostLacks = false;
 };
 
 [[noreturn]] inline void fail(const std::string& message) { throw ScriptError(message); }

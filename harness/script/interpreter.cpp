@@ -128,7 +128,9 @@ Value Interpreter::callMethod(const std::string& name, const Program& method, co
             if (Variable* r = locals_.find(resultKey)) result = r->get();
     } catch (ScriptError& e) {
         if (e.located) throw;
-        throw ScriptError("in method " + name + ", line " + std::to_string(line_) + ": " + e.what());
+        ScriptError wrapped("in method " + name + ", line " + std::to_string(line_) + ": " + e.what());
+        wrapped.hostLacks = e.hostLacks;
+        throw wrapped;
     }
     return result;
 }
@@ -239,13 +241,24 @@ Interpreter::Flow Interpreter::executeOne(const Stmt& s) {
             }
             return Flow::Normal;
         case Stmt::For: return executeFor(s);
+        case Stmt::Try:
+            try {
+                return execute(s.body);
+            } catch (ScriptError& e) {
+                if (e.hostLacks || e.located) throw;
+                return execute(s.elseBody);
+            }
         case Stmt::Return:
             returned_ = s.value ? evaluate(*s.value) : Value();
             return Flow::Return;
         case Stmt::Break: return Flow::Break;
         case Stmt::Continue: return Flow::Continue;
         case Stmt::Declare: declare(s); return Flow::Normal;
-        case Stmt::Unavailable: fail(s.message);
+        case Stmt::Unavailable: {
+            ScriptError e(s.message);
+            e.hostLacks = true;
+            throw e;
+        }
     }
     return Flow::Normal;
 }
@@ -540,7 +553,11 @@ Value Interpreter::evaluate(const Expr& e) {
         }
         case Expr::Call: return call(e);
         case Expr::Star: fail("'*' stands alone only as an argument");
-        case Expr::Unavailable: fail(e.name);
+        case Expr::Unavailable: {
+            ScriptError lacks(e.name);
+            lacks.hostLacks = true;
+            throw lacks;
+        }
     }
     return {};
 }

@@ -65,6 +65,7 @@ TEST(MethodFiles, RunEachGroupOfConstructsAs4DMeansIt) {
          "jelloo23"},
         {"names beyond ASCII and starting with a digit, a byte-order mark",
          "\xEF\xBB\xBF$caf\xC3\xA9:=1\n$2D_x:=$caf\xC3\xA9+1\nALERT(String($2D_x))\n", "2"},
+        {"Try and Catch", "Try\n\t$x:=1/0\nCatch\n\tALERT(\"caught\")\nEnd try\n", "caught"},
         {"CR alone ends lines", "$a:=1\r$b:=2\rALERT(String($a+$b))\r", "3"},
         {"texts, numbers, arrays",
          "ARRAY TEXT($a;0)\nAPPEND TO ARRAY($a;\"b\")\nINSERT IN ARRAY($a;1)\n$a{1}:=\"a\"\nDELETE FROM ARRAY($a;2)\n"
@@ -92,6 +93,7 @@ TEST(MethodFiles, SayWhatTheHostLacksWhenTheLineRuns) {
         {"For each ($x;$c)\n\t$n:=1\nEnd for each\n",
          "t.4dm:1: For each walks collections, objects and entity selections, which the stand-in host does not have"},
         {"Begin SQL\n\tSELECT * FROM People\nEnd SQL\n", "t.4dm:1: SQL (Begin SQL) is not available in the stand-in host"},
+        {"Try\n\tQUERY:C277\nEnd try\n", "t.4dm:2: QUERY is a 4D command the stand-in host does not provide"},
     });
 }
 
@@ -151,10 +153,11 @@ TEST(MethodFiles, CallProjectMethodsByName) {
     m.write("Early.4dm", "If ($1>0)\n\treturn \"positive\"\nEnd if \n$0:=\"not\"\n");
     m.write("SetIt.4dm", "C_POINTER($1)\n$1->:=\"set\"\n");
     m.write("NoArgs.4dm", "calls:=calls+1\n");
+    m.write("Typed.4dm", "#DECLARE() : Text\nreturn \"typed\"\n");
     m.write("main.4dm",
             "calls:=0\nNoArgs\nNoArgs()\nASSERT(calls=2)\nASSERT(Sum(1;2;3)=6)\nASSERT(Sum=0)\nASSERT(Join(\"a\";\"b\")=\"a-b\")\n"
             "ASSERT(Early(1)=\"positive\")\nASSERT(Early(0)=\"not\")\n$t:=\"\"\nSetIt(->$t)\nASSERT($t=\"set\")\n"
-            "ASSERT(Count parameters=0)\n");
+            "ASSERT(Count parameters=0)\nASSERT(Typed=\"typed\")\n");
     auto r = m.run();
     EXPECT_TRUE(r.ok) << r.message;
 }

@@ -20,11 +20,12 @@ constexpr int kMaxNesting = 200;
 const char* const kControlWords[] = {
     "if", "else", "end if", "for", "end for", "while", "end while", "case of", "end case", "repeat", "until",
     "for each", "end for each", "return", "break", "continue", "begin sql", "end sql", "use", "end use",
-    "class constructor", "class extends", "function", "exposed function", "local function",
+    "class constructor", "class extends", "function", "exposed function", "local function", "try", "catch", "end try",
 };
 
 // The lines that close a block (":" stands for a Case branch).
-const char* const kClosers[] = {"else", "end if", "end for", "end while", "until", "end for each", "end case", "end use", ":"};
+const char* const kClosers[] = {"else", "end if", "end for", "end while", "until", "end for each", "end case", "end use", "catch",
+                                "end try", ":"};
 
 bool isCloser(const std::string& key) {
     for (const char* k : kClosers)
@@ -714,6 +715,16 @@ private:
             }
             return s;
         }
+        if (key == "try" && lp.peek(1).kind == Tok::End) {
+            // Try ... {Catch ...} End try: an error in the body runs the Catch lines.
+            lp.next();
+            s.kind = Stmt::Try;
+            std::string closer;
+            s.body = block({"catch", "end try"}, &closer, number, "Try");
+            if (closer == "catch") s.elseBody = block({"end try"}, &closer, number, "Try");
+            s.endLine = lastCloserLine_;
+            return s;
+        }
         if (key == "case of") {
             lp.next();
             lp.expectEnd();
@@ -837,6 +848,9 @@ private:
                 if (!lp.at(Tok::Local)) fail("expected the result's local variable after '->'" + lp.describeHere());
                 Token t = lp.next();
                 program_.result = Parameter{t.text, t.key};
+                program_.result.kind = declaredType(lp);
+            } else if (lp.at(Tok::Colon)) {
+                // An unnamed result: the method answers what return gives.
                 program_.result.kind = declaredType(lp);
             }
             lp.expectEnd();
