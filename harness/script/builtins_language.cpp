@@ -158,6 +158,16 @@ Value dateArgument(Arguments& a, size_t i) {
 
 double numberArgument(Arguments& a, size_t i) { return a.real(i); }
 
+// Year of, Month of, Day of: part 0, 1 or 2 of the date.
+Function datePart(int part) {
+    return [part](Context&, Arguments& a) {
+        a.expectCount(1);
+        int parts[3];
+        dateFromDays(dateArgument(a, 0).longint, &parts[0], &parts[1], &parts[2]);
+        return Value::ofLongint(parts[part]);
+    };
+}
+
 }  // namespace
 
 void registerLanguageBuiltins(Registry& r) {
@@ -231,24 +241,9 @@ void registerLanguageBuiltins(Registry& r) {
         a.expectCount(2);
         return applyBinary(Tok::Modulo, a.value(0), a.value(1));
     });
-    r.builtin("Year of", [](Context&, Arguments& a) {
-        a.expectCount(1);
-        int y, m, d;
-        dateFromDays(dateArgument(a, 0).longint, &y, &m, &d);
-        return Value::ofLongint(y);
-    });
-    r.builtin("Month of", [](Context&, Arguments& a) {
-        a.expectCount(1);
-        int y, m, d;
-        dateFromDays(dateArgument(a, 0).longint, &y, &m, &d);
-        return Value::ofLongint(m);
-    });
-    r.builtin("Day of", [](Context&, Arguments& a) {
-        a.expectCount(1);
-        int y, m, d;
-        dateFromDays(dateArgument(a, 0).longint, &y, &m, &d);
-        return Value::ofLongint(d);
-    });
+    r.builtin("Year of", datePart(0));
+    r.builtin("Month of", datePart(1));
+    r.builtin("Day of", datePart(2));
     r.builtin("Add to date", [](Context&, Arguments& a) {
         a.expectCount(4);
         int y, m, d;

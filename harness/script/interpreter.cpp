@@ -127,6 +127,9 @@ Value Interpreter::callMethod(const std::string& name, const Program& method, co
         if (!resultKey.empty())
             if (Variable* r = locals_.find(resultKey)) result = r->get();
     } catch (ScriptError& e) {
+        locals_.forEach([this](const Variable& v) {
+            if (v.kind() == VarKind::Longint) failedFrameLongints_.push_back(v.get().longint);
+        });
         if (e.located) throw;
         ScriptError wrapped("in method " + name + ", line " + std::to_string(line_) + ": " + e.what());
         wrapped.hostLacks = e.hostLacks;
@@ -172,6 +175,7 @@ std::vector<int32_t> Interpreter::longintValues() const {
     };
     locals_.forEach(collect);
     interprocess_.forEach(collect);
+    values.insert(values.end(), failedFrameLongints_.begin(), failedFrameLongints_.end());
     for (const auto& p : processes_) p->variables().forEach(collect);
     return values;
 }

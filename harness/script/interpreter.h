@@ -148,6 +148,9 @@ private:
     int methodDepth_ = 0;
     const Program* running_ = nullptr;  // the method (or script) that runs now
     Value returned_;  // what return gave, until the method ends
+    // The longints of method frames a failure ended: objects the method held
+    // there are the method's, as those it holds in variables still alive.
+    std::vector<int32_t> failedFrameLongints_;
     std::function<const Program*(const std::string&)> findMethod_;
     std::unique_ptr<ScriptError> pendingError_;  // from a method the host ran
     int line_ = 0;
