@@ -82,7 +82,12 @@ Value stringBuiltin(Context&, Arguments& a) {
     Value v = a.value(0);
     if (a.size() == 2) {
         Value format = a.value(1);
-        if (v.isNumber() && format.type == Type::Text) return Value::ofText(formatWith(v.number(), format.bytes));
+        if (v.isNumber() && format.type == Type::Text) {
+            // "&x", "&xml" and the other named formats are 4D's own.
+            if (format.bytes.find_first_of("#0") == std::string::npos)
+                fail("String format \"" + format.bytes + "\" is a 4D format the stand-in host does not provide");
+            return Value::ofText(formatWith(v.number(), format.bytes));
+        }
         if (v.isNumber() || v.type == Type::Date || v.type == Type::Time) {
             // Date and time formats by number: the host writes ISO forms for all of them.
             if (v.type == Type::Date) return Value::ofText(formatDate(v.longint));

@@ -93,6 +93,7 @@ TEST(MethodFiles, SayWhatTheHostLacksWhenTheLineRuns) {
         {"For each ($x;$c)\n\t$n:=1\nEnd for each\n",
          "t.4dm:1: For each walks collections, objects and entity selections, which the stand-in host does not have"},
         {"Begin SQL\n\tSELECT * FROM People\nEnd SQL\n", "t.4dm:1: SQL (Begin SQL) is not available in the stand-in host"},
+        {"$t:=String:C10(255;\"&x\")\n", "t.4dm:1: String format \"&x\" is a 4D format the stand-in host does not provide"},
         {"Try\n\tQUERY:C277\nEnd try\n", "t.4dm:2: QUERY is a 4D command the stand-in host does not provide"},
     });
 }
