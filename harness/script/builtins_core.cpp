@@ -66,21 +66,19 @@ Value alertBuiltin(Context& c, Arguments& a) {
     return {};
 }
 
-Value stringBuiltin(Context&, Arguments& a) {
-    a.expectCount(1);
-    Value v = a.value(0);
-    if (v.isNumber()) return Value::ofText(formatNumber(v));
-    if (v.type == Type::Boolean) return Value::ofText(v.boolean ? "True" : "False");
-    if (v.type == Type::Text) return v;
-    fail("String cannot convert a " + std::string(typeName(v.type)));
-}
-
 Value numBuiltin(Context&, Arguments& a) {
-    a.expectCount(1);
+    a.expectCount(1, 2);
     Value v = a.value(0);
     if (v.isNumber()) return Value::ofReal(v.number());
     if (v.type == Type::Boolean) return Value::ofReal(v.boolean ? 1 : 0);
-    return Value::ofReal(readNumber(a.text(0)));
+    std::string text = a.text(0);
+    // Num(text; separator): the decimal separator the text uses.
+    if (a.size() > 1) {
+        std::string separator = a.text(1);
+        if (separator.size() == 1 && separator != ".")
+            for (char& ch : text) ch = ch == '.' ? ',' : ch == separator[0] ? '.' : ch;
+    }
+    return Value::ofReal(readNumber(text));
 }
 
 Value substringBuiltin(Context&, Arguments& a) {
@@ -91,14 +89,6 @@ Value substringBuiltin(Context&, Arguments& a) {
     if (start < 1) start = 1;
     if (length <= 0 || start > static_cast<int64_t>(text.size())) return Value::ofText("");
     return Value::ofText(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
-}
-
-Value positionBuiltin(Context&, Arguments& a) {
-    a.expectCount(2);
-    std::string find = a.text(0), text = a.text(1);
-    if (find.empty()) return Value::ofLongint(0);
-    size_t at = text.find(find);
-    return Value::ofLongint(at == std::string::npos ? 0 : static_cast<int32_t>(at + 1));
 }
 
 Value charBuiltin(Context&, Arguments& a) {
@@ -118,7 +108,7 @@ Value characterCodeBuiltin(Context&, Arguments& a) {
 Value sizeOfArrayBuiltin(Context&, Arguments& a) {
     a.expectCount(1);
     Variable& v = a.variable(0);
-    if (v.kind() != VarKind::Array) fail(v.name() + " is not an array");
+    if (!v.isArray()) fail(v.name() + " is not an array");
     return Value::ofLongint(v.count());
 }
 
@@ -127,7 +117,6 @@ Value sizeOfArrayBuiltin(Context&, Arguments& a) {
 void registerCoreBuiltins(Registry& r) {
     r.builtin("ASSERT", assertBuiltin);
     r.builtin("ALERT", alertBuiltin);
-    r.builtin("String", stringBuiltin);
     r.builtin("Num", numBuiltin);
     r.builtin("Length", [](Context&, Arguments& a) {
         a.expectCount(1);
@@ -136,7 +125,6 @@ void registerCoreBuiltins(Registry& r) {
     r.builtin("Char", charBuiltin);
     r.builtin("Character code", characterCodeBuiltin);
     r.builtin("Substring", substringBuiltin);
-    r.builtin("Position", positionBuiltin);
     r.builtin("Size of array", sizeOfArrayBuiltin);
     r.builtin("Current process", [](Context& c, Arguments& a) {
         a.expectCount(0);

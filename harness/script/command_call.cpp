@@ -35,11 +35,11 @@ void Interpreter::warnOfConversion(const Expr& e, const Value& given, const Valu
                                    const char* kind) {
     const bool realForWhole = given.type == Type::Real && passed.type == Type::Longint;
     if (given.type == Type::Text && passed.type == Type::Text && given.bytes.size() != passed.bytes.size()) {
-        warn(which + " is declared " + kind + ": '" + e.source + "' (" + std::to_string(given.bytes.size()) +
+        warn(which + " is declared " + kind + ": '" + e.source() + "' (" + std::to_string(given.bytes.size()) +
              " characters) is cut to " + std::to_string(passed.bytes.size()));
     } else if (given.isNumber() && passed.isNumber() && given.number() != passed.number()) {
-        std::string shown = "'" + e.source + "'";
-        if (e.source != formatNumber(given)) shown += " (" + formatNumber(given) + ")";
+        std::string shown = "'" + e.source() + "'";
+        if (e.source() != formatNumber(given)) shown += " (" + formatNumber(given) + ")";
         warn(which + " is declared " + kind + ": " + shown + " is passed as " + formatNumber(passed));
     } else if (realForWhole && e.isVariable()) {
         warn(which + " is declared " + kind + ", and " + e.name +
@@ -88,7 +88,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
             temporary->set(value);
         } catch (ScriptError&) {
             fail("wrong argument kind: " + which + " is declared " + kindName(d.arguments[i]) + ", got a " +
-                 typeName(value.type) + " ('" + e.source + "')");
+                 typeName(value.type) + " ('" + e.source() + "')");
         }
         warnOfConversion(e, value, temporary->get(), which, kindName(d.arguments[i]));
         if (e.isReference()) copyBacks.push_back({&e, temporary.get()});

@@ -65,11 +65,21 @@ public:
     Process* findProcess(int number);
     void switchTo(Process& p) { host_.processes.current = p.number(); }
 
-    // Runs a project method with its parameters as $1, $2, ... in a frame of
-    // its own. The host calls it from inside a plug-in command, so a failure
-    // is not thrown through the plug-in: it is kept and raised once the
+    // Runs a project method with its parameters as $1, $2, ... (or the names
+    // its #DECLARE gives them) in a frame of its own; answers $0 (or its
+    // declared result). Throws ScriptError, as "in method NAME, line L: ...".
+    Value callMethod(const std::string& name, const Program& method, const std::vector<Value>& parameters);
+    // The same for the host, which calls it from inside a plug-in command: a
+    // failure is not thrown through the plug-in but kept and raised once the
     // command or directive that led to it returns.
     void runMethod(const std::string& name, const Program& method, const std::vector<Value>& parameters);
+    // Where the project methods a script calls by name come from.
+    void setMethodSource(std::function<const Program*(const std::string& name)> find) { findMethod_ = std::move(find); }
+    // The parameters the running method was given (Count parameters).
+    int32_t parameterCount() const { return parameterCount_; }
+    // How deep project methods may call each other: past it the run stops
+    // with "methods nested more than N deep at FILE:LINE".
+    static constexpr int kMaxMethodDepth = 256;
     // Keeps a failure found inside a plug-in command, raised as above.
     void raiseLater(const ScriptError& e) {
         if (!pendingError_) pendingError_ = std::make_unique<ScriptError>(e);
@@ -91,11 +101,17 @@ public:
     void failCommandAllocation(int32_t n) { failAllocationIn_ = n; }
 
     Value evaluate(const Expr& e);
-    Variable* lookup(const Expr& variable);  // null when not defined
+    // The variable a variable expression (a name, <>name, ${n}, pointer->,
+    // or a row of a two-dimensional array) stands for; null when not defined.
+    Variable* lookup(const Expr& variable);
+    // A pointer to what a reference names (->reference).
+    Value pointerTo(const Expr& reference);
     // Declares a variable: kept when it already has this kind, replaced otherwise.
     Variable& define(const Expr& variable, VarKind kind, int width = 255);
     // Declares an array: resized when it already has this kind and width, replaced otherwise.
     Variable& defineArray(const Expr& variable, ArrayKind kind, int32_t count, int width = 255);
+    // Declares a two-dimensional array of `rows` rows of `count` elements.
+    Variable& defineArray2D(const Expr& variable, ArrayKind kind, int32_t rows, int32_t count, int width = 255);
     // Stores into a variable (creating it with the value's type), an element or Document.
     void store(const Expr& reference, const Value& v);
 
@@ -107,10 +123,16 @@ public:
     static constexpr size_t kCommandRunsKept = 100000;
 
 private:
-    void execute(const std::vector<Stmt>& statements);
-    void executeFor(const Stmt& s);
+    enum class Flow { Normal, Break, Continue, Return };
+    Flow execute(const std::vector<Stmt>& statements);
+    Flow executeOne(const Stmt& s);
+    void declare(const Stmt& s);
+    Value evaluateChain(const Expr& e);
+    Variable& pointee(const Value& pointer, const Expr& where);
+    Flow executeFor(const Stmt& s);
     bool condition(const Expr& e, const char* what);
     Value call(const Expr& call);
+    Value callByName(const Expr& call);
     Value callCommand(const Expr& call, const Declaration& d);
     void warnOfConversion(const Expr& e, const Value& given, const Value& passed, const std::string& which, const char* kind);
     Scope& scopeOf(const Expr& variable);
@@ -121,6 +143,15 @@ private:
     InterpreterOptions options_;
     std::vector<std::unique_ptr<Process>> processes_;
     Scope locals_;  // the running method's local variables
+    Scope interprocess_;  // <>name, shared by every process
+    int32_t parameterCount_ = 0;
+    int methodDepth_ = 0;
+    const Program* running_ = nullptr;  // the method (or script) that runs now
+    Value returned_;  // what return gave, until the method ends
+    // The longints of method frames a failure ended: objects the method held
+    // there are the method's, as those it holds in variables still alive.
+    std::vector<int32_t> failedFrameLongints_;
+    std::function<const Program*(const std::string&)> findMethod_;
     std::unique_ptr<ScriptError> pendingError_;  // from a method the host ran
     int line_ = 0;
     bool startedUp_ = false;

@@ -1,6 +1,7 @@
 // lathe-run: runs a method script in the stand-in 4D host.
 //   lathe-run [--test] FILE.4dm
 //   lathe-run [--fail-sweep] [--io-sweep] [--silent-io-sweep] [--max-runs K] [--seed S] FILE.4dm
+//   lathe-run --check FILE|FOLDER...
 //   lathe-run --help
 // --test is a test run: scramble mode on, a frozen clock that only
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "script/fail_sweep.h"
+#include "script/script_check.h"
 #include "script/script_run.h"
 
 namespace {
@@ -36,6 +38,7 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
 const char kUsage[] =
     "usage: lathe-run [--test] FILE.4dm\n"
     "       lathe-run [--fail-sweep] [--io-sweep] [--silent-io-sweep] [--max-runs K] [--seed S] FILE.4dm\n"
+    "       lathe-run --check FILE|FOLDER...\n"
     "       lathe-run --help\n"
     "Runs the 4D method in FILE.4dm with Lathe loaded in a stand-in 4D host.\n"
     "Each ALERT prints its text (a line of output for each of its lines); at\n"
@@ -56,6 +59,10 @@ const char kUsage[] =
     "          Windows error code, as some drivers and network redirectors\n"
     "          do. Sweeps given together run one after the other.\n"
     "  --max-runs K  sweep at most K points, drawn with --seed S (default 1).\n"
+    "  --check  read the method files (and the .4dm files of the folders,\n"
+    "          subfolders too) without running them: every syntax error and\n"
+    "          everything the stand-in host lacks, FILE:LINE each, then a\n"
+    "          summary; exits 0 when every file would run.\n"
     "Exit status: 0 when the method ran to its end (a sweep: no failures), 1\n"
     "with FILE:LINE: message on the first failed ASSERT or script error, 2 on\n"
     "a usage error.\n";
@@ -72,6 +79,8 @@ int main(int argc, char** argv) {
     harness::script::SweepOptions sweep;
     std::vector<harness::script::SweepKind> sweeps;
     const char* file = nullptr;
+    bool check = false;
+    std::vector<std::string> checked;
     auto count = [&](int& i, uint32_t* value) {
         char* end = nullptr;
         if (i + 1 >= argc) return false;
@@ -84,7 +93,11 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--test") == 0) {
+        if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
+        } else if (check && argv[i][0] != '-') {
+            checked.push_back(argv[i]);
+        } else if (std::strcmp(argv[i], "--test") == 0) {
             options.testRun = true;
         } else if (std::strcmp(argv[i], "--fail-sweep") == 0) {
             sweeps.push_back(harness::script::SweepKind::Allocation);
@@ -107,6 +120,19 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stderr);
             return 2;
         }
+    }
+    if (check) {
+        if (checked.empty() && file) checked.push_back(file);
+        if (checked.empty() || !sweeps.empty()) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        auto s = harness::script::checkMethodFiles(checked, options.pluginPath, [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        });
+        std::fflush(stdout);
+        return s.runnable == s.files ? 0 : 1;
     }
     if (!file) {
         std::fputs(kUsage, stderr);

@@ -25,9 +25,14 @@ public:
     // Serves the host's method look-ups and calls from these files, running
     // them in the interpreter.
     void install(Host& host, Interpreter& interpreter);
+    // Whether the method NAME (as the script writes it) has a file.
+    bool exists(const std::string& name) const;
 
 private:
     int32_t find(const std::string& hostName, Interpreter& interpreter);
+    // The reference of the method (1 on), read on first use; 0 with `error`
+    // set when its file does not parse, 0 alone when there is none.
+    int32_t load(const std::string& hostName, std::string* error);
 
     struct Method {
         std::string name;

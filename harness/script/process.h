@@ -16,6 +16,11 @@ public:
         auto it = variables_.find(key);
         return it == variables_.end() ? nullptr : it->second.get();
     }
+    // The variable itself, for a pointer to it (which must not keep it alive).
+    std::shared_ptr<Variable> share(const std::string& key) const {
+        auto it = variables_.find(key);
+        return it == variables_.end() ? nullptr : it->second;
+    }
     // Replaces any variable of that name (disposing of its Handles).
     Variable& put(const std::string& key, std::unique_ptr<Variable> v) {
         auto& slot = variables_[key];
@@ -29,7 +34,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::unique_ptr<Variable>> variables_;
+    std::map<std::string, std::shared_ptr<Variable>> variables_;
 };
 
 class Process {

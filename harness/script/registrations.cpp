@@ -9,6 +9,8 @@ namespace harness::script {
 
 void registerAll(Registry& registry) {
     FEATURE(registerCoreBuiltins)
+    FEATURE(registerLanguageBuiltins)
+    FEATURE(registerArrayBuiltins)
     FEATURE(registerDeclarations)
     FEATURE(registerBlobBuiltins)
     FEATURE(registerFileBuiltins)

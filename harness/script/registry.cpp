@@ -63,7 +63,7 @@ void Arguments::expectCount(size_t min, size_t max) const {
     fail(callee_ + " takes " + want + " argument(s), got " + std::to_string(args_.size()));
 }
 
-const std::string& Arguments::source(size_t i) const { return args_[i]->source; }
+std::string Arguments::source(size_t i) const { return args_[i]->source(); }
 
 Value Arguments::value(size_t i) {
     auto it = values_.find(i);
@@ -102,6 +102,9 @@ std::string Arguments::text(size_t i) {
 bool Arguments::isVariable(size_t i) const { return args_[i]->isVariable(); }
 
 Variable& Arguments::variable(size_t i) {
+    // A row of a two-dimensional array is an array variable too.
+    if (args_[i]->kind == Expr::Element)
+        if (Variable* row = interpreter_.lookup(*args_[i])) return *row;
     if (!isVariable(i)) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
     Variable* v = interpreter_.lookup(*args_[i]);
     if (!v) fail("variable " + args_[i]->name + " is not defined");

@@ -40,7 +40,7 @@ public:
     double real(size_t i);
     bool boolean(size_t i);
     std::string text(size_t i);
-    const std::string& source(size_t i) const;  // as written
+    std::string source(size_t i) const;  // as written
 
     bool isVariable(size_t i) const;
     // The variable named by argument i; fails when it is not a variable or is

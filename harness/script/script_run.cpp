@@ -12,6 +12,7 @@
 #include "script/parser.h"
 #include "script/method_files.h"
 #include "script/name_suggestion.h"
+#include "script/script_names.h"
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
 #include "toolbox/testing.h"
@@ -21,26 +22,6 @@ namespace {
 
 // Ticks the frozen clock of a test run starts at (an hour after start-up).
 constexpr uint32_t kTestClockStart = 60 * 60 * 60;
-
-class ScriptNames : public Names {
-public:
-    ScriptNames(const Registry& registry, const Declarations& declarations)
-        : registry_(registry), declarations_(declarations) {}
-    bool hasSpacedName(const std::string& key) const override { return registry_.hasSpacedName(key); }
-    size_t longestSpacedName() const override { return registry_.longestSpacedName(); }
-    bool resolve(const std::string& key, Callee* callee) const override {
-        if (registry_.findDirective(key)) *callee = Callee::Directive;
-        else if (registry_.findBuiltin(key)) *callee = Callee::Builtin;
-        else if (declarations_.byName(key)) *callee = Callee::Command;
-        else return false;
-        return true;
-    }
-    std::string nearest(const std::string& name) const override { return nearestCommand(name, registry_, declarations_); }
-
-private:
-    const Registry& registry_;
-    const Declarations& declarations_;
-};
 
 // The run in progress, for runningLocation().
 const std::string* runningFile = nullptr;
@@ -106,9 +87,12 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         host.dialogs.notice = [&](const std::string& message) {
             if (options.print) options.print(at(file, interpreter.line(), message));
         };
-        ScriptNames names(registry, host.declarations());
-        MethodFiles methods(file.substr(0, file.find_last_of("\\/") + 1), names);
-        methods.install(host, interpreter);
+        const std::string folder = file.substr(0, file.find_last_of("\\/") + 1);
+        std::unique_ptr<MethodFiles> methods;
+        ScriptNames names(registry, host.declarations(), [&methods](const std::string& name) { return methods->exists(name); });
+        methods = std::make_unique<MethodFiles>(folder, names);
+        MethodFiles& methodFiles = *methods;
+        methodFiles.install(host, interpreter);
         // Selector -19 reads the running process's variables by name.
         host.readVariable = [&interpreter](const std::string& name, ValueRecord& value) {
             std::string key;
@@ -130,6 +114,8 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             registerAll(registry);
             Program program = parse(text, file, names);
             lastLine = program.lastLine > 0 ? program.lastLine : 1;
+            for (const Diagnostic& w : program.warnings)
+                if (options.print) options.print(at(file, w.line, "warning: " + w.message));
             runningFile = &file;
             runningInterpreter = &interpreter;
             interpreter.run(program);

@@ -3,11 +3,18 @@
 // host's character set, as 4D keeps them; BLOBs and pictures are their bytes.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace harness::script {
 
-enum class Type { None, Boolean, Longint, Real, Text, Blob, Picture };
+// Date, Time, Pointer and Object are values the script keeps for itself: the
+// host never hands them to the plug-in. A pointer names a variable (and an
+// element of it) that may have gone since; an object is opaque, compared by
+// identity.
+enum class Type { None, Boolean, Longint, Real, Text, Blob, Picture, Date, Time, Pointer, Object };
+
+class Variable;
 
 const char* typeName(Type t);
 
@@ -17,6 +24,12 @@ struct Value {
     int32_t longint = 0;
     double real = 0;
     std::string bytes;  // text, BLOB or picture contents
+    // Date: days since 1 January of year 1 counted from 1 (0 is the null
+    // date !00-00-00!), in `longint`; Time: seconds, in `longint`.
+    std::weak_ptr<Variable> pointee;  // Pointer: the variable, ...
+    int32_t pointeeIndex = -1;        // ... and the element (-1: the whole variable)
+    std::string pointeeName;          // as written after ->, for messages
+    std::shared_ptr<const int> object;  // Object: its identity (null: an undefined object)
 
     static Value none() { return {}; }
     static Value ofBoolean(bool b) {
@@ -50,6 +63,19 @@ struct Value {
         return v;
     }
 
+    static Value ofDate(int32_t days) {
+        Value v;
+        v.type = Type::Date;
+        v.longint = days;
+        return v;
+    }
+    static Value ofTime(int32_t seconds) {
+        Value v;
+        v.type = Type::Time;
+        v.longint = seconds;
+        return v;
+    }
+
     bool isNumber() const { return type == Type::Longint || type == Type::Real; }
     double number() const { return type == Type::Real ? real : longint; }
 };
@@ -62,5 +88,12 @@ bool realToLongint(double d, int32_t* out);
 // How String() writes a number: longints in decimal, reals in the shortest
 // form that reads back as the same double.
 std::string formatNumber(const Value& v);
+
+// Calendar dates as a day count (see Value): false when the date does not exist.
+bool daysFromDate(int year, int month, int day, int32_t* days);
+void dateFromDays(int32_t days, int* year, int* month, int* day);
+// "2020-01-31" (the null date "00-00-00"), "01:02:03" (hours may pass 24).
+std::string formatDate(int32_t days);
+std::string formatTime(int32_t seconds);
 
 }  // namespace harness::script

@@ -28,6 +28,39 @@ int32_t toLongint(const Value& v, const char* what) {
     return n;
 }
 
+// The value an element or variable of a script-held kind starts with.
+Value emptyOf(Type t) {
+    Value v;
+    v.type = t;
+    if (t == Type::Picture) v = Value::ofBlob("", Type::Picture);
+    return v;
+}
+
+Type elementType(ArrayKind k) {
+    switch (k) {
+        case ArrayKind::Date: return Type::Date;
+        case ArrayKind::Time: return Type::Time;
+        case ArrayKind::Boolean: return Type::Boolean;
+        case ArrayKind::Pointer: return Type::Pointer;
+        case ArrayKind::Object: return Type::Object;
+        case ArrayKind::Picture: return Type::Picture;
+        default: return Type::None;
+    }
+}
+
+// What an element or variable of that type takes, converting as 4D does:
+// a time from a number of seconds, a boolean, date, pointer or object only
+// from its own kind.
+Value converted(Type t, const Value& v, const std::string& what) {
+    if (t == Type::Time && v.isNumber()) {
+        int32_t n;
+        if (!realToLongint(v.number(), &n)) fail(formatNumber(v) + " does not fit " + what);
+        return Value::ofTime(n);
+    }
+    if (v.type != t) fail(std::string("cannot assign a ") + typeName(v.type) + " to " + what);
+    return v;
+}
+
 std::string toText(const Value& v, const char* what) {
     if (v.type != Type::Text) fail(std::string("cannot assign a ") + typeName(v.type) + " to " + what);
     return v.bytes;
@@ -51,7 +84,12 @@ const char* varKindName(VarKind k) {
         case VarKind::Text: return "text";
         case VarKind::Blob: return "BLOB";
         case VarKind::Picture: return "picture";
+        case VarKind::Date: return "date";
+        case VarKind::Time: return "time";
+        case VarKind::Pointer: return "pointer";
+        case VarKind::Object: return "object";
         case VarKind::Array: return "array";
+        case VarKind::Array2D: return "two-dimensional array";
     }
     return "?";
 }
@@ -63,8 +101,19 @@ const char* arrayKindName(ArrayKind k) {
         case ArrayKind::Longint: return "longint array";
         case ArrayKind::Text: return "text array";
         case ArrayKind::String: return "string array";
+        case ArrayKind::Date: return "date array";
+        case ArrayKind::Time: return "time array";
+        case ArrayKind::Boolean: return "boolean array";
+        case ArrayKind::Pointer: return "pointer array";
+        case ArrayKind::Object: return "object array";
+        case ArrayKind::Picture: return "picture array";
     }
     return "array";
+}
+
+bool isHostArray(ArrayKind k) {
+    return k == ArrayKind::Real || k == ArrayKind::Integer || k == ArrayKind::Longint || k == ArrayKind::Text ||
+           k == ArrayKind::String;
 }
 
 VarKind kindFor(Type t) {
@@ -74,6 +123,10 @@ VarKind kindFor(Type t) {
         case Type::Text: return VarKind::Text;
         case Type::Blob: return VarKind::Blob;
         case Type::Picture: return VarKind::Picture;
+        case Type::Date: return VarKind::Date;
+        case Type::Time: return VarKind::Time;
+        case Type::Pointer: return VarKind::Pointer;
+        case Type::Object: return VarKind::Object;
         default: return VarKind::Longint;
     }
 }
@@ -108,7 +161,12 @@ Variable::Variable(std::string name, VarKind kind, int width) : name_(std::move(
         case VarKind::Text: storage_.text.text = reinterpret_cast<char**>(static_cast<uintptr_t>(storeBytes(0, ""))); break;
         case VarKind::Blob:
         case VarKind::Picture: storage_.handle = storeBytes(0, ""); break;
-        case VarKind::Array: fail("internal: arrays are made with their element kind");
+        case VarKind::Date: boxed_ = Value::ofDate(0); break;
+        case VarKind::Time: boxed_ = Value::ofTime(0); break;
+        case VarKind::Pointer: boxed_ = emptyOf(Type::Pointer); break;
+        case VarKind::Object: boxed_ = emptyOf(Type::Object); break;
+        case VarKind::Array:
+        case VarKind::Array2D: fail("internal: arrays are made with their element kind");
         default: break;
     }
 }
@@ -118,6 +176,11 @@ Variable::Variable(std::string name, ArrayKind kind, int32_t count, int width)
     std::memset(&storage_, 0, sizeof storage_);
     if (count < 0) fail("an array cannot have " + std::to_string(count) + " elements");
     storage_.array.kind = static_cast<uint8_t>(kind);
+    if (!isHostArray(kind)) {
+        elements_.assign(static_cast<size_t>(count) + 1, emptyOf(elementType(kind)));
+        storage_.array.count = count;
+        return;
+    }
     Handle data = TbNewHandleClear(headerSize() + (count + 1) * elementSize());
     if (!data) fail("out of memory");
     storage_.array.data = data;
@@ -128,6 +191,22 @@ Variable::Variable(std::string name, ArrayKind kind, int32_t count, int width)
     }
 }
 
+Variable::Variable(std::string name, ArrayKind kind, int32_t rows, int32_t count, int width)
+    : name_(std::move(name)), kind_(VarKind::Array2D), width_(width) {
+    std::memset(&storage_, 0, sizeof storage_);
+    storage_.array.kind = static_cast<uint8_t>(kind);
+    if (rows < 0) fail("an array cannot have " + std::to_string(rows) + " rows");
+    for (int32_t i = 0; i <= rows; ++i)
+        rows_.push_back(std::make_unique<Variable>(name_ + "{" + std::to_string(i) + "}", kind, i == 0 ? 0 : count, width));
+}
+
+Variable& Variable::row(int32_t i) {
+    if (kind_ != VarKind::Array2D) fail(name_ + " is not a two-dimensional array");
+    if (i < 0 || i > count())
+        fail("row " + std::to_string(i) + " out of range: " + name_ + " has rows 0 to " + std::to_string(count()));
+    return *rows_[static_cast<size_t>(i)];
+}
+
 Variable::~Variable() { release(); }
 
 void Variable::release() {
@@ -136,6 +215,7 @@ void Variable::release() {
         case VarKind::Blob:
         case VarKind::Picture: disposeHandle(storage_.handle); break;
         case VarKind::Array: {
+            if (boxed()) break;
             uint32_t data = asValue(storage_.array.data);
             if (arrayKind() == ArrayKind::Text && TbIsLiveHandle(data) && *storage_.array.data) {
                 int32_t n = TbGetHandleSize(storage_.array.data) / int32_t(sizeof(TextElement));
@@ -169,7 +249,12 @@ Value Variable::get() const {
         case VarKind::Text: return Value::ofText(handleBytes(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(storage_.text.text))));
         case VarKind::Blob: return Value::ofBlob(handleBytes(storage_.handle));
         case VarKind::Picture: return Value::ofBlob(handleBytes(storage_.handle), Type::Picture);
-        case VarKind::Array: fail("array " + name_ + " used as a value; give an element: " + name_ + "{i}");
+        case VarKind::Date:
+        case VarKind::Time:
+        case VarKind::Pointer:
+        case VarKind::Object: return boxed_;
+        case VarKind::Array:
+        case VarKind::Array2D: fail("array " + name_ + " used as a value; give an element: " + name_ + "{i}");
     }
     return {};
 }
@@ -190,6 +275,10 @@ void appendValue(std::string& out, const Value& v) {
 
 std::string Variable::contents() const {
     std::string out(1, static_cast<char>(kind_));
+    if (kind_ == VarKind::Array2D) {
+        for (const auto& r : rows_) out += r->contents();
+        return out;
+    }
     if (kind_ != VarKind::Array) {
         appendValue(out, get());
         return out;
@@ -225,7 +314,12 @@ void Variable::set(const Value& v) {
                 fail(std::string("cannot assign a ") + typeName(v.type) + " to " + what);
             storage_.handle = storeBytes(storage_.handle, v.bytes);
             break;
-        case VarKind::Array: fail("cannot assign a value to the whole array " + name_);
+        case VarKind::Date: boxed_ = converted(Type::Date, v, what); break;
+        case VarKind::Time: boxed_ = converted(Type::Time, v, what); break;
+        case VarKind::Pointer: boxed_ = converted(Type::Pointer, v, what); break;
+        case VarKind::Object: boxed_ = converted(Type::Object, v, what); break;
+        case VarKind::Array:
+        case VarKind::Array2D: fail("cannot assign a value to the whole array " + name_);
     }
 }
 
@@ -236,14 +330,16 @@ int32_t Variable::elementSize() const {
         case ArrayKind::Longint: return 4;
         case ArrayKind::Text: return sizeof(TextElement);
         case ArrayKind::String: return stringElementSize(static_cast<int16_t>(width_ + 1));  // w = width + 1
+        default: return 0;  // kept as values
     }
-    return 1;
 }
 
 void Variable::checkIndex(int32_t i) const {
+    if (kind_ == VarKind::Array2D) fail(name_ + " is a two-dimensional array: give a row and an element, " + name_ + "{row}{i}");
     if (kind_ != VarKind::Array) fail(name_ + " is not an array");
     if (i < 0 || i > count())
         fail("index " + std::to_string(i) + " out of range: " + name_ + " has elements 0 to " + std::to_string(count()));
+    if (boxed()) return;
     uint32_t data = asValue(storage_.array.data);
     if (!TbIsLiveHandle(data) || !*storage_.array.data ||
         TbGetHandleSize(storage_.array.data) < headerSize() + (i + 1) * elementSize())
@@ -254,6 +350,7 @@ char* Variable::elementAt(int32_t i) const { return *storage_.array.data + heade
 
 Value Variable::element(int32_t i) const {
     checkIndex(i);
+    if (boxed()) return elements_[static_cast<size_t>(i)];
     const char* p = elementAt(i);
     switch (arrayKind()) {
         case ArrayKind::Real: {
@@ -280,6 +377,7 @@ Value Variable::element(int32_t i) const {
             size_t n = std::min<size_t>(static_cast<uint8_t>(p[0]), static_cast<size_t>(elementSize() - 1));
             return Value::ofText(std::string(p + 1, n));
         }
+        default: break;
     }
     return {};
 }
@@ -287,6 +385,10 @@ Value Variable::element(int32_t i) const {
 void Variable::setElement(int32_t i, const Value& v) {
     checkIndex(i);
     std::string what = "an element of the " + std::string(arrayKindName(arrayKind())) + " " + name_;
+    if (boxed()) {
+        elements_[static_cast<size_t>(i)] = converted(elementType(arrayKind()), v, what);
+        return;
+    }
     switch (arrayKind()) {
         case ArrayKind::Real: {
             double d = toReal(v, what.c_str());
@@ -323,12 +425,25 @@ void Variable::setElement(int32_t i, const Value& v) {
             storePascal(reinterpret_cast<uint8_t*>(elementAt(i)), bytes, std::min(width_, elementSize() - 1));
             break;
         }
+        default: break;
     }
 }
 
 void Variable::resize(int32_t n) {
-    if (kind_ != VarKind::Array) fail(name_ + " is not an array");
     if (n < 0) fail("an array cannot have " + std::to_string(n) + " elements");
+    if (kind_ == VarKind::Array2D) {
+        // Resizing a two-dimensional array changes its rows; new rows are empty.
+        while (static_cast<int32_t>(rows_.size()) > n + 1) rows_.pop_back();
+        while (static_cast<int32_t>(rows_.size()) < n + 1)
+            rows_.push_back(std::make_unique<Variable>(name_ + "{" + std::to_string(rows_.size()) + "}", arrayKind(), 0, width_));
+        return;
+    }
+    if (kind_ != VarKind::Array) fail(name_ + " is not an array");
+    if (boxed()) {
+        elements_.resize(static_cast<size_t>(n) + 1, emptyOf(elementType(arrayKind())));
+        storage_.array.count = n;
+        return;
+    }
     Handle data = storage_.array.data;
     if (!TbIsLiveHandle(asValue(data)) || !*data) fail("the data of array " + name_ + " is missing");
     int32_t oldSize = TbGetHandleSize(data);

@@ -4,24 +4,38 @@
 // a variable owns whatever Handle its storage holds and disposes of it.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "lathe/command_params.h"
 #include "script/value.h"
 
 namespace harness::script {
 
-enum class VarKind { Longint, Integer, Real, Boolean, String, Text, Blob, Picture, Array };
+// Date, Time, Pointer and Object variables, arrays of those kinds and of
+// booleans and pictures, and two-dimensional arrays are the script's own: the
+// host passes none of them to a plug-in, so they are kept as values.
+enum class VarKind { Longint, Integer, Real, Boolean, String, Text, Blob, Picture, Date, Time, Pointer, Object, Array, Array2D };
 const char* varKindName(VarKind k);
 
-// The kind byte of an ArrayParam.
+// The kind byte of an ArrayParam for the kinds the host passes; the others
+// take the numbers 4D's Type answers for them.
 enum class ArrayKind : uint8_t {
     Real = kRealArray,
     Integer = kIntegerArray,
     Longint = kLongintArray,
     Text = kTextArray,
     String = kStringArray,
+    Date = 17,
+    Picture = 19,
+    Pointer = 20,
+    Boolean = 22,
+    Time = 32,
+    Object = 39,
 };
+// Whether arrays of this kind live in host storage (else they are values).
+bool isHostArray(ArrayKind k);
 const char* arrayKindName(ArrayKind k);
 
 // The kind a value gives a variable that was not declared before.
@@ -35,6 +49,8 @@ public:
     // An array of `count` elements besides element 0; `width` is a string
     // array's greatest length.
     Variable(std::string name, ArrayKind kind, int32_t count, int width = 255);
+    // A two-dimensional array: `rows` rows (and row 0) of `count` elements each.
+    Variable(std::string name, ArrayKind kind, int32_t rows, int32_t count, int width);
     ~Variable();
     Variable(const Variable&) = delete;
     Variable& operator=(const Variable&) = delete;
@@ -57,7 +73,10 @@ public:
 
     // Arrays (kind() == VarKind::Array). Element 0 exists as in 4D.
     ArrayKind arrayKind() const { return static_cast<ArrayKind>(storage_.array.kind); }
-    int32_t count() const { return storage_.array.count; }
+    bool isArray() const { return kind_ == VarKind::Array || kind_ == VarKind::Array2D; }
+    int32_t count() const { return kind_ == VarKind::Array2D ? static_cast<int32_t>(rows_.size()) - 1 : storage_.array.count; }
+    // A row of a two-dimensional array (0 to count()).
+    Variable& row(int32_t i);
     void resize(int32_t count);  // keeps the elements that stay
     Value element(int32_t i) const;
     void setElement(int32_t i, const Value& v);
@@ -69,8 +88,13 @@ private:
     void checkIndex(int32_t i) const;
     void release();
 
+    bool boxed() const { return kind_ == VarKind::Array && !isHostArray(arrayKind()); }
+
     std::string name_;
     VarKind kind_;
+    Value boxed_;                    // a date, time, pointer or object variable
+    std::vector<Value> elements_;    // an array the host does not pass
+    std::vector<std::unique_ptr<Variable>> rows_;  // a two-dimensional array
     int width_;
     union Storage {
         int32_t longint;
