@@ -23,6 +23,13 @@ int16_t mode16(Arguments& a, size_t i) {
     return static_cast<int16_t>(mode);
 }
 
+// Arguments i and i + 1: h and v of a point on the screen.
+Point screenPoint(Arguments& a, size_t i) {
+    int32_t h = a.longint(i), v = a.longint(i + 1);
+    if (h < -32768 || h > 32767 || v < -32768 || v > 32767) fail(a.callee() + ": a point's coordinates fit 16 bits");
+    return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+}
+
 OperationInProgress& operationOf(Context& c, Arguments& a, size_t i) {
     auto& running = c.host().operations.inProgress;
     auto it = running.find(a.longint(i));
@@ -57,10 +64,7 @@ void registerStepDirectives(Registry& r) {
     r.directive("HOST CLICK OPERATION", [](Context& c, Arguments& a) {
         a.expectCount(3, 4);
         OperationInProgress& op = operationOf(c, a, 0);
-        int32_t h = a.longint(1), v = a.longint(2);
-        if (h < -32768 || h > 32767 || v < -32768 || v > 32767) fail("HOST CLICK OPERATION: a point's coordinates fit 16 bits");
-        Point where{static_cast<int16_t>(v), static_cast<int16_t>(h)};
-        return Value::ofBoolean(clickOperation(c.host(), op, where, a.size() < 4 || a.boolean(3)));
+        return Value::ofBoolean(clickOperation(c.host(), op, screenPoint(a, 1), a.size() < 4 || a.boolean(3)));
     });
     // HOST END OPERATION(operation): event 17; the number is no longer valid.
     r.directive("HOST END OPERATION", [](Context& c, Arguments& a) {
@@ -104,12 +108,10 @@ void registerOperationDirectives(Registry& r) {
         int32_t ticks = a.longint(3);
         if (ticks < 0) fail("HOST LONG OPERATION cannot move the clock back");
         op.ticksPerStep = static_cast<uint32_t>(ticks);
-        int32_t mode = a.longint(4);
-        if (mode < -32768 || mode > 32767) fail("HOST LONG OPERATION: the mode fits 16 bits");
-        op.mode = static_cast<int16_t>(mode);
+        op.mode = mode16(a, 4);
         if (a.size() >= 8) {
             op.clickStep = a.longint(5);
-            op.clickAt = Point{static_cast<int16_t>(a.longint(7)), static_cast<int16_t>(a.longint(6))};
+            op.clickAt = screenPoint(a, 6);
             op.releasedInside = a.size() < 9 || a.boolean(8);
         }
         OperationSettings& s = c.host().operations;
