@@ -70,8 +70,10 @@ int32_t Forms::send(Form& form, AreaEvent& event) {
     form.lastAnswer = host_.call(form.command, {&event, &area, &unused, form.variable()}, 0);
     host_.processes.current = savedProcess;
     TbSetPort(saved);
-    const Declaration* d = host_.declarations().byNumber(form.command);
-    host_.notePluginEvent((d ? d->name : "command " + std::to_string(form.command)) + " event " + std::to_string(what));
+    if (host_.afterPluginEvent) {
+        const Declaration* d = host_.declarations().byNumber(form.command);
+        host_.afterPluginEvent((d ? d->name : "command " + std::to_string(form.command)) + " event " + std::to_string(what));
+    }
     return form.lastAnswer;
 }
 

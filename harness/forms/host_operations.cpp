@@ -41,7 +41,7 @@ int16_t send(Host& host, OperationInProgress& op, int16_t what, int32_t message 
     host.processes.current = op.process;
     host.enterPlugin([&] { callback(&e, &op.window, op.title, &op.current, &op.total, &op.mode, &op.record); });
     host.processes.current = savedProcess;
-    host.notePluginEvent("the progress callback, event " + std::to_string(what));
+    if (host.afterPluginEvent) host.afterPluginEvent("the progress callback, event " + std::to_string(what));
     return e.what;
 }
 

@@ -83,9 +83,6 @@ public:
     // over (the entries that are no command of a method), with what it was,
     // as "ProgressAreaProc event 16": for observers such as the fail sweeps.
     std::function<void(const std::string& entry)> afterPluginEvent;
-    void notePluginEvent(const std::string& entry) {
-        if (afterPluginEvent) afterPluginEvent(entry);
-    }
 
     // Callback services: replaces or adds the handler of a host selector.
     void serve(HostSelector selector, Service service);
