@@ -46,6 +46,19 @@ ASSERT(HOST LONG OPERATION("Sorting orders";5000;20;10;0)=1;"stopped at its firs
 
 HOST SET PROCESS(1)
 HOST CLOSE FORM($w)
+
+// A step at a time, with the method acting in between: the operation
+// begins, each step gives its current value and the ticks it took, and the
+// method reads the window and what it drew before it clicks Stop.
+$op:=HOST BEGIN OPERATION("Indexing 1,200 records";1200;0)
+$started:=HOST TICK COUNT
+ASSERT(Not(HOST STEP OPERATION($op;300;100)))
+ASSERT(HOST TICK COUNT=($started+100))
+$win:=HOST OPERATION WINDOW($op)
+ASSERT(HOST WINDOW VISIBLE($win))
+ALERT("The default window at "+HOST WINDOW RECTANGLE($win)+" drew: "+HOST DRAWN TEXT($win))
+ASSERT(HOST CLICK OPERATION($op;352+160;100+64);"Stop, in the middle of its button")
+HOST END OPERATION($op)
 ASSERT(ProgressHookHost(0)=0)
 // Without the hook the host shows nothing of its own here.
 ASSERT(HOST LONG OPERATION("Sorting";1000;20;10;0)=0)

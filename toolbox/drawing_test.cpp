@@ -411,6 +411,35 @@ TEST_F(Drawing, BufferedDrawingReachesTheWindowAtItsEnd) {
     EXPECT_EQ(now, w) << "without a buffer the window stays current";
 }
 
+// The strings drawn in a window, directly, through a buffer over it and as a
+// text box's lines, come back as text, oldest first, and are then forgotten;
+// a buffer too small takes nothing.
+TEST_F(Drawing, DrawnTextIsNotedForTheWindowItShowsIn) {
+    WindowPtr w = window(200, 60);
+    TbTextFont(1);
+    TbTextSize(9);
+    TbMoveTo(10, 20);
+    TbDrawString(reinterpret_cast<const uint8_t*>("\x05Title"));
+    Rect area{0, 0, 60, 200};
+    ASSERT_EQ(TbBeginBufferedDrawing(&area), 0);
+    TbMoveTo(12, 40);
+    TbDrawText("Record 300 of 1200", 0, 18);
+    TbDrawText("", 0, 0);
+    ASSERT_EQ(TbEndBufferedDrawing(), 0);
+    Rect box{44, 5, 60, 200};
+    TbTextBox("two words", 9, &box, 0);
+    const std::string expected = "10 20 Title\n12 40 Record 300 of 1200\n";
+    char small[8];
+    int32_t n = TbTestTakeDrawnText(w, small, sizeof small);
+    EXPECT_GT(n, static_cast<int32_t>(expected.size()));
+    std::vector<char> text(static_cast<size_t>(n) + 1);
+    EXPECT_EQ(TbTestTakeDrawnText(w, text.data(), n + 1), n) << "nothing was taken by the call too small";
+    EXPECT_EQ(std::string(text.data()).substr(0, expected.size()), expected);
+    EXPECT_NE(std::string(text.data()).find(" two words\n"), std::string::npos) << text.data();
+    EXPECT_EQ(TbTestTakeDrawnText(w, text.data(), n + 1), 0) << "taken once";
+    EXPECT_EQ(TbTestTakeDrawnText(nullptr, text.data(), n + 1), 0) << "no port, no text";
+}
+
 // Each buffer starts from the window's pixels, and white where it reaches
 // beyond the window, whatever the buffers before it held.
 TEST_F(Drawing, BufferedDrawingStartsFromTheWindowEveryTime) {

@@ -4,6 +4,7 @@
 
 #include "font_metrics.h"
 #include "qd_error.h"
+#include "toolbox/testing.h"
 
 namespace toolbox {
 namespace {
@@ -31,6 +32,18 @@ bool pixelAt(const Face& f, const Glyph& g, int32_t x, int32_t y) {
     return (f.bitmap[g.bits + static_cast<uint32_t>(y * ((g.width + 7) / 8) + x / 8)] >> (7 - x % 8) & 1) != 0;
 }
 
+constexpr size_t kDrawnTextKept = 2000;
+
+// A buffer draws for its target, in the target's coordinates: the note goes there.
+void noteDrawnText(const PortState& s, const uint8_t* text, int32_t count) {
+    if (count <= 0) return;
+    PortState* target = portOf(drawingTarget(s.record));
+    if (!target) return;
+    auto& notes = target->drawnText;
+    if (notes.size() >= kDrawnTextKept) notes.erase(notes.begin(), notes.begin() + kDrawnTextKept / 2);
+    notes.push_back({s.penH, s.penV, std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(count))});
+}
+
 }  // namespace
 
 FontMetrics metricsFor(const PortState& s) {
@@ -56,6 +69,7 @@ int32_t textWidth(const PortState& s, const uint8_t* text, int32_t count) {
 // baseline, descent below, its width across) with the background colour; ink
 // that reaches beyond the cell (accents on capitals) is drawn all the same.
 void drawText(PortState& s, const uint8_t* text, int32_t count) {
+    noteDrawnText(s, text, count);
     FontMetrics m = metricsFor(s);
     const Face& f = *m.face;
     const int32_t extra = bold(s) ? 1 : 0;
@@ -97,6 +111,23 @@ TB_API void TbDrawText(const void* text, int16_t first, int16_t count) {
 
 TB_API void TbDrawChar(uint8_t c) {
     withCurrent([c](PortState& s) { drawText(s, &c, 1); });
+}
+
+TB_API int32_t TbTestTakeDrawnText(GrafPtr port, char* buffer, int32_t capacity) {
+    PortState* s = portOf(port);
+    if (!s) {
+        if (buffer && capacity > 0) buffer[0] = 0;
+        return 0;
+    }
+    std::string lines;
+    for (const auto& note : s->drawnText)
+        lines += std::to_string(note.h) + " " + std::to_string(note.v) + " " + note.text + "\n";
+    const auto length = static_cast<int32_t>(lines.size());
+    if (!buffer || capacity <= length) return length;
+    std::copy(lines.begin(), lines.end(), buffer);
+    buffer[length] = 0;
+    s->drawnText.clear();
+    return length;
 }
 
 namespace {

@@ -29,6 +29,12 @@ struct PortState {
     bool updating = false;
     RectList updatingRgn;
     int32_t globalH = 0, globalV = 0;  // global position of the top-left pixel
+    // The strings drawn in the port, for TbTestTakeDrawnText.
+    struct DrawnText {
+        int32_t h, v;
+        std::string text;
+    };
+    std::vector<DrawnText> drawnText;
     // The drawable area during an update (see drawableArea) and what it was
     // worked out from: text draws a box per glyph pixel, and working the
     // area out again for each of them cost more than the drawing.

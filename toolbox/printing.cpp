@@ -36,6 +36,23 @@ std::map<THPrint, HGLOBAL>& printData() {
     return *m;
 }
 
+// The device-mode blocks of records whose print dialog block was discarded:
+// the dialog can no longer be read to find them.
+std::map<THPrint, HGLOBAL>& keptDevModes() {
+    static auto* m = new std::map<THPrint, HGLOBAL>;
+    return *m;
+}
+
+// The device-mode block a print dialog block names, or null (also when the
+// dialog cannot be locked).
+HGLOBAL devModeOf(HGLOBAL dialog) {
+    auto* pd = dialog ? static_cast<PRINTDLGA*>(GlobalLock(dialog)) : nullptr;
+    if (!pd) return nullptr;
+    HGLOBAL dm = pd->hDevMode;
+    GlobalUnlock(dialog);
+    return dm;
+}
+
 // Letter paper less an 18-point margin, in dots of the given resolution.
 void pageFor(int16_t dpi, Rect* page, Rect* paper) {
     auto dots = [dpi](int points) { return static_cast<int16_t>(points * dpi / 72); };
@@ -92,14 +109,45 @@ TB_API THPrint TbNewPrintRecord(void) {
 TB_API void TbDisposePrintRecord(THPrint record) {
     auto it = printData().find(record);
     if (it == printData().end()) return;
-    auto* pd = static_cast<PRINTDLGA*>(GlobalLock(it->second));
-    if (pd) {
-        if (pd->hDevMode) GlobalFree(pd->hDevMode);
-        GlobalUnlock(it->second);
+    if (HGLOBAL dm = devModeOf(it->second)) GlobalFree(dm);
+    auto kept = keptDevModes().find(record);
+    if (kept != keptDevModes().end()) {
+        if (kept->second) GlobalFree(kept->second);
+        keptDevModes().erase(kept);
     }
-    GlobalFree(it->second);
+    if (it->second) GlobalFree(it->second);
     printData().erase(it);
     TbDisposeHandle(record);
+}
+
+TB_API void TbTestDamagePrintData(THPrint record, int32_t damage) {
+    auto it = printData().find(record);
+    if (it == printData().end() || !it->second) return;
+    HGLOBAL dialog = it->second;
+    HGLOBAL dm = devModeOf(dialog);
+    switch (damage) {
+        case kTbNoPrintDialog:
+            if (dm) GlobalFree(dm);
+            GlobalFree(dialog);
+            it->second = nullptr;
+            break;
+        case kTbNoDevMode:
+            if (auto* pd = static_cast<PRINTDLGA*>(GlobalLock(dialog))) {
+                pd->hDevMode = nullptr;
+                GlobalUnlock(dialog);
+                if (dm) GlobalFree(dm);
+            }
+            break;
+        case kTbPrintDialogUnlockable:
+            if (keptDevModes().count(record)) break;  // discarded already
+            keptDevModes()[record] = dm;
+            GlobalDiscard(dialog);
+            break;
+        case kTbDevModeUnlockable:
+            if (dm) GlobalDiscard(dm);
+            break;
+        default: break;
+    }
 }
 
 TB_API TbGlobalHandle TbGetPrintData(THPrint record) {

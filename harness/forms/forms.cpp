@@ -66,9 +66,14 @@ int32_t Forms::send(Form& form, AreaEvent& event) {
     host_.processes.current = form.process;
     Rect area = form.area;
     int32_t unused = 0;
+    const int16_t what = event.what;
     form.lastAnswer = host_.call(form.command, {&event, &area, &unused, form.variable()}, 0);
     host_.processes.current = savedProcess;
     TbSetPort(saved);
+    if (host_.afterPluginEvent) {
+        const Declaration* d = host_.declarations().byNumber(form.command);
+        host_.afterPluginEvent((d ? d->name : "command " + std::to_string(form.command)) + " event " + std::to_string(what));
+    }
     return form.lastAnswer;
 }
 

@@ -105,13 +105,10 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     std::vector<std::string> before;
     if (options_.afterCommand && options_.keepArguments)
         for (const Variable* v : passed) before.push_back(v ? v->contents() : std::string());
-    if (failAllocationIn_ > 0) TbTestFailAllocation(failAllocationIn_);
     const uint32_t allocationsBefore = TbTestAllocationCount();
     int32_t answer = host_.call(d.number, addresses, slot);
     if (TbTestAllocationCount() != allocationsBefore && commandRuns_.size() < kCommandRunsKept)
         commandRuns_.push_back(CommandRun{allocationsBefore, line_, d.name});
-    if (failAllocationIn_ > 0) TbTestFailAllocation(0);
-    failAllocationIn_ = 0;
     if (options_.afterCommand) {
         CommandCall record;
         record.name = d.name;

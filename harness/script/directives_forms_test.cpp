@@ -39,6 +39,10 @@ TEST(FormDirectives, SendAreaEventsAsTheHostDoes) {
          "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\n$p:=HOST NEW PROCESS\nHOST SET PROCESS($p)\nALERT(String(Current process))\n"
          "area:=5\nHOST SET PROCESS(1)\nASSERT(area#5)\nHOST CLOSE FORM($w)\nASSERT(area=0)\nHOST SET PROCESS($p)\nASSERT(area=5)",
          "2"},
+        {"an allocation failure reaches the creation event; one it does not reach lapses with it",
+         "HOST FAIL ALLOCATION(1)\n$w:=HOST OPEN FORM(\"f\";320;200;11;area)\nASSERT(area=0)\n"
+         "HOST FAIL ALLOCATION(2)\n$v:=HOST OPEN FORM(\"g\";320;200;11;other)\nASSERT(other#0)\n"
+         "$u:=HOST OPEN FORM(\"h\";320;200;11;third)\nASSERT(third#0)"},
         {"a method that does not exist is answered -1", "$w:=HOST OPEN FORM(\"f\";320;200;11;area)\nALERT(String(HOST AREA EVENT($w;21;7)))",
          "-1"},
     }, echoPlugin());
@@ -51,6 +55,16 @@ TEST(FormDirectives, RefuseWhatTheHostCannotDo) {
         {"HOST CLOSE FORM(12)", "t.4dm:1: HOST CLOSE FORM: 12 is not a form window"},
         {"HOST SET PROCESS(3)", "t.4dm:1: HOST SET PROCESS: there is no process 3"},
         {"ALERT(HOST PROCESS STATE(0))", "t.4dm:1: HOST PROCESS STATE: there is no process 0"},
+        {"$s:=HOST STEP OPERATION(1;0)", "t.4dm:1: HOST STEP OPERATION: no operation 1 is under way"},
+        {"$op:=HOST BEGIN OPERATION(\"s\";1;40000)", "t.4dm:1: HOST BEGIN OPERATION: the mode fits 16 bits, got 40000"},
+        {"$op:=HOST BEGIN OPERATION(\"s\";1)\n$s:=HOST STEP OPERATION($op;0;-1)", "t.4dm:2: HOST STEP OPERATION cannot move the clock back"},
+        {"$op:=HOST BEGIN OPERATION(\"s\";1)\nHOST END OPERATION($op)\nHOST END OPERATION($op)",
+         "t.4dm:3: HOST END OPERATION: no operation 1 is under way"},
+        {"HOST REMOVE PRINT DATA(\"paper\")", "t.4dm:1: HOST REMOVE PRINT DATA takes \"print dialog\" or \"device mode\", got \"paper\""},
+        {"C_TEXT($t)\nHOST PURGE($t)", "t.4dm:2: HOST PURGE: $t is not a BLOB or picture variable"},
+        {"HOST NO HANDLE(3)", "t.4dm:1: HOST NO HANDLE takes a BLOB or picture variable"},
+        {"HOST NULL ARGUMENT(0)", "t.4dm:1: HOST NULL ARGUMENT takes an argument number from 1 to 64, got 0"},
+        {"ALERT(HOST DRAWN TEXT(5))", "t.4dm:1: HOST DRAWN TEXT: 5 is not a window"},
     }, echoPlugin());
 }
 

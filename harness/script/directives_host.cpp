@@ -71,14 +71,30 @@ void registerHostDirectives(Registry& r) {
         if (!c.host().forms.all().empty()) c.host().forms.idle();
         return Value::none();
     });
-    // The n-th allocation the next plug-in command makes fails (1 = its first),
-    // so scripts reach the commands' out-of-memory answers.
+    // The n-th allocation of the next entry into the plug-in fails (1 = its
+    // first): a command, an area event (a form's creation, an idle turn, a
+    // click) or a call of the progress callback, so scripts reach the
+    // out-of-memory answers of all of them.
     r.directive("HOST FAIL ALLOCATION", [](Context& c, Arguments& a) {
         a.expectCount(1);
         int32_t n = a.longint(0);
         if (n < 1) fail("HOST FAIL ALLOCATION needs a count from 1 on, got " + std::to_string(n));
-        c.interpreter().failCommandAllocation(n);
+        c.host().failAllocationInNextEntry(n);
         return Value::none();
+    });
+    // The next plug-in call gets a null address for argument n (1 = the
+    // first), as a damaged parameter block would hold it.
+    r.directive("HOST NULL ARGUMENT", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        int32_t n = a.longint(0);
+        if (n < 1 || n > 64) fail("HOST NULL ARGUMENT takes an argument number from 1 to 64, got " + std::to_string(n));
+        c.host().nullArgumentInNextCall(n);
+        return Value::none();
+    });
+    // The host's tick count (sixtieths of a second), as the plug-in reads it.
+    r.directive("HOST TICK COUNT", [](Context&, Arguments& a) {
+        a.expectCount(0);
+        return Value::ofLongint(static_cast<int32_t>(TbTickCount()));
     });
     r.directive("HOST ANSWER DIALOG", [](Context& c, Arguments& a) {
         a.expectCount(1);

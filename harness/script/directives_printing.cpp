@@ -1,5 +1,6 @@
 // HOST directives for the stand-in host's print settings: the printer, the
-// current print record and its rectangles, and the printing bracket calls
+// current print record, its rectangles and its Windows print data (removed,
+// or its blocks made unlockable), and the printing bracket calls
 // (-104, -105) the plug-in made, so scripts see every path of the print
 // settings commands.
 #include <string>
@@ -7,6 +8,7 @@
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "stand_in/stand_in_host.h"
+#include "toolbox/testing.h"
 
 namespace harness::script {
 namespace {
@@ -23,6 +25,14 @@ THPrint recordOf(Context& c, const std::string& directive) {
     THPrint r = c.host().printing.record();
     if (!r) fail(directive + ": no memory for the host's print record");
     return r;
+}
+
+// "print dialog" or "device mode": the damage of that block.
+int32_t printDataPart(Arguments& a, int32_t dialog, int32_t devMode) {
+    std::string which = a.text(0);
+    if (which == "print dialog") return dialog;
+    if (which == "device mode") return devMode;
+    fail(a.callee() + " takes \"print dialog\" or \"device mode\", got \"" + which + "\"");
 }
 
 std::string describe(const Rect& r) {
@@ -83,6 +93,23 @@ void registerPrintingDirectives(Registry& r) {
     r.directive("HOST PRINT COPIES", [](Context& c, Arguments& a) {
         a.expectCount(0);
         return Value::ofLongint(reinterpret_cast<const TPrint*>(*recordOf(c, "HOST PRINT COPIES"))->iCopies);
+    });
+    // HOST REMOVE PRINT DATA("print dialog" | "device mode"): the current
+    // print record loses its Windows print dialog block (and with it the
+    // device mode) or only its device-mode block, until HOST NEW PRINT RECORD.
+    r.directive("HOST REMOVE PRINT DATA", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        TbTestDamagePrintData(recordOf(c, "HOST REMOVE PRINT DATA"), printDataPart(a, kTbNoPrintDialog, kTbNoDevMode));
+        return Value::none();
+    });
+    // HOST FAIL PRINT DATA LOCK("print dialog" | "device mode"): that block of
+    // the current record's print data is discarded, so locking it fails,
+    // until HOST NEW PRINT RECORD.
+    r.directive("HOST FAIL PRINT DATA LOCK", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        TbTestDamagePrintData(recordOf(c, "HOST FAIL PRINT DATA LOCK"),
+                              printDataPart(a, kTbPrintDialogUnlockable, kTbDevModeUnlockable));
+        return Value::none();
     });
     // HOST PRINTING CALLS($begun;$ended): how many times the plug-in has
     // called the printing bracket, kHostPrintingBegin and kHostPrintingEnd.

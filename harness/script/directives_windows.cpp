@@ -1,7 +1,10 @@
 // HOST directives for the desktop: screens, the host's own windows, the
-// window list, snapshots of a window's pixels and pictures read from files.
+// window list, a window's place, title and the text drawn in it, snapshots
+// of a window's pixels and pictures read from files.
 // Window references are the 32-bit values 4D methods hold.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "forms/picture_files.h"
 #include "script/charset.h"
@@ -9,6 +12,7 @@
 #include "script/interpreter.h"
 #include "stand_in/stand_in_host.h"
 #include "toolbox/memory.h"
+#include "toolbox/testing.h"
 
 namespace harness::script {
 namespace {
@@ -85,6 +89,51 @@ void registerWindowDirectives(Registry& r) {
     r.directive("HOST WINDOW HIGHLIGHTED", [](Context& c, Arguments& a) {
         a.expectCount(1);
         return Value::ofBoolean(recordOf(c, a, 0, "HOST WINDOW HIGHLIGHTED")->hilited != 0);
+    });
+    // HOST WINDOW RECTANGLE(window): its content on the screen, as "left top
+    // right bottom" (global coordinates, the order the window commands take).
+    r.directive("HOST WINDOW RECTANGLE", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        recordOf(c, a, 0, "HOST WINDOW RECTANGLE");
+        Rect b;
+        TbGetWindowBounds(windowOf(a, 0), &b);
+        return Value::ofText(std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
+                             std::to_string(b.bottom));
+    });
+    r.directive("HOST WINDOW TITLE", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        recordOf(c, a, 0, "HOST WINDOW TITLE");
+        uint8_t t[256];
+        TbGetWTitle(windowOf(a, 0), t);
+        return Value::ofText(std::string(reinterpret_cast<char*>(t + 1), t[0]));
+    });
+    // HOST DRAWN TEXT(window): the strings drawn in the window (directly or
+    // through a buffer over it) since it opened or since the last HOST DRAWN
+    // TEXT of it, in the order drawn, one line each (a carriage return
+    // between lines): "h v text", the pen's place at the string's start on
+    // its baseline, in the window's coordinates; clipped or not.
+    r.directive("HOST DRAWN TEXT", [](Context& c, Arguments& a) {
+        a.expectCount(1);
+        recordOf(c, a, 0, "HOST DRAWN TEXT");
+        std::vector<char> text(4096);
+        int32_t n = TbTestTakeDrawnText(windowOf(a, 0), text.data(), static_cast<int32_t>(text.size()));
+        if (n >= static_cast<int32_t>(text.size())) {
+            text.resize(static_cast<size_t>(n) + 1);
+            n = TbTestTakeDrawnText(windowOf(a, 0), text.data(), static_cast<int32_t>(text.size()));
+        }
+        std::string lines(text.data(), static_cast<size_t>(std::max<int32_t>(0, n)));
+        if (!lines.empty()) lines.pop_back();
+        for (char& ch : lines)
+            if (ch == '\n') ch = '\r';
+        return Value::ofText(lines);
+    });
+    // HOST PIXEL(window;h;v): the colour of a pixel of the window (its
+    // coordinates) as 0xRRGGBB, -1 outside it.
+    r.directive("HOST PIXEL", [](Context& c, Arguments& a) {
+        a.expectCount(3);
+        recordOf(c, a, 0, "HOST PIXEL");
+        c.host().forms.updates();  // as HOST SNAPSHOT: what the areas drew for the updates owed
+        return Value::ofLongint(static_cast<int32_t>(TbTestPortPixel(windowOf(a, 0), a.longint(1), a.longint(2))));
     });
     // HOST SNAPSHOT(window;path): the window's pixels as a PNG file.
     r.directive("HOST SNAPSHOT", [](Context& c, Arguments& a) {

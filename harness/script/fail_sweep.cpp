@@ -171,9 +171,11 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
                " (seed " + std::to_string(options.seed) + ")");
     for (uint32_t n : chosen) {
         sweeping = std::string(points.noun()) + " " + std::to_string(n);
-        // The command during which the failure came, and what it answered.
+        // The command during which the failure came, and what it answered;
+        // or the area event or callback call, which answer no method.
         bool hit = false;
         CommandCall hitBy;
+        std::string hitIn;
         std::string leftWrong;
         size_t calls = 0;
         RunOptions run = options.run;
@@ -184,10 +186,20 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
                 hit = true;
                 hitBy = call;
                 hitBy.variables.clear();  // valid only now
+                hitIn = call.name + " at " + path + ":" + std::to_string(call.line);
                 if (!call.answersCode) leftWrong = outputsFault(call, calls < plainCalls.size() ? &plainCalls[calls] : nullptr);
             }
             ++calls;
             if (options.run.afterCommand) options.run.afterCommand(call);
+        };
+        run.configure = [&](Host& host) {
+            host.afterPluginEvent = [&](const std::string& entry) {
+                if (hit || points.counted() < n) return;
+                hit = true;
+                hitBy = CommandCall{};
+                hitIn = entry + " at " + runningLocation();
+            };
+            if (options.run.configure) options.run.configure(host);
         };
         points.failAt(n);
         RunResult r = runScriptFile(path, run);
@@ -197,7 +209,7 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
         sweeping.clear();
         if (!reached) continue;  // the run took another road before the point: nothing failed
 
-        std::string where = hit ? hitBy.name + " at " + path + ":" + std::to_string(hitBy.line) : "outside a command";
+        std::string where = hit ? hitIn : "outside a command";
         std::vector<std::string> faults;
         if (r.damagedBlocks > 0) faults.push_back("the guard bytes of " + std::to_string(r.damagedBlocks) + " block(s) are damaged");
         int32_t leaked = r.leakedBlocks - r.heldBlocks;

@@ -93,6 +93,23 @@ TEST(FailSweep, ADocumentWrittenAndReadBackSweepsClean) {
     }
 }
 
+TEST(FailSweep, CountsThePointsOfAreaEventsAndTheProgressCallback) {
+    // The entries the host makes that no command makes: a form's area events
+    // and the progress callback of a host operation; Lathe survives each.
+    toolbox::testing::TempFolder folder;
+    const std::string base = "ASSERT(ProgressHookHost(1)=0)\n";
+    Swept alone = sweep(folder, base, SweepKind::Allocation, "");
+    Swept form = sweep(folder, base + "C_LONGINT(area)\n$w:=HOST OPEN FORM(\"P\";320;200;33;area)\nHOST IDLE\nHOST CLOSE FORM($w)\n",
+                       SweepKind::Allocation, "");
+    Swept operation = sweep(folder,
+                            base + "$op:=HOST BEGIN OPERATION(\"Sorting\";100;0)\n$s:=HOST STEP OPERATION($op;50;100)\n"
+                                   "HOST END OPERATION($op)\n",
+                            SweepKind::Allocation, "");
+    EXPECT_GT(form.result.points, alone.result.points) << "the creation's block, buttons and drawing";
+    EXPECT_GT(operation.result.points, alone.result.points) << "the operation's record and window";
+    for (const Swept* s : {&alone, &form, &operation}) EXPECT_EQ(s->result.failures, 0u) << joined(s->lines);
+}
+
 TEST(FailSweep, ASampleKeepsTheFirstAndLastPoints) {
     toolbox::testing::TempFolder folder;
     std::string script;

@@ -197,7 +197,7 @@ void Interpreter::print(const std::string& hostText) {
 void Interpreter::ensureStarted() {
     if (startedUp_) return;
     startedUp_ = true;
-    int32_t answer = host_.startUp();
+    int32_t answer = host_.startUp(true);
     if (answer != 1022) fail("the plug-in answered start-up with " + std::to_string(answer) + ", not 1022");
 }
 

@@ -96,9 +96,6 @@ public:
     void ensureStarted();
     bool startedUp() const { return startedUp_; }
     void noteStartUp() { startedUp_ = true; }
-    // Makes the n-th allocation of the next plug-in command fail (the
-    // script's own allocations for its arguments do not count).
-    void failCommandAllocation(int32_t n) { failAllocationIn_ = n; }
 
     Value evaluate(const Expr& e);
     // The variable a variable expression (a name, <>name, ${n}, pointer->,
@@ -155,7 +152,6 @@ private:
     std::unique_ptr<ScriptError> pendingError_;  // from a method the host ran
     int line_ = 0;
     bool startedUp_ = false;
-    int32_t failAllocationIn_ = 0;
     std::vector<CommandRun> commandRuns_;
 };
 

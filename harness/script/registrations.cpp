@@ -21,6 +21,7 @@ void registerAll(Registry& registry) {
     FEATURE(registerClientServerDirectives)
     FEATURE(registerResourceDirectives)
     FEATURE(registerPrintingDirectives)
+    FEATURE(registerHandleDirectives)
 }
 
 }  // namespace harness::script

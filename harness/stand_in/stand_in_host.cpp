@@ -3,6 +3,7 @@
 #include "stand_in/stand_in_host.h"
 
 #include <cstring>
+#include <utility>
 
 #include "faults/io_faults.h"
 #include "forms/host_operations.h"
@@ -74,12 +75,15 @@ bool Host::load(std::string* error) {
     return declarations_.load(pluginDirectory() + "Lathe.commands", error);
 }
 
-int32_t Host::startUp() {
+int32_t Host::startUp(bool passOnArmedFailure) {
     std::memset(&init_, 0, sizeof init_);
     init_.block.hostVersion = options_.version;
     init_.block.callHost = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&Host::callHostEntry));
     if (!dataHandle_) openPluginResources();
-    return event(kEventStartUp, kUntouchedSlot, &init_.block);
+    const int32_t armed = passOnArmedFailure ? std::exchange(pendingAllocationFailure_, 0) : 0;
+    int32_t answer = event(kEventStartUp, kUntouchedSlot, &init_.block);
+    if (armed) pendingAllocationFailure_ = armed;
+    return answer;
 }
 
 void Host::shutDown() {
@@ -98,15 +102,29 @@ int32_t Host::event(HostEvent selector, int32_t slot, void* block) {
 // The plug-in runs from here until it returns, apart from the host services
 // it calls back: the fail sweeps count only its own allocations and file calls.
 void Host::enter(int32_t selector, void* block, int32_t* result) {
+    enterPlugin([&] { entry_(selector, block, &dataHandle_, result); });
+}
+
+void Host::enterPlugin(const std::function<void()>& f) {
+    liveHost = this;
+    // An entry made while another runs (a command of a method the plug-in
+    // called) leaves the outer entry's failure where it is.
+    const int32_t failIn = pendingAllocationFailure_;
+    pendingAllocationFailure_ = 0;
+    if (failIn) TbTestFailAllocation(failIn);
     int was = TbTestSetPluginRunning(1);
-    entry_(selector, block, &dataHandle_, result);
+    f();
     TbTestSetPluginRunning(was);
+    if (failIn) TbTestFailAllocation(0);
 }
 
 int32_t Host::call(int32_t selector, const std::vector<void*>& arguments, int32_t slot) {
     liveHost = this;
     std::vector<void*> params(arguments);
     params.resize(arguments.size() + 8, nullptr);  // room for arguments a handler reads past the declared ones
+    if (pendingNullArgument_ > 0 && static_cast<size_t>(pendingNullArgument_) <= params.size())
+        params[static_cast<size_t>(pendingNullArgument_) - 1] = nullptr;
+    pendingNullArgument_ = 0;
     int32_t result = slot;
     enter(selector, params.data(), &result);
     // A slot left as the host preset it is no answer (commands that answer

@@ -56,7 +56,9 @@ public:
 
     // Host events. Each answers the result slot as the plug-in left it; the
     // slot starts at `slot` (the host passes some values in it).
-    int32_t startUp();
+    // A start-up the method did not ask for (before its first command) passes
+    // an armed allocation failure on to the entry the method makes.
+    int32_t startUp(bool passOnArmedFailure = false);
     void shutDown();
     int32_t event(HostEvent selector, int32_t slot = kUntouchedSlot, void* block = nullptr);
 
@@ -64,6 +66,23 @@ public:
     // (addresses of the arguments' storage); answers the result slot, which
     // starts at `slot` (R* for real and string results).
     int32_t call(int32_t selector, const std::vector<void*>& arguments, int32_t slot = kUntouchedSlot);
+
+    // Runs f as an entry into the plug-in other than its entry point (a
+    // callback it handed over, such as the progress callback), as Host::call
+    // runs a command: this host's callback live, the fail sweeps counting the
+    // plug-in's allocations, an armed allocation failure met there.
+    void enterPlugin(const std::function<void()>& f);
+    // The n-th allocation of the next entry into the plug-in fails (1 = its
+    // first): a command, an area event or a call of a callback. A failure the
+    // entry does not reach lapses with it; 0 disarms.
+    void failAllocationInNextEntry(int32_t n) { pendingAllocationFailure_ = n > 0 ? n : 0; }
+    // The next command call passes a null address for argument n (1 = the
+    // first), as a damaged parameter block would hold it; 0: none.
+    void nullArgumentInNextCall(int32_t n) { pendingNullArgument_ = n > 0 ? n : 0; }
+    // After each area event and each call of a callback the plug-in handed
+    // over (the entries that are no command of a method), with what it was,
+    // as "ProgressAreaProc event 16": for observers such as the fail sweeps.
+    std::function<void(const std::string& entry)> afterPluginEvent;
 
     // Callback services: replaces or adds the handler of a host selector.
     void serve(HostSelector selector, Service service);
@@ -150,6 +169,8 @@ private:
     std::vector<int32_t> unserved_;
     int16_t pluginResourceFile_ = -1;
     std::vector<int16_t> openedResourceFiles_;
+    int32_t pendingAllocationFailure_ = 0;
+    int32_t pendingNullArgument_ = 0;
 };
 
 // The folder of the running program, with a trailing backslash.

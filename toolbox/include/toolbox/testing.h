@@ -3,6 +3,7 @@
 #pragma once
 #include "toolbox/api.h"
 #include "toolbox/drawing.h"
+#include "toolbox/printing.h"
 
 // Makes the n-th allocation or resize from now fail with -108 (1 = the next
 // one); 0 turns injection off. TbTestPendingFailure answers the failure still
@@ -116,12 +117,33 @@ TB_API void TbTestPortSize(GrafPtr port, int32_t* width, int32_t* height);
 TB_API int32_t TbTestCopyPortPixels(GrafPtr port, uint32_t* pixels, int32_t capacity);
 TB_API uint32_t TbTestPortPixel(GrafPtr port, int32_t x, int32_t y);  // pixel coordinates; 0xFFFFFFFF outside
 
+// The text drawn in a port: every string drawn into it (or into a buffer
+// over it), clipped or not, is noted with the pen's place at its start on
+// the baseline, in the port's local coordinates (the last 2,000 a port).
+// TbTestTakeDrawnText writes the notes, oldest first, as lines "h v text\n"
+// (host text) into buffer, zero-terminated, and forgets them; answers the
+// length the lines take. When they do not fit in capacity, nothing is
+// written or forgotten, and a second call with room for the length and its
+// terminator takes them.
+TB_API int32_t TbTestTakeDrawnText(GrafPtr port, char* buffer, int32_t capacity);
+
 // The stand-in printer: the sizes of the DEVMODE block that new print records
 // get, its resolution in dots per inch (validation changes a record made for
 // another resolution), and the error that opening the printing layer gives.
 // The default is sizeof(DEVMODEA), no driver extra, 72 dpi, no error.
 TB_API void TbTestSetPrinter(uint16_t devModeSize, uint16_t driverExtra, int16_t resolution, OSErr openError);
 TB_API int32_t TbTestPrinterOpenCount(void);
+// Damages a print record's Windows print data as a driver may leave it: no
+// print dialog block, no device-mode block, or either block discarded, so
+// that GlobalLock fails on it. The record keeps what is left until it is
+// disposed of.
+enum : int32_t {
+    kTbNoPrintDialog = 1,
+    kTbNoDevMode = 2,
+    kTbPrintDialogUnlockable = 3,
+    kTbDevModeUnlockable = 4,
+};
+TB_API void TbTestDamagePrintData(THPrint record, int32_t damage);
 
 // Decodes and draws a picture's bytes where they lie, into the current port,
 // as TbDrawPicture does with a picture Handle's copy; a test can so place the
