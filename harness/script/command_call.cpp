@@ -5,6 +5,7 @@
 // element or Document.
 #include <cstring>
 
+#include "script/crash_report.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "toolbox/testing.h"
@@ -107,7 +108,11 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
         for (const Variable* v : passed) before.push_back(v ? v->contents() : std::string());
     if (failAllocationIn_ > 0) TbTestFailAllocation(failAllocationIn_);
     const uint32_t allocationsBefore = TbTestAllocationCount();
-    int32_t answer = host_.call(d.number, addresses, slot);
+    int32_t answer = 0;
+    {
+        CommandInProgress running(d.name.c_str());
+        answer = host_.call(d.number, addresses, slot);
+    }
     if (TbTestAllocationCount() != allocationsBefore && commandRuns_.size() < kCommandRunsKept)
         commandRuns_.push_back(CommandRun{allocationsBefore, line_, d.name});
     if (failAllocationIn_ > 0) TbTestFailAllocation(0);
