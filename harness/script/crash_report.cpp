@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "lathe/host_event.h"
+#include "stand_in/stand_in_host.h"
 #include "toolbox/clock.h"
 
 namespace harness::script {
@@ -112,6 +114,22 @@ uintptr_t ourCaller() {
     return 0;
 }
 
+// An entry into the plug-in that is no command of the script's: a host event,
+// or an area procedure's event.
+std::string entryName(int32_t selector) {
+    switch (selector) {
+        case kEventStartUp:
+        case kEventStartUpAlternate: return "the plug-in's start-up";
+        case kEventShutDown:
+        case kEventShutDownAlternate: return "the plug-in's shut-down";
+        case kEventUserArrived: return "a user's arrival (host event -201)";
+        case kEventUserLeft: return "a user's leaving (host event -202)";
+        case kEventServerRequest: return "a server request (host event -205)";
+        case kEventDisposeReplyBlock: return "a server reply's disposal (host event -207)";
+        default: return "an event of the area procedure " + std::to_string(selector);
+    }
+}
+
 std::string report() {
     std::string text;
     if (isEscape) {
@@ -127,7 +145,9 @@ std::string report() {
         text = std::string(subject(w)) + " crashed: " + describeException(fault.ExceptionCode, count, parameters) + " in " + place(address);
         if (caller) text += " called from " + place(caller);
     }
+    int32_t selector = 0;
     if (const char* command = runningCommand) text += std::string(" during ") + command;
+    else if (Host::entered(&selector)) text += " during " + entryName(selector);
     std::string where = whereNow ? whereNow() : std::string();
     if (!where.empty()) text += " at " + where;
     return text + "\n";

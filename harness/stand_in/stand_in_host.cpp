@@ -17,6 +17,8 @@
 namespace harness {
 namespace {
 Host* liveHost = nullptr;
+int32_t enteredSelector = 0;  // Host::entered()
+bool isEntered = false;
 }
 
 std::string programDirectory() {
@@ -38,6 +40,11 @@ Host::~Host() {
 }
 
 Host* Host::current() { return liveHost; }
+
+bool Host::entered(int32_t* selector) {
+    *selector = enteredSelector;
+    return isEntered;
+}
 
 void Host::activate() { liveHost = this; }
 
@@ -99,7 +106,13 @@ int32_t Host::event(HostEvent selector, int32_t slot, void* block) {
 // it calls back: the fail sweeps count only its own allocations and file calls.
 void Host::enter(int32_t selector, void* block, int32_t* result) {
     int was = TbTestSetPluginRunning(1);
+    const int32_t outerSelector = enteredSelector;
+    const bool outerEntered = isEntered;
+    enteredSelector = selector;
+    isEntered = true;
     entry_(selector, block, &dataHandle_, result);
+    enteredSelector = outerSelector;
+    isEntered = outerEntered;
     TbTestSetPluginRunning(was);
 }
 
