@@ -3,6 +3,7 @@
 #include "script/command_warnings.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "script/error.h"
