@@ -5,6 +5,7 @@
 // element or Document.
 #include <cstring>
 
+#include "script/crash_report.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "toolbox/testing.h"
@@ -61,6 +62,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     std::vector<Variable*> strings;  // string variables passed by their own storage
     std::vector<void*> addresses;
     std::vector<const Variable*> passed(call.args.size(), nullptr);  // arguments passed by their own storage
+    std::vector<CommandArgument> given(call.args.size());  // each argument's storage, for the observer
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Expr& e = *call.args[i];
         VarKind want = storageKind(d.arguments[i]);
@@ -74,6 +76,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
                 if (want == VarKind::String) strings.push_back(v);
                 addresses.push_back(v->address());
                 passed[i] = v;
+                given[i] = {v, true};
                 continue;
             }
             if (want == VarKind::Array || v->kind() == VarKind::Array)
@@ -93,6 +96,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
         warnOfConversion(e, value, temporary->get(), which, kindName(d.arguments[i]));
         if (e.isReference()) copyBacks.push_back({&e, temporary.get()});
         addresses.push_back(temporary->address());
+        given[i] = {temporary.get(), false};
         temporaries.push_back(std::move(temporary));
     }
 
@@ -106,9 +110,18 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     if (options_.afterCommand && options_.keepArguments)
         for (const Variable* v : passed) before.push_back(v ? v->contents() : std::string());
     const uint32_t allocationsBefore = TbTestAllocationCount();
-    int32_t answer = host_.call(d.number, addresses, slot);
+    if (options_.observer) options_.observer->before(d, given);
+    int32_t answer = 0;
+    {
+        CommandInProgress running(d.name.c_str());
+        answer = host_.call(d.number, addresses, slot);
+    }
     if (TbTestAllocationCount() != allocationsBefore && commandRuns_.size() < kCommandRunsKept)
         commandRuns_.push_back(CommandRun{allocationsBefore, line_, d.name});
+    if (options_.observer) {
+        const int32_t seen = d.result == Kind::Integer ? static_cast<int16_t>(answer) : answer;
+        for (const std::string& w : options_.observer->after(d, given, seen, line_)) warn(w);
+    }
     if (options_.afterCommand) {
         CommandCall record;
         record.name = d.name;

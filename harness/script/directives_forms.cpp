@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "script/command_warnings.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "stand_in/stand_in_host.h"
@@ -74,7 +75,8 @@ void registerFormDirectives(Registry& r) {
         if (a.size() >= 9) o.area = Rect{coordinate(a, 6), coordinate(a, 5), coordinate(a, 8), coordinate(a, 7)};
         if (a.size() == 6 || a.size() == 10) o.timeField = a.longint(a.size() - 1);
         o.process = c.process().number();
-        a.variable(4, VarKind::Longint);
+        const Variable& area = a.variable(4, VarKind::Longint);
+        if (area.kind() != VarKind::Longint) c.interpreter().warn(areaVariableWarning(area));
         o.variable = processVariable(c.interpreter(), o.process, a.expr(4));
         Form* f = c.host().forms.open(o);
         if (!f) fail("HOST OPEN FORM: no memory for the window");

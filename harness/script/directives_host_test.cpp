@@ -27,7 +27,8 @@ TEST(HostDirectives, DriveTheStandInHost) {
          "C_BLOB($b)\nHOST FAIL ALLOCATION(1)\nALERT(String(RandomSaveState($b)))\nALERT(String(RandomSaveState($b)))", "-108\n0"},
         {"an unanswered file dialog is cancelled and the script told so",
          "$err:=DocumentOpen($doc;\"\";0;\"\")\nALERT(String($err))",
-         "t.4dm:1: file dialog \"\" had no answer queued: cancelled\n100003"},
+         "t.4dm:1: warning: file dialog \"\" had no answer queued: cancelled; queue its answer with HOST ANSWER DIALOG(path) "
+         "or HOST CANCEL DIALOG before the command, or name the document by its path with mode bit 256\n100003"},
         {"queued answers go to the next dialogs",
          "$path:=Temporary folder+\"lathe_directive_dialog.txt\"\nC_BLOB($b)\nBLOB TO DOCUMENT($path;$b)\n"
          "HOST CANCEL DIALOG\nHOST ANSWER DIALOG($path)\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/ast.h"
+#include "script/command_observer.h"
 #include "script/error.h"
 #include "script/process.h"
 #include "script/registry.h"
@@ -36,6 +37,7 @@ struct InterpreterOptions {
     // A warning about a line that runs on (UTF-8), such as a value cut to
     // fit a command's argument.
     std::function<void(int line, const std::string&)> warn;
+    CommandObserver* observer = nullptr;  // told of every plug-in command call; its warnings go to warn
 };
 
 // A plug-in command the script ran: the allocation count before it, its line

@@ -6,7 +6,8 @@
 // --test is a test run: scramble mode on, a frozen clock that only
 // HOST ADVANCE TICKS moves, and file dialogs with no answer queued cancelled.
 // Without it the run is interactive: such dialogs are the Windows ones.
-// Exits 0 when the script ran to its end, 1 with "FILE:LINE: message" otherwise.
+// Exits 0 when the script ran to its end, 1 with "FILE:LINE: message" otherwise,
+// 3 after a crash (crash_report.h).
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -17,22 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "script/crash_report.h"
 #include "script/fail_sweep.h"
 #include "script/script_check.h"
 #include "script/script_run.h"
 
 namespace {
 
-// A fault in the plug-in ends the run; the report names the statement that
-// was running, so the failing command is found at once.
-LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
+// Where a crash happened: the statement running, and a sweep's point.
+std::string crashLocation() {
     std::string where = harness::script::runningLocation();
     std::string point = harness::script::sweepLocation();
-    std::fprintf(stderr, "%s%s%s: the plug-in crashed (exception 0x%08lX at %p)\n", point.c_str(), point.empty() ? "" : ", ",
-                 where.empty() ? "lathe-run" : where.c_str(), static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode),
-                 e->ExceptionRecord->ExceptionAddress);
-    std::fflush(stderr);
-    ExitProcess(1);
+    if (!point.empty()) where += (where.empty() ? "" : ", ") + point + " failing";
+    return where;
 }
 
 const char kUsage[] =
@@ -65,12 +63,13 @@ const char kUsage[] =
     "          summary; exits 0 when every file would run.\n"
     "Exit status: 0 when the method ran to its end (a sweep: no failures), 1\n"
     "with FILE:LINE: message on the first failed ASSERT or script error, 2 on\n"
-    "a usage error.\n";
+    "a usage error, 3 when the plug-in, the Toolbox or lathe-run crashed (the\n"
+    "message names the fault, the module and offset, the command and the line).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    SetUnhandledExceptionFilter(reportCrash);
+    harness::script::installCrashReport(crashLocation);
     // Lines end with a line feed alone, wherever the output goes.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "pe/pe_image.h"
@@ -77,14 +78,40 @@ TEST(LatheRun, ExitsOneWithFileAndLineOnAFailedAssert) {
     EXPECT_EQ(o.err, path + ":2: ASSERT failed: no\n");
 }
 
-TEST(LatheRun, ReportsACrashOfThePlugInWithTheRunningLine) {
+// A fault ends the run with exit code 3 and one line that names the fault,
+// the module and offset where it happened, the command and the script line;
+// the output printed before it stays.
+TEST(LatheRun, ReportsACrashWithTheFaultTheModuleTheCommandAndTheLine) {
+    struct Case {
+        const char* script;  // run after a first line that prints "before"
+        const char* report;  // a regular expression; PATH stands for the script
+    } cases[] = {
+        {"$x:=EchoCrash(16)", "the plug-in crashed: access violation reading 0x00000010 in Lathe\\.4DX\\+0x[0-9A-F]+ during EchoCrash at PATH:2"},
+        {"$x:=EchoOverflow(0)", "the plug-in crashed: stack overflow in Lathe\\.4DX\\+0x[0-9A-F]+ during EchoOverflow at PATH:2"},
+        // The Toolbox hands the copy to the C runtime: the fault is there,
+        // charged to the nearest caller of ours on the stack.
+        {"$x:=EchoToolboxCrash(16)",
+         "the (plug-in|Toolbox) crashed: access violation reading 0x00000010 in msvcrt\\.dll\\+0x[0-9A-F]+ "
+         "called from (Lathe\\.4DX|toolbox\\.dll)\\+0x[0-9A-F]+ during EchoToolboxCrash at PATH:2"},
+        // The host's own code, given a bad block by the plug-in.
+        {"$x:=EchoHostCrash",
+         "lathe-run crashed: access violation reading 0x000000[0-9A-F]{2} in lathe-run\\.exe\\+0x[0-9A-F]+ during EchoHostCrash at PATH:2"},
+        // Not a command: an event the host sends an area.
+        {"$w:=HOST OPEN FORM(\"f\";320;200;11;area)\n$n:=HOST AREA EVENT($w;98;32)",
+         "the plug-in crashed: access violation reading 0x00000020 in Lathe\\.4DX\\+0x[0-9A-F]+ during an event of the area "
+         "procedure 11 at PATH:3"},
+    };
     SetEnvironmentVariableA("LATHE_PLUGIN", harness::script::testing::echoPlugin().c_str());
-    std::string path;
-    Outcome o = runLathe("--test", "ALERT(\"before\")\n$x:=EchoCrash\n", &path);
+    for (const Case& c : cases) {
+        std::string path;
+        Outcome o = runLathe("--test", std::string("ALERT(\"before\")\n") + c.script + "\n", &path);
+        std::string escaped = std::regex_replace(path, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)");
+        std::string expected = std::regex_replace(c.report, std::regex("PATH"), escaped) + "\n";
+        EXPECT_EQ(o.exitCode, 3u) << c.script << ": " << o.err;
+        EXPECT_EQ(o.out, "before\n") << c.script;
+        EXPECT_TRUE(std::regex_match(o.err, std::regex(expected))) << c.script << ": " << o.err;
+    }
     SetEnvironmentVariableA("LATHE_PLUGIN", nullptr);
-    EXPECT_EQ(o.exitCode, 1u);
-    EXPECT_EQ(o.out, "before\n");
-    EXPECT_EQ(o.err.rfind(path + ":2: the plug-in crashed (exception 0xC0000005 at ", 0), 0u) << o.err;
 }
 
 TEST(LatheRun, RunsInteractivelyWithoutTest) {

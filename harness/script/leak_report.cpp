@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "script/plugin_objects.h"
+
 namespace harness::script {
 namespace {
 
@@ -27,14 +29,9 @@ bool parseBlock(const std::string& line, Block* b) {
     return true;
 }
 
-// Whether the block holds the four characters `signature` (stored as a 32-bit
-// integer in the machine's byte order, so reversed in memory) at `offset`.
-bool hasSignature(const Block& b, size_t offset, const char* signature) {
-    if (b.bytes.size() < offset + 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (b.bytes[offset + i] != static_cast<unsigned char>(signature[3 - i])) return false;
-    return true;
-}
+constexpr const char* kAreaEnding =
+    "was never disposed of: its variable no longer held it when its form closed (a second creation event, or the variable "
+    "overwritten)";
 
 // What the block is, and what should have ended it.
 struct Meaning {
@@ -43,11 +40,18 @@ struct Meaning {
 };
 
 Meaning meaningOf(const Block& b) {
-    if (hasSignature(b, 0, "FILE")) return {"a document", "was never closed (DocumentClose)"};
-    if (hasSignature(b, 0, "DATV")) return {"a transfer set", "was never closed (TransferClose)"};
-    if (hasSignature(b, 10, "ZQrg")) return {"a cipher context or saved random state", "was never disposed of (CipherDispose)"};
-    if (hasSignature(b, 0, "ZQpb")) return {"a progress area", "was never disposed of (its form was not closed)"};
-    if (hasSignature(b, 0, "ZQab")) return {"a picture area", "was never disposed of (its form was not closed)"};
+    std::string first;
+    for (int byte : b.bytes) first += static_cast<char>(byte);
+    switch (objectIn(first)) {
+        case PluginObject::Document: return {"a document", "was never closed (DocumentClose)"};
+        case PluginObject::TransferSet: return {"a transfer set", "was never closed (TransferClose)"};
+        case PluginObject::CipherContext: return {"a cipher context or saved random state", "was never disposed of (CipherDispose)"};
+        // The host closes every form at the end, and the area's close event
+        // disposes of the object its variable holds then.
+        case PluginObject::ProgressArea: return {"a progress area", kAreaEnding};
+        case PluginObject::PictureArea: return {"a picture area", kAreaEnding};
+        case PluginObject::None: break;
+    }
     return {nullptr, nullptr};
 }
 

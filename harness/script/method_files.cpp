@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "script/charset.h"
+#include "script/command_warnings.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "stand_in/stand_in_host.h"
@@ -61,7 +62,7 @@ void MethodFiles::install(Host& host, Interpreter& interpreter) {
     host.methods.find = [this, &interpreter](const std::string& name) { return find(name, interpreter); };
     host.methods.run = [this, &interpreter](int32_t reference, const std::vector<ValueRecord>& records) {
         if (reference < 1 || reference > static_cast<int32_t>(methods_.size())) return;
-        const Method& m = *methods_[static_cast<size_t>(reference - 1)];
+        Method& m = *methods_[static_cast<size_t>(reference - 1)];
         std::vector<Value> parameters;
         for (const ValueRecord& r : records) {
             if (r.kind == kValueLongint) {
@@ -73,6 +74,10 @@ void MethodFiles::install(Host& host, Interpreter& interpreter) {
                                                    ", which the host does not take"));
                 return;
             }
+        }
+        if (!m.parametersChecked) {
+            m.parametersChecked = true;
+            for (const std::string& w : parameterWarnings(m.name, m.program, parameters)) interpreter.warn(w);
         }
         interpreter.runMethod(m.name, m.program, parameters);
     };

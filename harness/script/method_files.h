@@ -37,6 +37,7 @@ private:
     struct Method {
         std::string name;
         Program program;
+        bool parametersChecked = false;  // its declarations were held against what the host passes
     };
     std::string folder_;  // with a trailing separator, or empty for the working folder
     const Names& names_;

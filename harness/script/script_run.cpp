@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "script/command_warnings.h"
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "script/leak_report.h"
@@ -59,6 +60,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     int lastLine = 1;
     std::vector<int32_t> held;
     std::vector<CommandRun> commandRuns;  // kept past the interpreter, for the leak report
+    std::vector<CommandWarnings::Undisposed> undisposed;
     {
         HostOptions hostOptions;
         hostOptions.pluginPath = options.pluginPath;
@@ -82,10 +84,15 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         };
         io.afterCommand = options.afterCommand;
         io.keepArguments = options.keepArguments;
+        std::ifstream declaration(host.pluginDirectory() + "Lathe.commands", std::ios::binary);
+        std::stringstream declarationText;
+        declarationText << declaration.rdbuf();
+        CommandWarnings warnings(declarationText.str());
+        io.observer = &warnings;
         Interpreter interpreter(host, registry, io);
         host.dialogs.interactive = !options.testRun;
         host.dialogs.notice = [&](const std::string& message) {
-            if (options.print) options.print(at(file, interpreter.line(), message));
+            if (options.print) options.print(at(file, interpreter.line(), "warning: " + message));
         };
         const std::string folder = file.substr(0, file.find_last_of("\\/") + 1);
         std::unique_ptr<MethodFiles> methods;
@@ -134,6 +141,7 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         host.methods = {};
         host.readVariable = nullptr;
         held = interpreter.longintValues();
+        undisposed = warnings.undisposedContexts();  // the script's BLOBs still hold them
         interpreter.clearVariables();
         commandRuns = interpreter.commandRuns();
         if (result.ok && !host.unservedSelectors().empty()) {
@@ -167,6 +175,15 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         LeakReport leak = describeLeaks(result.leaks, commandRuns);
         result.ok = false;
         result.message = at(file, leak.line ? leak.line : lastLine, "at the end: " + leak.message);
+    }
+    if (result.ok && !undisposed.empty()) {
+        result.ok = false;
+        std::string message = "at the end: " + undisposed.front().message;
+        if (undisposed.size() > 1) {
+            message += "; and " + std::to_string(undisposed.size() - 1) + " more left at the end:";
+            for (size_t i = 1; i < undisposed.size(); ++i) message += "\n  " + undisposed[i].message;
+        }
+        result.message = at(file, undisposed.front().line, message);
     }
     return result;
 }

@@ -64,6 +64,9 @@ public:
 
     // A BLOB or picture variable's Handle, as the host holds it.
     uint32_t& handle();
+    // The value a BLOB or picture variable's storage holds now, as a command
+    // left it (perhaps 0 or a disposed Handle); nothing is mended.
+    uint32_t heldHandle() const { return storage_.handle; }
 
     Value get() const;
     void set(const Value& v);  // converts as 4D assignment does; throws on a type mismatch

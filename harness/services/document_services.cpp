@@ -37,7 +37,10 @@ int32_t answerDialog(const TbDialogRequest* r, char* path, int32_t capacity, voi
     d.dialogID = r->dialogID;
     ++d.count;
     // Nothing queued: an interactive host shows the Windows dialog itself.
-    if (!host->dialogs.pending() && host->dialogs.interactive) return kTbDialogShow;
+    if (!host->dialogs.pending() && host->dialogs.interactive) {
+        host->dialogs.showing(d.prompt);
+        return kTbDialogShow;
+    }
     DialogAnswer next = host->dialogs.next(d.prompt);
     if (next.cancelled || static_cast<int32_t>(next.path.size()) >= capacity) return kTbDialogCancelled;
     std::memcpy(path, next.path.c_str(), next.path.size() + 1);

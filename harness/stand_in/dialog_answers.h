@@ -24,6 +24,8 @@ public:
     // The next queued answer for the file dialog that `prompt` describes;
     // with none queued, a cancel.
     DialogAnswer next(const std::string& prompt);
+    // An interactive host shows the Windows dialog for `prompt`, nothing queued.
+    void showing(const std::string& prompt);
 
     bool interactive = false;  // nothing queued: show the Windows dialog (the host's document services)
     // Tells the script's reader what happened to a dialog nobody answered.

@@ -18,6 +18,8 @@
 namespace harness {
 namespace {
 Host* liveHost = nullptr;
+int32_t enteredSelector = 0;  // Host::entered()
+bool isEntered = false;
 }
 
 std::string programDirectory() {
@@ -39,6 +41,11 @@ Host::~Host() {
 }
 
 Host* Host::current() { return liveHost; }
+
+bool Host::entered(int32_t* selector) {
+    *selector = enteredSelector;
+    return isEntered;
+}
 
 void Host::activate() { liveHost = this; }
 
@@ -102,7 +109,14 @@ int32_t Host::event(HostEvent selector, int32_t slot, void* block) {
 // The plug-in runs from here until it returns, apart from the host services
 // it calls back: the fail sweeps count only its own allocations and file calls.
 void Host::enter(int32_t selector, void* block, int32_t* result) {
+    // The selector running, for a crash report; entries nest.
+    const int32_t outerSelector = enteredSelector;
+    const bool outerEntered = isEntered;
+    enteredSelector = selector;
+    isEntered = true;
     enterPlugin([&] { entry_(selector, block, &dataHandle_, result); });
+    enteredSelector = outerSelector;
+    isEntered = outerEntered;
 }
 
 void Host::enterPlugin(const std::function<void()>& f) {

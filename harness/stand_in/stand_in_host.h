@@ -137,6 +137,9 @@ public:
 
     // The host whose callback is live (one per process at a time).
     static Host* current();
+    // The selector of the innermost entry into the plug-in now running, for
+    // a crash report; false when none is.
+    static bool entered(int32_t* selector);
     // Makes this host's callback the live one, before it calls into the
     // plug-in other than through its entry point (the progress callback).
     void activate();

@@ -78,7 +78,8 @@ CallHostProc callHost = nullptr;
 // was given in red; other events answer in their message field (the count of
 // events so far, the point of a mouse-down as h * 1000 + v, the area's right
 // edge for unknown codes); event 21 runs the method "EchoMethod" with the
-// message as $1, events 87 and 88 pause and resume the process in the message.
+// message as $1, events 87 and 88 pause and resume the process in the message,
+// event 98 reads 32 bits at the address in the message (a fault on purpose).
 void echoArea(void** p, int32_t* result) {
     AreaEvent& e = *static_cast<AreaEvent*>(p[0]);
     const Rect& area = *static_cast<const Rect*>(p[1]);
@@ -133,8 +134,18 @@ void echoArea(void** p, int32_t* result) {
             callHost(e.what, &b);
             e.message = b.result;
             break;
+        case 98: e.message = *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(e.message)); break;  // a fault on purpose
         default: e.message = area.right; break;
     }
+}
+
+// Command 12: recurses until the stack runs out (each level keeps a buffer
+// the compiler cannot drop).
+int32_t echoOverflow(int32_t depth) {
+    if (depth < 0) return 0;
+    volatile char frame[512];
+    frame[depth % sizeof frame] = static_cast<char>(depth);
+    return echoOverflow(depth + 1) + frame[0];
 }
 
 }  // namespace
@@ -190,7 +201,20 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
         case 7: *result = 0x12345; return;  // EchoShort : integer
         case 8: *static_cast<int32_t*>(p[0]) = 7; return;  // EchoNothing(longint)
         case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak(text) : longint, leaves a block behind
-        case 10: *static_cast<volatile int32_t*>(p[0]) = 1; return;  // EchoCrash(longint), given a null address
+        case 10:  // EchoCrash(longint) : longint, reads 32 bits at the address given: a fault on purpose
+            *result = *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(*static_cast<uint32_t*>(p[0])));
+            return;
+        case 12: *result = echoOverflow(*static_cast<int32_t*>(p[0])); return;  // EchoOverflow(longint) : longint
+        case 14:  // EchoHostCrash : longint, hands the host's callback a block at address 16
+            callHost(kHostSetVariable, reinterpret_cast<HostBlock*>(16));
+            *result = 0;
+            return;
+        case 13: {  // EchoToolboxCrash(longint) : longint, has the Toolbox copy 4 bytes from the address given
+            int32_t copy = 0;
+            TbCopyBytes(reinterpret_cast<const void*>(static_cast<uintptr_t>(*static_cast<uint32_t*>(p[0]))), &copy, 4);
+            *result = copy;
+            return;
+        }
         case 11: echoArea(p, result); return;
         case kStringArray: {  // EchoCareless : longint, leaks its first block when the second cannot be had, and answers 0
             Handle first = TbNewHandle(16);
