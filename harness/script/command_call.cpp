@@ -108,8 +108,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     if (failAllocationIn_ > 0) TbTestFailAllocation(failAllocationIn_);
     const uint32_t allocationsBefore = TbTestAllocationCount();
     int32_t answer = host_.call(d.number, addresses, slot);
-    if (TbTestAllocationCount() != allocationsBefore && commandRuns_.size() < kCommandRunsKept)
-        commandRuns_.push_back(CommandRun{allocationsBefore, line_, d.name});
+    if (TbTestAllocationCount() != allocationsBefore) commandRuns_.record(allocationsBefore, line_, d.name);
     if (failAllocationIn_ > 0) TbTestFailAllocation(0);
     failAllocationIn_ = 0;
     if (options_.afterCommand) {

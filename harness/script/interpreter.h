@@ -8,6 +8,7 @@
 
 #include "host.h"
 #include "script/ast.h"
+#include "script/command_runs.h"
 #include "script/error.h"
 #include "script/process.h"
 #include "script/registry.h"
@@ -36,15 +37,6 @@ struct InterpreterOptions {
     // A warning about a line that runs on (UTF-8), such as a value cut to
     // fit a command's argument.
     std::function<void(int line, const std::string&)> warn;
-};
-
-// A plug-in command the script ran: the allocation count before it, its line
-// and name. A block left at the end of the run was made by the last command
-// that began before the block's allocation.
-struct CommandRun {
-    uint32_t allocationsBefore = 0;
-    int line = 0;
-    std::string name;
 };
 
 class Interpreter {
@@ -101,10 +93,8 @@ public:
 
     // Disposes of every variable's Handles (the end of the run).
     void clearVariables();
-    // The plug-in commands run so far that allocated something (the first
-    // kCommandRunsKept of them).
-    const std::vector<CommandRun>& commandRuns() const { return commandRuns_; }
-    static constexpr size_t kCommandRunsKept = 100000;
+    // The plug-in commands run so far that may have made a block still live.
+    const std::vector<CommandRun>& commandRuns() const { return commandRuns_.runs(); }
 
 private:
     void execute(const std::vector<Stmt>& statements);
@@ -125,7 +115,7 @@ private:
     int line_ = 0;
     bool startedUp_ = false;
     int32_t failAllocationIn_ = 0;
-    std::vector<CommandRun> commandRuns_;
+    CommandRuns commandRuns_;
 };
 
 // Binary and unary operators on values (32-bit longint arithmetic).
