@@ -4,15 +4,22 @@
 // the random state, writes a transfer set and checks it with transfer-check,
 // runs a command with input and captured output, writes log lines, and opens,
 // moves and closes a window; every answer is checked, and after each round
-// the memory manager holds exactly the blocks it held after the first.
+// the memory manager holds exactly the blocks it held after the first, and
+// the process's private bytes are at most 512 KB above what they were after
+// the first (a warm-up round: it loads what stays loaded for the run). The
+// bound is above the figure's own swing, about 300 KB as the system's heaps
+// grow and give back, and below what a few bytes kept per command add up
+// to in a long soak (30 bytes per command over 2,500 rounds: 1.7 MB).
 // scripts/soak [ROUNDS] runs it (in a test run: scramble mode on), with
 // LATHE_SOAK_ROUNDS giving the number of rounds (default 20).
 C_LONGINT($rounds;$round;$i;$blocks;$doc;$set;$file;$result)
 C_TEXT($folder;$path;$lists;$log;$text;$original;$checker;$command;$input;$report;$errors)
 C_BLOB($context;$blob;$state;$bytes)
-C_REAL($next)
+C_REAL($next;$private;$grown;$mostGrown;$privateBound)
 C_LONGINT($window)
 C_INTEGER($left;$top;$right;$bottom)
+$privateBound:=512*1024
+$mostGrown:=0
 $rounds:=Num(HOST ENVIRONMENT("LATHE_SOAK_ROUNDS"))
 If ($rounds<1)
   $rounds:=20
@@ -147,10 +154,18 @@ For ($round;1;$rounds)
   // gives back every block it takes.
   If ($round=1)
     $blocks:=HOST LIVE BLOCKS
+    $private:=HOST PRIVATE BYTES
   Else
     ASSERT(HOST LIVE BLOCKS=$blocks;"round "+String($round)+" left "+String(HOST LIVE BLOCKS-$blocks)+" block(s) behind")
+    $grown:=HOST PRIVATE BYTES-$private
+    If ($grown>$mostGrown)
+      $mostGrown:=$grown
+    End if
+    ASSERT($grown<=$privateBound;"after round "+String($round)+" the process holds "+String($grown)+" private bytes more than after the first (bound "+String($privateBound)+")")
   End if
 End for
 DELETE DOCUMENT($path)
 DELETE DOCUMENT($log)
 ALERT(String($rounds)+" rounds")
+ALERT("memory manager: "+String($blocks)+" live blocks after the first round and after every round since")
+ALERT("private bytes: "+String($private)+" after the first round, at most "+String($mostGrown)+" more after the others (bound "+String($privateBound)+")")

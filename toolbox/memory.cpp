@@ -595,6 +595,22 @@ TB_API int32_t TbTestResetPeakLiveBytes(void) {
     });
 }
 
+TB_API int32_t TbTestLiveSerials(uint32_t since, uint32_t* serials, int32_t capacity) {
+    Heap& hp = heap();
+    Guard g(hp.lock);
+    int32_t count = 0;
+    auto note = [&](uint32_t serial) {
+        if (serial <= since) return;
+        if (serials && count < capacity) serials[count] = serial;
+        ++count;
+    };
+    for (Slot* chunk : hp.chunks)
+        for (size_t i = 0; i < kSlotsPerChunk; ++i)
+            if (chunk[i].inUse == kSlotInUse) note(chunk[i].serial);
+    for (auto& p : hp.ptrs) note(p.second.serial);
+    return count;
+}
+
 TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capacity) {
     Heap& hp = heap();
     Guard g(hp.lock);

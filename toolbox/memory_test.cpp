@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -215,6 +216,24 @@ TEST_F(Memory, DescribesBlocksAllocatedSinceAMark) {
     EXPECT_NE(std::strstr(text, "2 bytes"), nullptr) << text;
     TbDisposeHandle(h);
     EXPECT_EQ(TbTestDescribeBlocks(mark, text, sizeof text), 0);
+}
+
+TEST_F(Memory, LiveSerialsAreThoseOfTheBlocksStillHeldSinceAMark) {
+    uint32_t mark = TbTestAllocationCount();
+    Handle first = TbNewHandle(2);
+    Ptr second = TbNewPtr(3);
+    Handle third = TbNewHandle(4);
+    TbDisposePtr(second);
+    uint32_t serials[4] = {};
+    ASSERT_EQ(TbTestLiveSerials(mark, serials, 4), 2);
+    std::sort(serials, serials + 2);
+    EXPECT_EQ(serials[0], mark + 1);
+    EXPECT_EQ(serials[1], mark + 3);
+    EXPECT_EQ(TbTestLiveSerials(mark + 1, serials, 4), 1) << "only blocks made after the mark";
+    EXPECT_EQ(TbTestLiveSerials(mark, serials, 1), 2) << "the count, whatever fits";
+    TbDisposeHandle(first);
+    TbDisposeHandle(third);
+    EXPECT_EQ(TbTestLiveSerials(mark, nullptr, 0), 0);
 }
 
 }  // namespace

@@ -116,8 +116,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
         CommandInProgress running(d.name.c_str());
         answer = host_.call(d.number, addresses, slot);
     }
-    if (TbTestAllocationCount() != allocationsBefore && commandRuns_.size() < kCommandRunsKept)
-        commandRuns_.push_back(CommandRun{allocationsBefore, line_, d.name});
+    if (TbTestAllocationCount() != allocationsBefore) commandRuns_.record(allocationsBefore, line_, d.name);
     if (options_.observer) {
         const int32_t seen = d.result == Kind::Integer ? static_cast<int16_t>(answer) : answer;
         for (const std::string& w : options_.observer->after(d, given, seen, line_)) warn(w);

@@ -5,6 +5,7 @@
 #include "lathe/host_event.h"
 #include "script/error.h"
 #include "script/interpreter.h"
+#include "stand_in/process_memory.h"
 #include "stand_in/stand_in_host.h"
 #include "toolbox/clock.h"
 #include "toolbox/testing.h"
@@ -25,6 +26,13 @@ void registerHostDirectives(Registry& r) {
     r.directive("HOST LIVE BLOCKS", [](Context&, Arguments& a) {
         a.expectCount(0);
         return Value::ofLongint(TbTestLiveBlocks());
+    });
+    // The host process's private bytes (its commit charge): a long-running
+    // method checks that each round leaves the process no larger, whatever
+    // the memory manager's blocks say.
+    r.directive("HOST PRIVATE BYTES", [](Context&, Arguments& a) {
+        a.expectCount(0);
+        return Value::ofReal(static_cast<double>(processPrivateBytes()));
     });
     // An environment variable of the host process ("" when it is not set),
     // so that a run can be told how long to go on.

@@ -25,6 +25,10 @@ TEST(HostDirectives, DriveTheStandInHost) {
          "0\n1\n1\n0"},
         {"an allocation failure reaches the command's answer, once",
          "C_BLOB($b)\nHOST FAIL ALLOCATION(1)\nALERT(String(RandomSaveState($b)))\nALERT(String(RandomSaveState($b)))", "-108\n0"},
+        {"the process's private bytes count what it holds",
+         "C_BLOB($b)\n$before:=HOST PRIVATE BYTES\nSET BLOB SIZE($b;4000000;65)\n"
+         "ALERT(String($before>0))\nALERT(String((HOST PRIVATE BYTES-$before)>=4000000))",
+         "True\nTrue"},
         {"an unanswered file dialog is cancelled and the script told so",
          "$err:=DocumentOpen($doc;\"\";0;\"\")\nALERT(String($err))",
          "t.4dm:1: warning: file dialog \"\" had no answer queued: cancelled; queue its answer with HOST ANSWER DIALOG(path) "

@@ -8,6 +8,7 @@
 
 #include "script/ast.h"
 #include "script/command_observer.h"
+#include "script/command_runs.h"
 #include "script/error.h"
 #include "script/process.h"
 #include "script/registry.h"
@@ -38,15 +39,6 @@ struct InterpreterOptions {
     // fit a command's argument.
     std::function<void(int line, const std::string&)> warn;
     CommandObserver* observer = nullptr;  // told of every plug-in command call; its warnings go to warn
-};
-
-// A plug-in command the script ran: the allocation count before it, its line
-// and name. A block left at the end of the run was made by the last command
-// that began before the block's allocation.
-struct CommandRun {
-    uint32_t allocationsBefore = 0;
-    int line = 0;
-    std::string name;
 };
 
 class Interpreter {
@@ -116,10 +108,8 @@ public:
 
     // Disposes of every variable's Handles (the end of the run).
     void clearVariables();
-    // The plug-in commands run so far that allocated something (the first
-    // kCommandRunsKept of them).
-    const std::vector<CommandRun>& commandRuns() const { return commandRuns_; }
-    static constexpr size_t kCommandRunsKept = 100000;
+    // The plug-in commands run so far that may have made a block still live.
+    const std::vector<CommandRun>& commandRuns() const { return commandRuns_.runs(); }
 
 private:
     enum class Flow { Normal, Break, Continue, Return };
@@ -154,7 +144,7 @@ private:
     std::unique_ptr<ScriptError> pendingError_;  // from a method the host ran
     int line_ = 0;
     bool startedUp_ = false;
-    std::vector<CommandRun> commandRuns_;
+    CommandRuns commandRuns_;
 };
 
 // Binary and unary operators on values (32-bit longint arithmetic).

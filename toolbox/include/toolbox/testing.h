@@ -44,6 +44,10 @@ TB_API int32_t TbTestResetPeakLiveBytes(void);
 // Writes a line per live block allocated after the given allocation count
 // into buffer (zero-terminated, cut to fit); answers how many there are.
 TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capacity);
+// Writes the serials (the allocation count that made each) of the live
+// blocks allocated after the given allocation count into serials, up to
+// capacity of them, in no particular order; answers how many there are.
+TB_API int32_t TbTestLiveSerials(uint32_t since, uint32_t* serials, int32_t capacity);
 
 // The clock: manual mode freezes the tick count at a value that only
 // TbTestAdvanceTicks moves; automatic mode follows the real clock.
