@@ -231,6 +231,27 @@ TEST_F(Regions, CopyRectAndPoints) {
     EXPECT_TRUE(TbEmptyRgn(r)) << "an empty rectangle gives an empty region";
 }
 
+TEST_F(Regions, APointOnTheTopOrLeftEdgeIsInsideOnTheBottomOrRightOutside) {
+    const Rect r{10, 20, 30, 40};  // top, left, bottom, right
+    const struct { const char* what; int16_t v, h; bool inside; } cases[] = {
+        {"top-left corner", 10, 20, true},
+        {"top edge", 10, 30, true},
+        {"left edge", 20, 20, true},
+        {"last row and column", 29, 39, true},
+        {"bottom edge", 30, 30, false},
+        {"right edge", 20, 40, false},
+        {"bottom-right corner", 30, 40, false},
+        {"above the top edge", 9, 30, false},
+        {"left of the left edge", 20, 19, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TbPtInRect(Point{c.v, c.h}, &r) != 0, c.inside);
+    }
+    const Rect empty{10, 20, 10, 40};
+    EXPECT_FALSE(TbPtInRect(Point{10, 20}, &empty)) << "an empty rectangle holds no point";
+}
+
 TEST_F(Regions, FailedOperationsLeaveTheDestination) {
     RgnHandle a = make({{0, 0, 10, 10}}), b = make({{5, 5, 15, 15}}), out = make({{1, 1, 2, 2}});
     TbTestFailAllocation(1);

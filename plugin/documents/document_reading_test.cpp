@@ -40,6 +40,7 @@ TEST_F(DocumentReading, LineEndsAndEmptyLines) {
         {"only empty lines", "\r\n\r\r\n", {}},
         {"empty file", "", {}},
         {"a line of tabs is a record of empty fields", "\t\t\rx\r", {{"", "", ""}, {"x"}}},
+        {"a line of spaces alone is a record", "   \rx\r", {{"   "}, {"x"}}},
         {"a line of control characters alone is skipped", "\x01\x02\rx\ty\r", {{"x", "y"}}},
         {"control characters inside fields are dropped", "a\x01" "b\tc\r", {{"ab", "c"}}},
     };

@@ -109,6 +109,16 @@ TEST_F(Lifecycle, ShutDownClearsTheDataHandleAndRestartReseeds) {
     EXPECT_EQ(generatorBytes(view(*host)), firstRandom) << "the generator is seeded with 0 and 0 again";
 }
 
+TEST_F(Lifecycle, StartsAgainAfterEveryShutDownInOneLoad) {
+    // More cycles than the plug-in has slots for protected blocks: each
+    // shut-down must give its globals' slot back.
+    constexpr int kCycles = 33;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        host->shutDown();
+        ASSERT_EQ(host->startUp(), kStartUpAnswer) << "start-up " << cycle << " after as many shut-downs";
+    }
+}
+
 TEST_F(Lifecycle, EveryStartedInstanceKeepsItsGlobalsProtected) {
     // A second instance on another data handle, started and shut down while
     // the first lives: the first instance's block must stay out of reach of

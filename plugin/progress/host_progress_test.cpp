@@ -95,8 +95,13 @@ TEST_F(HostProgress, TheDefaultWindowShowsOnlyForLongOperationsBelow80PerCent) {
     ASSERT_EQ(hook(1), 0);
     const struct { const char* what; uint32_t ticks, current, total; bool shown; } cases[] = {
         {"60 ticks", 60, 100, 1000, false},
+        {"89 ticks", 89, 100, 1000, false},
+        {"90 ticks", 90, 100, 1000, true},
         {"90 ticks, 850 of 1000", 90, 850, 1000, false},
         {"90 ticks, 700 of 1000", 90, 700, 1000, true},
+        {"90 ticks, exactly 80 per cent", 90, 800, 1000, false},
+        {"90 ticks, just below 80 per cent", 90, 799, 1000, true},
+        {"90 ticks, 80 per cent, current × 100 past 32 bits", 90, 0xCCCCCCCC, 0xFFFFFFFF, false},
         {"a total of 0", 90, 0, 0, true},
     };
     for (const auto& c : cases) {
