@@ -10,10 +10,12 @@ endfunction()
 
 # lathe_add_gtest(NAME SOURCES... [LIBS libs...]): one test executable, one
 # ctest entry (each Wine start is costly, so never one entry per test case).
+# Its main is lathe_test_main's: a crash fails the test at once, with a
+# backtrace (toolbox/test_support/crash_report.h).
 function(lathe_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest lathe_test_main)
   lathe_use_test_headers(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)

@@ -25,6 +25,7 @@
 #include "lathe/command_params.h"
 #include "lathe/init_block.h"
 #include "stand_in/stand_in_host.h"
+#include "test_support/crash_report.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
@@ -565,10 +566,8 @@ std::vector<Variant> variantsFor(const Declaration& d, size_t argument, std::mt1
 // executable, and this is its only failure message.
 char crashContext[4096];
 LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
-    std::fprintf(stderr, "\nCRASH (exception 0x%08lX at %p) in %s\n", e->ExceptionRecord->ExceptionCode,
-                 e->ExceptionRecord->ExceptionAddress, crashContext);
-    std::fflush(stderr);
-    return EXCEPTION_CONTINUE_SEARCH;
+    std::fprintf(stderr, "\nCRASH in %s\n", crashContext);
+    return toolbox::testing::reportCrash(e);  // the backtrace, and the end of the process
 }
 
 class Sweep {
