@@ -33,6 +33,22 @@ std::string crashLocation() {
     return where;
 }
 
+// LATHE_TEMP, when set, names the run's temporary folder (made when
+// missing): Temporary folder answers it, and Windows' own temporary files go
+// there. Wine takes TMP and TEMP from the prefix's registry, not from the
+// shell; the test entries that run one script at the same time give each
+// run a folder of its own this way.
+void useTemporaryFolderFromEnvironment() {
+    const char* temp = std::getenv("LATHE_TEMP");
+    if (!temp || !*temp) return;
+    std::string folder = temp;
+    for (size_t at = folder.find_first_of("\\/", 3); at != std::string::npos; at = folder.find_first_of("\\/", at + 1))
+        CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    SetEnvironmentVariableA("TMP", temp);
+    SetEnvironmentVariableA("TEMP", temp);
+}
+
 const char kUsage[] =
     "usage: lathe-run [--test] FILE.4dm\n"
     "       lathe-run [--fail-sweep] [--io-sweep] [--silent-io-sweep] [--max-runs K] [--seed S] FILE.4dm\n"
@@ -61,6 +77,7 @@ const char kUsage[] =
     "          subfolders too) without running them: every syntax error and\n"
     "          everything the stand-in host lacks, FILE:LINE each, then a\n"
     "          summary; exits 0 when every file would run.\n"
+    "LATHE_TEMP, when set, names the temporary folder (made when missing).\n"
     "Exit status: 0 when the method ran to its end (a sweep: no failures), 1\n"
     "with FILE:LINE: message on the first failed ASSERT or script error, 2 on\n"
     "a usage error, 3 when the plug-in, the Toolbox or lathe-run crashed (the\n"
@@ -70,6 +87,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
     harness::script::installCrashReport(crashLocation);
+    useTemporaryFolderFromEnvironment();
     // Lines end with a line feed alone, wherever the output goes.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -762,7 +762,13 @@ private:
     std::vector<std::string> grew_;
 };
 
-TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
+// The commands fall into kGroups groups, every kGroups-th declared command in
+// each, a test of its own: ctest runs them side by side (one entry a shard).
+constexpr int kGroups = 4;
+
+class HostileArguments : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
     Declarations declarations;
     {
         Host probe;
@@ -771,6 +777,7 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
         declarations = probe.declarations();
     }
     ASSERT_FALSE(declarations.all().empty()) << "no command declared";
+    const int group = GetParam();
 
     toolbox::testing::TempFolder folder;
     char previous[MAX_PATH + 1] = {0};
@@ -780,8 +787,9 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
     LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = SetUnhandledExceptionFilter(reportCrash);
     TbTestSetScramble(1);
 
+    int position = 0;
     for (const auto& [number, d] : declarations.all()) {
-        if (skipped(number)) continue;
+        if (position++ % kGroups != group || skipped(number)) continue;
         SCOPED_TRACE(d.name);
         Sweep(d).run();
     }
@@ -790,6 +798,8 @@ TEST(HostileArguments, NoCommandCrashesDamagesLeaksOrOverrunsItsArguments) {
     SetUnhandledExceptionFilter(previousFilter);
     SetCurrentDirectoryA(previous);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostileArguments, ::testing::Range(0, kGroups));
 
 }  // namespace
 }  // namespace lathe
