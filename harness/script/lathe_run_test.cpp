@@ -11,6 +11,7 @@
 #include "pe/pe_image.h"
 #include "script/testing/run_script.h"
 #include "stand_in/stand_in_host.h"
+#include "test_support/child_process.h"
 #include "toolbox_binding.h"
 
 namespace {
@@ -34,26 +35,9 @@ Outcome runLathe(const std::string& arguments, const std::string& text, std::str
     std::string base = std::string(temp) + "lathe_run_test";
     *scriptPath = base + ".4dm";
     std::ofstream(*scriptPath, std::ios::binary) << text;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA((base + ".out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    HANDLE err = CreateFileA((base + ".err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = out;
-    si.hStdError = err;
-    PROCESS_INFORMATION pi{};
     std::string command = "\"" + folder + "lathe-run.exe\" " + arguments + " \"" + *scriptPath + "\"";
     Outcome o;
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &o.exitCode);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    CloseHandle(out);
-    CloseHandle(err);
+    o.exitCode = toolbox::testing::runChild(command, base + ".out", base + ".err", 60000).exitCode;
     o.out = slurp(base + ".out");
     o.err = slurp(base + ".err");
     DeleteFileA((base + ".out").c_str());
