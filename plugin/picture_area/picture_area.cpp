@@ -9,6 +9,7 @@
 #include "host/handle_lock.h"
 #include "host/live_object.h"
 #include "host/memory_failure.h"
+#include "host/port_saver.h"
 #include "lathe/result_codes.h"
 #include "picture_area/commands.h"
 #include "picture_area/picture_steps.h"
@@ -33,14 +34,10 @@ bool dueNow(uint32_t dueTime) {
     return dueTime == 0 || static_cast<int32_t>(TbTickCount() - dueTime) >= 0;
 }
 
-// Invalidates a rectangle of `port`, making it current for the call when it
-// is not.
+// Invalidates a rectangle of `port`, making it current for the call.
 void invalidateIn(GrafPtr port, const Rect& r) {
-    GrafPtr current;
-    TbGetPort(&current);
-    if (current != port) TbSetPort(port);
+    PortSaver in(port);
     TbInvalRect(&r);
-    if (current != port) TbSetPort(current);
 }
 
 void releaseRendering(PictureArea& a) {
@@ -118,11 +115,13 @@ int32_t createArea(uint32_t* variable, const Rect& area) {
 }
 
 void disposeArea(uint32_t* variable, Handle h) {
-    TbLockHandle(h);
-    PictureArea& a = areaOf(h);
-    assert(a.signature == kPictureAreaSignature && "only a live area is disposed of");
-    releaseRendering(a);
-    a.signature = kPictureAreaDeadMarker;
+    {
+        HandleLock lock(h);
+        PictureArea& a = areaOf(h);
+        assert(a.signature == kPictureAreaSignature && "only a live area is disposed of");
+        releaseRendering(a);
+        a.signature = kPictureAreaDeadMarker;
+    }
     TbDisposeHandle(h);
     *variable = 0;
 }

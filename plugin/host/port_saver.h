@@ -1,0 +1,24 @@
+// Drawing in another port for a scope.
+#pragma once
+#include "host/toolbox.h"
+
+namespace lathe {
+
+// Keeps the current port and makes it current again at the end of the scope,
+// so a routine that draws elsewhere leaves the port as it found it. Given a
+// port, makes that one current meanwhile.
+class PortSaver {
+public:
+    PortSaver() { TbGetPort(&saved_); }
+    explicit PortSaver(GrafPtr port) : PortSaver() { TbSetPort(port); }
+    ~PortSaver() { TbSetPort(saved_); }
+    PortSaver(const PortSaver&) = delete;
+    PortSaver& operator=(const PortSaver&) = delete;
+
+    GrafPtr saved() const { return saved_; }
+
+private:
+    GrafPtr saved_;
+};
+
+}  // namespace lathe
