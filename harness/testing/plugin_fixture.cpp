@@ -1,9 +1,60 @@
 #include "testing/plugin_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace harness {
 
 using toolbox::testing::handleOf;
 using toolbox::testing::valueOf;
+
+namespace {
+
+std::vector<TbHandleState> handleStates() {
+    std::vector<TbHandleState> states(static_cast<size_t>(TbTestHandleStates(nullptr, 0)));
+    states.resize(static_cast<size_t>(TbTestHandleStates(states.data(), static_cast<int32_t>(states.size()))));
+    std::sort(states.begin(), states.end(), [](const TbHandleState& a, const TbHandleState& b) { return a.serial < b.serial; });
+    return states;
+}
+
+// The Handle as a failure names it: its allocation number and first bytes.
+std::string described(const TbHandleState& s) {
+    Handle h = handleOf(s.handle);
+    char text[96];
+    int n = std::snprintf(text, sizeof text, "Handle #%u", static_cast<unsigned>(s.serial));
+    if (*h) {
+        n += std::snprintf(text + n, sizeof text - n, " (");
+        for (int32_t i = 0; i < TbGetHandleSize(h) && i < 8; ++i)
+            n += std::snprintf(text + n, sizeof text - n, i ? " %02X" : "%02X", static_cast<uint8_t>((*h)[i]));
+        std::snprintf(text + n, sizeof text - n, ")");
+    }
+    return text;
+}
+
+}  // namespace
+
+int32_t PluginTest::checkedCall(int32_t selector, const std::vector<void*>& arguments, int32_t slot) {
+    std::vector<TbHandleState> before = handleStates();
+    GrafPtr portBefore;
+    TbGetPort(&portBefore);
+    int32_t answer = host->call(selector, arguments, slot);
+    GrafPtr portAfter;
+    TbGetPort(&portAfter);
+    EXPECT_EQ(portAfter, portBefore) << "command " << selector << " did not make the port current again that was current before it";
+    // Both lists in order of allocation: a Handle is the same block when its
+    // master pointer and its allocation number are.
+    std::vector<TbHandleState> after = handleStates();
+    auto b = before.begin();
+    for (const TbHandleState& a : after) {
+        while (b != before.end() && b->serial < a.serial) ++b;
+        if (b == before.end()) break;
+        if (b->serial != a.serial || b->handle != a.handle) continue;
+        bool wasLocked = (b->state & kHandleLocked) != 0, isLocked = (a.state & kHandleLocked) != 0;
+        EXPECT_EQ(isLocked, wasLocked) << "command " << selector << " left " << described(a)
+                                       << (isLocked ? " locked; it was unlocked before" : " unlocked; it was locked before");
+    }
+    return answer;
+}
 
 void PluginTest::SetUp() {
     TbTestFailAllocation(0);

@@ -1,6 +1,8 @@
 // A GoogleTest fixture with a started plug-in in a stand-in host, scramble
-// mode on, and the checks every test ends with: no unserved host selector,
-// intact guard bytes, no leaked block once the plug-in has shut down.
+// mode on, the checks after every command call (each Handle that lives on
+// keeps its lock state, the current port is the one before), and the checks
+// every test ends with: no unserved host selector, intact guard bytes, no
+// leaked block once the plug-in has shut down.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ protected:
     // is the number itself use it, all others call by name.
     int32_t call(int32_t selector, const std::vector<void*>& arguments = {},
                  int32_t slot = Host::kUntouchedSlot) {
-        return host->call(selector, arguments, slot);
+        return checkedCall(selector, arguments, slot);
     }
     // Calls a command by the name its declaration gives it, as a 4D method
     // does; a name the declaration lacks fails the test.
@@ -39,7 +41,7 @@ protected:
             ADD_FAILURE() << "no command " << name << " in the declaration";
             return slot;
         }
-        return host->call(d->number, arguments, slot);
+        return checkedCall(d->number, arguments, slot);
     }
     // Calls a command whose result is a real or a string, which the host
     // receives in `result`: the slot holds the storage's address.
@@ -51,6 +53,11 @@ protected:
     // unless the test disposes of it (or hands it on) itself.
     Handle makeHandle(const std::string& bytes);
     std::string bytesOf(Handle h);
+
+    // The host's call of the command, then the checks that it left every
+    // Handle that was there before and is still there as locked or unlocked
+    // as it was, and the current port as it was.
+    int32_t checkedCall(int32_t selector, const std::vector<void*>& arguments, int32_t slot);
 
     std::unique_ptr<Host> host;
     bool started = false;
