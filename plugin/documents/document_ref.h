@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "documents/stream.h"
+#include "host/live_object.h"
 #include "host/toolbox.h"
 
 namespace lathe {
@@ -28,6 +29,10 @@ static_assert(sizeof(DocumentRefBlock) == 272);
 
 constexpr int32_t kOpenDocumentSize = 10;
 constexpr int32_t kReferenceOnlySize = 272;
+
+// A live Handle whose block is at least an open document's size and starts
+// with the signature; documentHandle checks the rest of its form.
+constexpr ObjectKind kDocumentKind{kDocumentSignature, 0, kOpenDocumentSize, false, Tracking::Checked};
 
 // DocumentMode bits.
 enum DocumentMode : uint16_t {

@@ -107,6 +107,12 @@ void drawStep(PictureArea& a) {
 int32_t createArea(uint32_t* variable, const Rect& area) {
     Handle h = TbNewHandleClear(sizeof(PictureArea));
     if (!h) return memoryFailure();
+    // An area the list of lent objects has no room for is one there is no
+    // memory for.
+    if (!lendObject(h, kPictureAreaKind)) {
+        TbDisposeHandle(h);
+        return kOutOfMemory;
+    }
     *variable = handleValue(h);
     PictureArea& a = areaOf(h);
     a.signature = kPictureAreaSignature;
@@ -122,6 +128,7 @@ void disposeArea(uint32_t* variable, Handle h) {
         releaseRendering(a);
         a.signature = kPictureAreaDeadMarker;
     }
+    takeBackObject(h);
     TbDisposeHandle(h);
     *variable = 0;
 }
@@ -159,7 +166,7 @@ int32_t pictureAreaProc(CommandParams params) {
     Rect area = rectArgument(params[1]);
     if (event->what == kAreaCreated) return createArea(variable, area);
 
-    Handle h = livePictureArea(*variable);
+    Handle h = liveObject(*variable, kPictureAreaKind);
     if (!h) return 0;
     if (event->what == kAreaDisposed) {
         disposeArea(variable, h);
@@ -206,7 +213,7 @@ int32_t copyPicture(uint32_t value, Handle* copy) {
 // variable, params[2] the 16-bit flag.
 int32_t pictureAreaSetPicture(CommandParams params) {
     auto* variable = static_cast<uint32_t*>(params[0]);
-    Handle h = variable ? livePictureArea(*variable) : nullptr;
+    Handle h = variable ? liveObject(*variable, kPictureAreaKind) : nullptr;
     if (!h) return kBadParameter;
     uint32_t picture = 0;
     if (params[1]) std::memcpy(&picture, params[1], sizeof picture);
@@ -221,11 +228,6 @@ int32_t pictureAreaSetPicture(CommandParams params) {
 }
 
 }  // namespace
-
-Handle livePictureArea(uint32_t value) {
-    Handle h = liveObject(value, kPictureAreaSignature, offsetof(PictureArea, signature));
-    return h && TbGetHandleSize(h) >= static_cast<int32_t>(sizeof(PictureArea)) ? h : nullptr;
-}
 
 int32_t PictureAreaCommand(int32_t operation, CommandParams params) {
     switch (operation) {

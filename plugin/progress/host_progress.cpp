@@ -70,7 +70,7 @@ OSErr makeWindow(HostProgressRecord& r, uint32_t* windowVariable, const uint8_t*
     if (found && static_cast<int32_t>(target) == kSuppressed) {
         r.suppress = 1;
     } else if (found) {
-        r.redirect = progressAreaOf(target);
+        r.redirect = liveObject(target, kProgressAreaKind);
     }
     PortSaver saved;
     OSErr err = kNoErr;
@@ -128,7 +128,7 @@ void updateRedirect(ProgressArea& area, const HostProgressRecord& r, int16_t wha
 }
 
 ProgressArea* redirectOf(const HostProgressRecord& r) {
-    Handle area = r.redirect ? progressAreaOf(handleValue(r.redirect)) : nullptr;
+    Handle area = r.redirect ? liveObject(handleValue(r.redirect), kProgressAreaKind) : nullptr;
     return area ? &areaAt(area) : nullptr;
 }
 

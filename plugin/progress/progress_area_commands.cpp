@@ -117,7 +117,7 @@ void hiliteButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resu
 }
 
 void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* result) {
-    Handle h = params && params[0] ? progressAreaOf(*static_cast<const uint32_t*>(params[0])) : nullptr;
+    Handle h = params && params[0] ? liveObject(*static_cast<const uint32_t*>(params[0]), kProgressAreaKind) : nullptr;
     if (!h || operation < kSetProcess || operation > kGetWindow) {
         *result = kBadParameter;
         return;

@@ -57,7 +57,7 @@ int32_t create(const AreaEvent& event, uint32_t* variable) {
     Handle h = TbNewHandleClear(sizeof(ProgressArea));
     // An area the plug-in cannot keep in its list of lent objects (all
     // kMaxLentObjects places taken) is one it has no room for.
-    if (h && !lendObject(h, kProgressSignature)) {
+    if (h && !lendObject(h, kProgressAreaKind)) {
         TbDisposeHandle(h);
         h = nullptr;
     }
@@ -179,7 +179,7 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     }
     // An area the form's variable no longer names (a method wrote over it,
     // or it was never made) gets no events.
-    Handle h = progressAreaOf(*variable);
+    Handle h = liveObject(*variable, kProgressAreaKind);
     if (!h) return;
     if (event->what == kAreaDisposed) {
         dispose(h, variable);
@@ -198,7 +198,7 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     }
     // The host ran on during the calls above and may have closed the form,
     // disposing of the area: its block is then not touched again.
-    if (progressAreaOf(handleValue(h)) != h) {
+    if (liveObject(handleValue(h), kProgressAreaKind) != h) {
         lock.dismiss();
         return;
     }
