@@ -1,5 +1,4 @@
 // Creating, opening and closing documents: commands 15, 16, 17/23, 21, 22.
-#include <cerrno>
 #include <cstring>
 
 #include "documents/commands.h"
@@ -41,13 +40,12 @@ uint16_t writingOpenMode(int16_t mode) {
 // Opens the stream of a new DocumentRef `h` and names the document in
 // DOCUMENT; when the open fails, disposes of h and answers the open's code.
 int32_t attachStream(Handle h, FileSpec& location, uint16_t openMode) {
-    Stream* stream = openDocumentStream(&location, openMode);
-    if (!stream) {
-        int32_t code = errno;
+    OpenedStream opened = openDocumentStream(&location, openMode);
+    if (!opened.stream) {
         disposeDocumentRef(h);
-        return code;
+        return opened.code;
     }
-    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(opened.stream));
     setDocumentVariable(&location);
     return 0;
 }

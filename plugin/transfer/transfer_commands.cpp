@@ -29,7 +29,7 @@ DocumentStream* openSetFile(const TransferContext& context, const char* name) {
     size_t n = std::strlen(name);
     pascalName[0] = static_cast<uint8_t>(n);
     std::memcpy(pascalName + 1, name, n);
-    return openDocumentAt(context.volume, context.directory, pascalName, kOpenCreateEmptyReadWrite);
+    return openDocumentAt(context.volume, context.directory, pascalName, kOpenCreateEmptyReadWrite).stream;
 }
 
 // The folder the path names: its volume and its own directory ID. Only an
