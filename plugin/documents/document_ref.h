@@ -49,6 +49,17 @@ enum DocumentMode : uint16_t {
     kCreatedForWriting = 0x8000,
 };
 
+// The bits of its mode argument that each command keeps in the DocumentRef
+// (the writing ones then add kCreatedForWriting). Bits 10-14 are never kept;
+// a document opened for reading keeps only the bits reading uses; the
+// commands that open beside a reference make no reference-only document.
+constexpr uint16_t kCreateKeeps = 0x03FF | kCreatedForWriting;
+constexpr uint16_t kCreateInKeeps = kCreateKeeps & ~kReferenceOnly;
+constexpr uint16_t kOpenKeeps =
+    kStripLeadingSpaces | kCollapseSpaces | kStripTrailingSpaces | kReferenceOnly | kConvertCharacters | kNamedByPath;
+constexpr uint16_t kOpenInKeeps = kOpenKeeps & ~kReferenceOnly;
+static_assert(kCreateKeeps == 0x83FF && kCreateInKeeps == 0x83F7 && kOpenKeeps == 0x018F && kOpenInKeeps == 0x0187);
+
 // Whether a 32-bit value is a live DocumentRef: a live Handle whose block
 // starts with the signature. A reference-only document must also be long
 // enough to hold its FileSpec, and an open one must point at a live stream,

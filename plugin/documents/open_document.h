@@ -30,10 +30,12 @@ enum OpenMode : uint16_t {
 };
 
 // The combinations in use.
-constexpr uint16_t kOpenReadOnly = 0x8002;
-constexpr uint16_t kOpenCreateEmptyWrite = 0x8A04;
-constexpr uint16_t kOpenCreateAppend = 0x8304;
-constexpr uint16_t kOpenCreateEmptyReadWrite = 0x8A01;
+constexpr uint16_t kOpenReadOnly = kOpenBinary | kOpenRead;
+constexpr uint16_t kOpenCreateEmptyWrite = kOpenBinary | kOpenEmpty | kOpenCreate | kOpenWrite;
+constexpr uint16_t kOpenCreateAppend = kOpenBinary | kOpenCreate | kOpenAtEnd | kOpenWrite;
+constexpr uint16_t kOpenCreateEmptyReadWrite = kOpenBinary | kOpenEmpty | kOpenCreate | kOpenReadWrite;
+static_assert(kOpenReadOnly == 0x8002 && kOpenCreateEmptyWrite == 0x8A04 && kOpenCreateAppend == 0x8304 &&
+              kOpenCreateEmptyReadWrite == 0x8A01);
 
 // Opens a stream on the item of `location`, which is made canonical in place.
 // Missing files are created (type "TEXT", creator "????") with kOpenCreate.
