@@ -1,4 +1,4 @@
-// Drawing in another port for a scope.
+// Drawing in another port, or an off-screen world, for a scope.
 #pragma once
 #include "host/toolbox.h"
 
@@ -19,6 +19,23 @@ public:
 
 private:
     GrafPtr saved_;
+};
+
+// The same for drawing into an off-screen world: makes `world` the current
+// port and device for the scope, then the former ones again.
+class GWorldSaver {
+public:
+    explicit GWorldSaver(GWorldPtr world) {
+        TbGetGWorld(&port_, &device_);
+        TbSetGWorld(world, nullptr);
+    }
+    ~GWorldSaver() { TbSetGWorld(port_, device_); }
+    GWorldSaver(const GWorldSaver&) = delete;
+    GWorldSaver& operator=(const GWorldSaver&) = delete;
+
+private:
+    GrafPtr port_;
+    GDHandle device_;
 };
 
 }  // namespace lathe

@@ -63,20 +63,19 @@ void render(PictureArea& a) {
     if (height <= 0 || width <= 0 || height > 32767 || width > 32767) return;  // no world can hold it
     frame = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
 
-    GrafPtr savedPort;
-    GDHandle savedDevice;
-    TbGetGWorld(&savedPort, &savedDevice);
     GWorldPtr world;
     if (TbNewGWorld(&world, 0, &frame, 0) != kNoErr) return;
-    // The world's local coordinates are the frame's, whose origin is 0, 0.
-    TbSetGWorld(world, nullptr);
     PixMapHandle pixels = TbGetGWorldPixMap(world);
     TbLockPixels(pixels);
-    TbForeColor(kBlackColor);
-    TbBackColor(kWhiteColor);
-    TbEraseRect(&frame);
-    OSErr drawn = TbDrawPicture(a.picture, &frame);
-    TbSetGWorld(savedPort, savedDevice);
+    OSErr drawn;
+    {
+        // The world's local coordinates are the frame's, whose origin is 0, 0.
+        GWorldSaver in(world);
+        TbForeColor(kBlackColor);
+        TbBackColor(kWhiteColor);
+        TbEraseRect(&frame);
+        drawn = TbDrawPicture(a.picture, &frame);
+    }
     if (drawn == kMemFullErr) {
         TbUnlockPixels(pixels);
         TbDisposeGWorld(world);

@@ -72,7 +72,6 @@ OSErr makeWindow(HostProgressRecord& r, uint32_t* windowVariable, const uint8_t*
     } else if (found) {
         r.redirect = liveObject(target, kProgressAreaKind);
     }
-    PortSaver saved;
     OSErr err = kNoErr;
     WindowPtr w;
     if (r.redirect || r.suppress) {
@@ -82,7 +81,7 @@ OSErr makeWindow(HostProgressRecord& r, uint32_t* windowVariable, const uint8_t*
         w = TbGetNewWindow(kProgressResourceID, kInFrontOfAll);
         if (!w) err = TbMemError();
         if (w) {
-            TbSetPort(w);
+            PortSaver in(w);
             uint8_t text[256];
             progressText(text, kWindowTitleItem);
             TbSetWTitle(w, text);
