@@ -90,6 +90,20 @@ void PluginTest::TearDown() {
     TbTestSetScramble(0);
 }
 
+void PluginTest::callHandleTakers(uint32_t value, const std::function<void(const std::string&)>& check) {
+    const struct { const char* name; bool number; const char* what; } commands[] = {
+        {"GetHostHandle", true, "it disposes of the variable's old Handle"},
+        {"RandomSaveState", false, "it resizes the variable's BLOB"},
+    };
+    for (const auto& c : commands) {
+        uint32_t variable = value;
+        int16_t number = 1;
+        callNamed(c.name, c.number ? std::vector<void*>{&number, &variable} : std::vector<void*>{&variable});
+        if (variable && variable != value && TbIsLiveHandle(variable)) TbDisposeHandle(handleOf(variable));
+        check(std::string(c.name) + ": " + c.what);
+    }
+}
+
 Handle PluginTest::makeHandle(const std::string& bytes) {
     Handle h = nullptr;
     TbPtrToHandle(bytes.data(), &h, static_cast<int32_t>(bytes.size()));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ protected:
     int32_t callNamedInto(const std::string& name, const std::vector<void*>& arguments, void* result) {
         return callNamed(name, arguments, static_cast<int32_t>(toolbox::testing::valueOf(result)));
     }
+
+    // Gives a copy of `value` to each command that disposes of or resizes the
+    // Handle a variable holds (GetHostHandle, RandomSaveState), then calls
+    // `check` with the command's name and what it does; a new Handle the
+    // command left in the copy is disposed of. For the plug-in's own objects,
+    // which such commands must leave alone.
+    void callHandleTakers(uint32_t value, const std::function<void(const std::string&)>& check);
 
     // A Handle with the given bytes, disposed of at the end of the test
     // unless the test disposes of it (or hands it on) itself.

@@ -313,21 +313,13 @@ TEST_F(PictureAreaTest, CommandsOnHandlesLeaveALiveAreaAlone) {
     ASSERT_TRUE(openForm());
     Handle pic = picture(10, 10);
     ASSERT_EQ(setPicture(pic), 0);
-    const struct { const char* name; bool number; const char* what; } commands[] = {
-        {"GetHostHandle", true, "it disposes of the variable's old Handle"},
-        {"RandomSaveState", false, "it resizes the variable's BLOB"},
-    };
-    for (const auto& c : commands) {
-        SCOPED_TRACE(std::string(c.name) + ": " + c.what);
-        uint32_t variable = form->ownVariable;
-        int16_t number = 1;
-        callNamed(c.name, c.number ? std::vector<void*>{&number, &variable} : std::vector<void*>{&variable});
+    callHandleTakers(form->ownVariable, [&](const std::string& command) {
+        SCOPED_TRACE(command);
         ASSERT_TRUE(TbIsLiveHandle(form->ownVariable));
         EXPECT_EQ(TbGetHandleSize(handleOf(form->ownVariable)), static_cast<int32_t>(sizeof(PictureArea)));
         EXPECT_EQ(fields().signature, kPictureAreaSignature);
         EXPECT_NE(fields().picture, nullptr);
-        if (variable && variable != form->ownVariable && TbIsLiveHandle(variable)) TbDisposeHandle(handleOf(variable));
-    }
+    });
     uint32_t own = form->ownVariable;
     int16_t flag = 0;
     EXPECT_EQ(callNamed("PictureAreaSetPicture", {&form->ownVariable, &own, &flag}), kMissingHandle)
