@@ -33,11 +33,11 @@ std::string described(const TbHandleState& s) {
 
 }  // namespace
 
-int32_t PluginTest::checkedCall(int32_t selector, const std::vector<void*>& arguments, int32_t slot) {
+int32_t PluginTest::checkedCall(int32_t selector, const std::function<int32_t()>& call) {
     std::vector<TbHandleState> before = handleStates();
     GrafPtr portBefore;
     TbGetPort(&portBefore);
-    int32_t answer = host->call(selector, arguments, slot);
+    int32_t answer = call();
     GrafPtr portAfter;
     TbGetPort(&portAfter);
     EXPECT_EQ(portAfter, portBefore) << "command " << selector << " did not make the port current again that was current before it";
@@ -63,6 +63,7 @@ void PluginTest::SetUp() {
     HostOptions options;
     configure(options);
     host = std::make_unique<Host>(options);
+    host->aroundCall = [this](int32_t selector, const std::function<int32_t()>& call) { return checkedCall(selector, call); };
     std::string error;
     ASSERT_TRUE(host->load(&error)) << error;
     ASSERT_EQ(host->startUp(), kStartUpAnswer) << "start-up answer";

@@ -1,6 +1,7 @@
 // A GoogleTest fixture with a started plug-in in a stand-in host, scramble
-// mode on, the checks after every command call (each Handle that lives on
-// keeps its lock state, the current port is the one before), and the checks
+// mode on, the checks after every command call, the test's and its forms'
+// (each Handle that lives on keeps its lock state, the current port is the
+// one before), and the checks
 // every test ends with: no unserved host selector, intact guard bytes, no
 // leaked block once the plug-in has shut down.
 #pragma once
@@ -31,7 +32,7 @@ protected:
     // is the number itself use it, all others call by name.
     int32_t call(int32_t selector, const std::vector<void*>& arguments = {},
                  int32_t slot = Host::kUntouchedSlot) {
-        return checkedCall(selector, arguments, slot);
+        return host->call(selector, arguments, slot);
     }
     // Calls a command by the name its declaration gives it, as a 4D method
     // does; a name the declaration lacks fails the test.
@@ -42,7 +43,7 @@ protected:
             ADD_FAILURE() << "no command " << name << " in the declaration";
             return slot;
         }
-        return checkedCall(d->number, arguments, slot);
+        return host->call(d->number, arguments, slot);
     }
     // Calls a command whose result is a real or a string, which the host
     // receives in `result`: the slot holds the storage's address.
@@ -62,10 +63,11 @@ protected:
     Handle makeHandle(const std::string& bytes);
     std::string bytesOf(Handle h);
 
-    // The host's call of the command, then the checks that it left every
-    // Handle that was there before and is still there as locked or unlocked
-    // as it was, and the current port as it was.
-    int32_t checkedCall(int32_t selector, const std::vector<void*>& arguments, int32_t slot);
+    // Every command call of the host (the test's own, and the area events
+    // of its forms) goes through this: `call`, then the checks that it left
+    // every Handle that was there before and is still there as locked or
+    // unlocked as it was, and the current port as it was.
+    int32_t checkedCall(int32_t selector, const std::function<int32_t()>& call);
 
     std::unique_ptr<Host> host;
     bool started = false;
