@@ -10,8 +10,9 @@
 namespace lathe {
 
 // Whether `value` is a Handle that a 4D variable may own: a live Handle of the
-// memory manager (its block may be purged) that is not the plug-in's own
-// globals block. Anything else is never resized, disposed of or read.
+// memory manager (its block may be purged) that is none of the plug-in's own
+// blocks: its globals and the objects it lends (below). Anything else is never
+// resized, disposed of or read.
 bool callerHandle(uint32_t value);
 
 // The plug-in's own blocks: the globals of every started instance (each data
