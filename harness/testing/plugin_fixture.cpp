@@ -33,14 +33,14 @@ std::string described(const TbHandleState& s) {
 
 }  // namespace
 
-int32_t PluginTest::checkedCall(int32_t selector, const std::function<int32_t()>& call) {
+int32_t PluginTest::checkedCall(const std::string& entry, const std::function<int32_t()>& call) {
     std::vector<TbHandleState> before = handleStates();
     GrafPtr portBefore;
     TbGetPort(&portBefore);
     int32_t answer = call();
     GrafPtr portAfter;
     TbGetPort(&portAfter);
-    EXPECT_EQ(portAfter, portBefore) << "command " << selector << " did not make the port current again that was current before it";
+    EXPECT_EQ(portAfter, portBefore) << entry << " did not make the port current again that was current before it";
     // Both lists in order of allocation: a Handle is the same block when its
     // master pointer and its allocation number are.
     std::vector<TbHandleState> after = handleStates();
@@ -50,7 +50,7 @@ int32_t PluginTest::checkedCall(int32_t selector, const std::function<int32_t()>
         if (b == before.end()) break;
         if (b->serial != a.serial || b->handle != a.handle) continue;
         bool wasLocked = (b->state & kHandleLocked) != 0, isLocked = (a.state & kHandleLocked) != 0;
-        EXPECT_EQ(isLocked, wasLocked) << "command " << selector << " left " << described(a)
+        EXPECT_EQ(isLocked, wasLocked) << entry << " left " << described(a)
                                        << (isLocked ? " locked; it was unlocked before" : " unlocked; it was locked before");
     }
     return answer;
@@ -60,10 +60,17 @@ void PluginTest::SetUp() {
     TbTestFailAllocation(0);
     TbTestSetScramble(1);
     liveBefore = TbTestLiveBlocks();
+    // 4D always has a port of its own current when it calls the plug-in;
+    // the check after each call then sees a port the plug-in leaves current.
+    Rect bounds{0, 0, 8, 8};
+    ASSERT_EQ(TbNewGWorld(&hostPort, 32, &bounds, 0), 0);
+    TbSetPort(hostPort);
     HostOptions options;
     configure(options);
     host = std::make_unique<Host>(options);
-    host->aroundCall = [this](int32_t selector, const std::function<int32_t()>& call) { return checkedCall(selector, call); };
+    host->aroundCall = [this](int32_t selector, const std::function<int32_t()>& call) {
+        return checkedCall("command " + std::to_string(selector), call);
+    };
     std::string error;
     ASSERT_TRUE(host->load(&error)) << error;
     ASSERT_EQ(host->startUp(), kStartUpAnswer) << "start-up answer";
@@ -81,6 +88,8 @@ void PluginTest::TearDown() {
     }
     for (uint32_t h : owned)
         if (TbIsLiveHandle(h)) TbDisposeHandle(handleOf(h));
+    if (hostPort) TbDisposeGWorld(hostPort);
+    hostPort = nullptr;
     EXPECT_EQ(TbTestCheckHeap(), 0) << "guard bytes damaged";
     int32_t live = TbTestLiveBlocks();
     if (live != liveBefore) {

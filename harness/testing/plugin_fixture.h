@@ -16,6 +16,7 @@
 #include "stand_in/stand_in_host.h"
 #include "test_support/handle_value.h"
 #include "toolbox/memory.h"
+#include "toolbox/offscreen.h"
 #include "toolbox/testing.h"
 
 namespace harness {
@@ -64,12 +65,15 @@ protected:
     std::string bytesOf(Handle h);
 
     // Every command call of the host (the test's own, and the area events
-    // of its forms) goes through this: `call`, then the checks that it left
-    // every Handle that was there before and is still there as locked or
-    // unlocked as it was, and the current port as it was.
-    int32_t checkedCall(int32_t selector, const std::function<int32_t()>& call);
+    // of its forms) goes through this, and so may a test's own entry into
+    // the plug-in (a callback it handed over): `call`, then the checks that
+    // it left every Handle that was there before and is still there as
+    // locked or unlocked as it was, and the current port as it was. `entry`
+    // names the call in a failure ("command 37").
+    int32_t checkedCall(const std::string& entry, const std::function<int32_t()>& call);
 
     std::unique_ptr<Host> host;
+    GWorldPtr hostPort = nullptr;  // current before each test's first call
     bool started = false;
     int32_t liveBefore = 0;
     std::vector<uint32_t> owned;  // Handles the test made, checked and freed at the end

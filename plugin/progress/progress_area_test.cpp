@@ -68,20 +68,12 @@ protected:
         form = openForm();
         ASSERT_NE(form, nullptr);
         ASSERT_NE(form->ownVariable, 0u) << "creation answered " << form->lastAnswer;
-        // The commands run with a port of the host's own current, not the
-        // area's window: the fixture's check then sees one they leave current.
-        Rect bounds{0, 0, 8, 8};
-        ASSERT_EQ(TbNewGWorld(&hostPort, 32, &bounds, 0), 0);
-        TbSetPort(hostPort);
     }
     void TearDown() override {
-        if (hostPort) TbDisposeGWorld(hostPort);
         host->forms.closeAll();
         TbTestSetManualClock(0, 0);
         PluginTest::TearDown();
     }
-
-    GWorldPtr hostPort = nullptr;
 
     harness::Form* openForm(int32_t timeField = -1) {
         harness::FormOptions o;
