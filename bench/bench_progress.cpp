@@ -20,8 +20,9 @@
 //   the master pointer and the signature: four dependent loads from the
 //   variable's address to the signature word. Since the list is private to
 //   its source file and every kind of object is found through one function,
-//   the look is one call out of line: 20.3 ns against 19.2 ns with it
-//   inline, three runs each in the same minute;
+//   the look is one call out of line: 20.7-20.8 ns (3.7 times Reserved79)
+//   against 19.2-19.5 ns (3.1 times) with it inline, three runs each in the
+//   same minute;
 // - the bar's length is compared by multiplications instead of a division;
 // - the tick count, which the time refresh needs at every call, is a call
 //   into the Toolbox of 7-8 ns, of which reading the system's clock is
