@@ -1,9 +1,9 @@
 // A GoogleTest fixture with a started plug-in in a stand-in host, scramble
-// mode on, the checks after every command call, the test's and its forms'
-// (each Handle that lives on keeps its lock state, the current port is the
-// one before), and the checks
-// every test ends with: no unserved host selector, intact guard bytes, no
-// leaked block once the plug-in has shut down.
+// mode on, a port of the host's own current, the checks after every command
+// call, the test's and its forms' (each Handle that lives on keeps its lock
+// state, the current port is the one before), and the checks every test ends
+// with: no unserved host selector, intact guard bytes, no leaked block once
+// the plug-in has shut down.
 #pragma once
 #include <gtest/gtest.h>
 
