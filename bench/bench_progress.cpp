@@ -17,8 +17,12 @@
 // - the validity check was one memory-manager call, 22-24 ns, most of it
 //   the heap's lock; the plug-in now looks the variable's value up in its
 //   own list of the areas it created and has not disposed of, then checks
-//   the master pointer and the signature, with no call: four dependent
-//   loads from the variable's address to the signature word;
+//   the master pointer and the signature: four dependent loads from the
+//   variable's address to the signature word. Since the list is private to
+//   its source file and every kind of object is found through one function,
+//   the look is one call out of line: 20.7-20.8 ns (3.7 times Reserved79)
+//   against 19.2-19.5 ns (3.1 times) with it inline, three runs each in the
+//   same minute;
 // - the bar's length is compared by multiplications instead of a division;
 // - the tick count, which the time refresh needs at every call, is a call
 //   into the Toolbox of 7-8 ns, of which reading the system's clock is

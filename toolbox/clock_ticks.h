@@ -7,8 +7,8 @@ namespace toolbox {
 
 // floor(ms * 60 / 1000) = floor(ms * 3 / 50), modulo 2^32 as the tick count
 // wraps. A loop may read the tick count at every step, and on this 32-bit
-// processor a 64-bit division is a library call that costs twice the clock
-// itself; so, with ms = high * 2^32 + low, low = 50u + v and
+// processor a 64-bit division is a library call; so, with
+// ms = high * 2^32 + low, low = 50u + v and
 // 2^32 = 50 * 85899345 + 46, the ticks are
 //   3 * 85899345 * high + 2 * high + 3u + floor((38 * high + 3v) / 50),
 // in 32-bit operations that the compiler makes multiplications. Exact while

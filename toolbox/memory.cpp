@@ -611,6 +611,21 @@ TB_API int32_t TbTestLiveSerials(uint32_t since, uint32_t* serials, int32_t capa
     return count;
 }
 
+TB_API int32_t TbTestHandleStates(TbHandleState* states, int32_t capacity) {
+    Heap& hp = heap();
+    Guard g(hp.lock);
+    int32_t count = 0;
+    for (Slot* chunk : hp.chunks)
+        for (size_t i = 0; i < kSlotsPerChunk; ++i) {
+            const Slot& s = chunk[i];
+            if (s.inUse != kSlotInUse) continue;
+            if (states && count < capacity)
+                states[count] = TbHandleState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&chunk[i])), s.serial, s.flags};
+            ++count;
+        }
+    return count;
+}
+
 TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capacity) {
     Heap& hp = heap();
     Guard g(hp.lock);

@@ -198,7 +198,8 @@ void Interpreter::ensureStarted() {
     if (startedUp_) return;
     startedUp_ = true;
     int32_t answer = host_.startUp(true);
-    if (answer != 1022) fail("the plug-in answered start-up with " + std::to_string(answer) + ", not 1022");
+    if (answer != kStartUpAnswer)
+        fail("the plug-in answered start-up with " + std::to_string(answer) + ", not " + std::to_string(kStartUpAnswer));
 }
 
 Interpreter::Flow Interpreter::execute(const std::vector<Stmt>& statements) {

@@ -133,6 +133,14 @@ void Host::enterPlugin(const std::function<void()>& f) {
 }
 
 int32_t Host::call(int32_t selector, const std::vector<void*>& arguments, int32_t slot) {
+    if (aroundCall) {
+        // Unset meanwhile: the call it makes, and any the host makes inside
+        // it, go straight to the plug-in.
+        CallCheck check = std::move(aroundCall);
+        int32_t answer = check(selector, [&] { return call(selector, arguments, slot); });
+        aroundCall = std::move(check);
+        return answer;
+    }
     liveHost = this;
     std::vector<void*> params(arguments);
     params.resize(arguments.size() + 8, nullptr);  // room for arguments a handler reads past the declared ones

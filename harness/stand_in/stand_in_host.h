@@ -83,6 +83,11 @@ public:
     // over (the entries that are no command of a method), with what it was,
     // as "ProgressAreaProc event 16": for observers such as the fail sweeps.
     std::function<void(const std::string& entry)> afterPluginEvent;
+    // When set, every command call (also an area event of a form) goes
+    // through it: it gets the selector and the call, which it must make and
+    // whose answer it answers. The plug-in fixture checks each call so.
+    using CallCheck = std::function<int32_t(int32_t selector, const std::function<int32_t()>& call)>;
+    CallCheck aroundCall;
 
     // Callback services: replaces or adds the handler of a host selector.
     void serve(HostSelector selector, Service service);

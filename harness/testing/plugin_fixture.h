@@ -1,10 +1,14 @@
 // A GoogleTest fixture with a started plug-in in a stand-in host, scramble
-// mode on, and the checks every test ends with: no unserved host selector,
-// intact guard bytes, no leaked block once the plug-in has shut down.
+// mode on, a port of the host's own current, the checks after every command
+// call, the test's and its forms' (each Handle that lives on keeps its lock
+// state, the current port is the one before), and the checks every test ends
+// with: no unserved host selector, intact guard bytes, no leaked block once
+// the plug-in has shut down.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "stand_in/stand_in_host.h"
 #include "test_support/handle_value.h"
 #include "toolbox/memory.h"
+#include "toolbox/offscreen.h"
 #include "toolbox/testing.h"
 
 namespace harness {
@@ -47,12 +52,28 @@ protected:
         return callNamed(name, arguments, static_cast<int32_t>(toolbox::testing::valueOf(result)));
     }
 
+    // Gives a copy of `value` to each command that disposes of or resizes the
+    // Handle a variable holds (GetHostHandle, RandomSaveState), then calls
+    // `check` with the command's name and what it does; a new Handle the
+    // command left in the copy is disposed of. For the plug-in's own objects,
+    // which such commands must leave alone.
+    void callHandleTakers(uint32_t value, const std::function<void(const std::string&)>& check);
+
     // A Handle with the given bytes, disposed of at the end of the test
     // unless the test disposes of it (or hands it on) itself.
     Handle makeHandle(const std::string& bytes);
     std::string bytesOf(Handle h);
 
+    // Every command call of the host (the test's own, and the area events
+    // of its forms) goes through this, and so may a test's own entry into
+    // the plug-in (a callback it handed over): `call`, then the checks that
+    // it left every Handle that was there before and is still there as
+    // locked or unlocked as it was, and the current port as it was. `entry`
+    // names the call in a failure ("command 37").
+    int32_t checkedCall(const std::string& entry, const std::function<int32_t()>& call);
+
     std::unique_ptr<Host> host;
+    GWorldPtr hostPort = nullptr;  // current before each test's first call
     bool started = false;
     int32_t liveBefore = 0;
     std::vector<uint32_t> owned;  // Handles the test made, checked and freed at the end

@@ -35,7 +35,7 @@ GeneratorState keyedState(const uint8_t* key) {
 // Handle only moves the context.
 void applyContext(uint32_t* context, Handle data) {
     if (!context) return;
-    Handle h = nativeGeneratorBlob(*context);
+    Handle h = liveObject(*context, kGeneratorBlobKind);
     if (!h) return;
     // The state is worked on in a copy: the blob's state is not 4-byte
     // aligned, and the data may be the context itself. A blob that these
@@ -64,7 +64,7 @@ void CipherApplyBlob(uint32_t* context, const uint32_t* blob) {
 
 void CipherDispose(uint32_t* context) {
     if (!context) return;
-    Handle h = liveObject(*context, kGeneratorSignature, offsetof(GeneratorBlob, signature));
+    Handle h = liveObject(*context, kSignedGeneratorBlobKind);
     if (!h) return;
     // Only the signature is known to be there: the size is not checked here.
     const uint32_t dead = kGeneratorDeadMarker;

@@ -27,11 +27,6 @@ int32_t storeGeneratorBlob(uint32_t* variable, const GeneratorState& state) {
     return 0;
 }
 
-Handle nativeGeneratorBlob(uint32_t value) {
-    Handle h = liveObject(value, kGeneratorSignature, offsetof(GeneratorBlob, signature));
-    return h && TbGetHandleSize(h) == kGeneratorBlobSize ? h : nullptr;
-}
-
 GeneratorState readGeneratorState(Handle blob) {
     GeneratorState state;
     std::memcpy(&state, blobOf(blob).state, sizeof state);

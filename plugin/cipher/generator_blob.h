@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cipher/twin_generator.h"
+#include "host/live_object.h"
 #include "host/records.h"
 #include "host/toolbox.h"
 
@@ -30,16 +31,21 @@ constexpr uint32_t kGeneratorDeadMarker = ~kGeneratorSignature;
 static_assert(kGeneratorDeadMarker == 0xA5AE8D98u);
 constexpr int32_t kGeneratorBlobSize = sizeof(GeneratorBlob);
 
+// A blob of exactly the blob's size whose signature is in the machine's own
+// byte order: a cipher context, or a saved random state in native order.
+constexpr ObjectKind kGeneratorBlobKind{kGeneratorSignature, offsetof(GeneratorBlob, signature), kGeneratorBlobSize,
+                                        true, Tracking::Checked};
+// A block that carries the signature at its place, whatever its size: what
+// disposal of a cipher context accepts.
+constexpr ObjectKind kSignedGeneratorBlobKind{kGeneratorSignature, offsetof(GeneratorBlob, signature), 0, false,
+                                              Tracking::Checked};
+
 // Makes the Handle in *variable a blob holding `state`: resizes the Handle the
 // variable holds, or allocates a new one and stores it there when it holds
 // none (the plug-in's own globals Handle counts as none). Answers 0 or the
 // memory error; on failure no byte is written and the
 // variable keeps its old Handle, or holds 0 when the allocation failed.
 int32_t storeGeneratorBlob(uint32_t* variable, const GeneratorState& state);
-
-// The blob's Handle when `value` is a live Handle of exactly the blob's size
-// whose signature is in the machine's own byte order; otherwise null.
-Handle nativeGeneratorBlob(uint32_t value);
 
 // Copies of the state part of a blob whose size was checked.
 GeneratorState readGeneratorState(Handle blob);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host/handle_lock.h"
 #include "host/live_object.h"
 #include "host/toolbox.h"
 
@@ -43,8 +44,7 @@ Handle usableArrayData(const ArrayParam& array, int64_t elements) {
 void clearArray(ArrayParam& array, uint8_t kind) {
     Handle data = array.data;
     if (kind == kTextArray) {
-        int8_t state = TbGetHandleState(data);
-        TbLockHandle(data);
+        HandleLock lock(data);
         TextElement* elements = reinterpret_cast<TextElement*>(*data);
         int64_t stored = TbGetHandleSize(data) / static_cast<int32_t>(sizeof(TextElement));
         for (int32_t j = 0; j <= array.count && j < stored; ++j) {
@@ -54,7 +54,6 @@ void clearArray(ArrayParam& array, uint8_t kind) {
             elements[j].text = 0;
             elements[j].length = 0;
         }
-        TbSetHandleState(data, state);
     }
     TbSetHandleSize(data, kind == kStringArray ? kStringArrayWidthSize : 0);
     array.count = 0;

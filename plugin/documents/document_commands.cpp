@@ -1,5 +1,4 @@
 // Creating, opening and closing documents: commands 15, 16, 17/23, 21, 22.
-#include <cerrno>
 #include <cstring>
 
 #include "documents/commands.h"
@@ -34,20 +33,17 @@ void takeOldValue(uint32_t* variable) {
 }
 
 // The open mode that creates a document for writing: emptied, or kept and written at its end.
-uint16_t writingOpenMode(int16_t mode) {
-    return 0x8204 | ((mode & kAppend) ? kOpenAtEnd : kOpenEmpty);
-}
+uint16_t writingOpenMode(int16_t mode) { return (mode & kAppend) ? kOpenCreateAppend : kOpenCreateEmptyWrite; }
 
 // Opens the stream of a new DocumentRef `h` and names the document in
 // DOCUMENT; when the open fails, disposes of h and answers the open's code.
 int32_t attachStream(Handle h, FileSpec& location, uint16_t openMode) {
-    Stream* stream = openDocumentStream(&location, openMode);
-    if (!stream) {
-        int32_t code = errno;
+    OpenedStream opened = openDocumentStream(&location, openMode);
+    if (!opened.stream) {
         disposeDocumentRef(h);
-        return code;
+        return opened.code;
     }
-    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+    documentBlock(h).stream = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(opened.stream));
     setDocumentVariable(&location);
     return 0;
 }
@@ -139,13 +135,13 @@ int32_t DocumentCreate(uint32_t* variable, const uint8_t* defaultName, int16_t m
     } else if (chooseFileToSave(defaultName, promptOrPath, &location) == kUserCancelled) {
         return kDialogCancelled;
     }
-    uint16_t stored = static_cast<uint16_t>((mode & 0x83FF) | kCreatedForWriting);
+    uint16_t stored = static_cast<uint16_t>((mode & kCreateKeeps) | kCreatedForWriting);
     return makeDocument(variable, location, stored, writingOpenMode(mode));
 }
 
 int32_t DocumentCreateIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {
     if (!variable) return kBadParameter;
-    uint16_t stored = static_cast<uint16_t>((mode & 0x83F7) | kCreatedForWriting);
+    uint16_t stored = static_cast<uint16_t>((mode & kCreateInKeeps) | kCreatedForWriting);
     return openBeside(variable, suffix, stored, writingOpenMode(mode));
 }
 
@@ -163,12 +159,12 @@ int32_t DocumentOpen(uint32_t* variable, const uint8_t* typeList, int16_t mode, 
         if (chooseFileToOpen(count > 0 ? count : -1, types, &location) == kUserCancelled) return kDialogCancelled;
         if ((globals().hostVersion & 0xFFFF) < kLegacyDialogVersion) fromWorkingDirectory(location);
     }
-    return makeDocument(variable, location, static_cast<uint16_t>(mode & 0x018F), kOpenReadOnly);
+    return makeDocument(variable, location, static_cast<uint16_t>(mode & kOpenKeeps), kOpenReadOnly);
 }
 
 int32_t DocumentOpenIn(uint32_t* variable, const uint8_t* suffix, int16_t mode) {
     if (!variable) return kBadParameter;
-    return openBeside(variable, suffix, static_cast<uint16_t>(mode & 0x0187), kOpenReadOnly);
+    return openBeside(variable, suffix, static_cast<uint16_t>(mode & kOpenInKeeps), kOpenReadOnly);
 }
 
 int32_t DocumentClose(uint32_t* variable) {

@@ -9,8 +9,8 @@
 namespace lathe {
 
 Handle documentHandle(uint32_t value) {
-    Handle h = liveObject(value, kDocumentSignature);
-    if (!h || TbGetHandleSize(h) < kOpenDocumentSize) return nullptr;
+    Handle h = liveObject(value, kDocumentKind);
+    if (!h) return nullptr;
     const DocumentRefBlock& d = documentBlock(h);
     if (d.mode & kReferenceOnly) {
         if (TbGetHandleSize(h) < kReferenceOnlySize || d.stream != 0) return nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "documents/stream.h"
+#include "host/live_object.h"
 #include "host/toolbox.h"
 
 namespace lathe {
@@ -29,6 +30,10 @@ static_assert(sizeof(DocumentRefBlock) == 272);
 constexpr int32_t kOpenDocumentSize = 10;
 constexpr int32_t kReferenceOnlySize = 272;
 
+// A live Handle whose block is at least an open document's size and starts
+// with the signature; documentHandle checks the rest of its form.
+constexpr ObjectKind kDocumentKind{kDocumentSignature, 0, kOpenDocumentSize, false, Tracking::Checked};
+
 // DocumentMode bits.
 enum DocumentMode : uint16_t {
     kStripLeadingSpaces = 0x0001,
@@ -43,6 +48,17 @@ enum DocumentMode : uint16_t {
     kFlushEachLine = 0x0200,
     kCreatedForWriting = 0x8000,
 };
+
+// The bits of its mode argument that each command keeps in the DocumentRef
+// (the writing ones then add kCreatedForWriting). Bits 10-14 are never kept;
+// a document opened for reading keeps only the bits reading uses; the
+// commands that open beside a reference make no reference-only document.
+constexpr uint16_t kCreateKeeps = 0x03FF | kCreatedForWriting;
+constexpr uint16_t kCreateInKeeps = kCreateKeeps & ~kReferenceOnly;
+constexpr uint16_t kOpenKeeps =
+    kStripLeadingSpaces | kCollapseSpaces | kStripTrailingSpaces | kReferenceOnly | kConvertCharacters | kNamedByPath;
+constexpr uint16_t kOpenInKeeps = kOpenKeeps & ~kReferenceOnly;
+static_assert(kCreateKeeps == 0x83FF && kCreateInKeeps == 0x83F7 && kOpenKeeps == 0x018F && kOpenInKeeps == 0x0187);
 
 // Whether a 32-bit value is a live DocumentRef: a live Handle whose block
 // starts with the signature. A reference-only document must also be long

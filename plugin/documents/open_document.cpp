@@ -2,7 +2,6 @@
 // DOCUMENT that names the last document opened.
 #include "documents/open_document.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "documents/descriptors.h"
@@ -34,8 +33,7 @@ void streamMode(uint16_t openMode, char (&mode)[4]) {
 
 }  // namespace
 
-Stream* openDocumentStream(FileSpec* location, uint16_t openMode) {
-    errno = 0;
+OpenedStream openDocumentStream(FileSpec* location, uint16_t openMode) {
     int16_t ref = 0;
     bool opened = false;
     OSErr err = TbMakeFileSpec(location->volume, location->directory, location->name, location);
@@ -51,37 +49,26 @@ Stream* openDocumentStream(FileSpec* location, uint16_t openMode) {
         streamMode(openMode, mode);
         int descriptor = openDescriptor(TbGetFileHandle(ref), (openMode & kOpenAtEnd) != 0);
         if (descriptor < 0) {
-            errno = kTooManyFiles;
+            err = kTooManyFiles;
         } else {
-            Stream* stream = Stream::open(descriptor, mode);
-            if (stream) return stream;
-            int saved = errno;
+            OpenedStream stream = Stream::open(descriptor, mode);
+            if (stream.stream) return stream;
             closeDescriptor(descriptor);  // closes the file through the Toolbox
             opened = false;
-            errno = saved;
+            err = static_cast<OSErr>(stream.code);
         }
-    } else {
-        errno = err;
     }
     if (opened) TbCloseFile(ref);
-    if (errno == 0) errno = -1;
-    return nullptr;
+    return OpenedStream{nullptr, err != kNoErr ? err : kFailed};
 }
 
-Stream* openDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode) {
+OpenedStream openDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode) {
     FileSpec location;
     OSErr err = TbMakeFileSpec(volume, directory, name, &location);
-    if (err != kNoErr && err != kFileNotFound) {
-        errno = err;
-        return nullptr;
-    }
-    Stream* stream = openDocumentStream(&location, openMode);
-    if (stream) {
-        int saved = errno;
-        setDocumentVariable(&location);
-        errno = saved;
-    }
-    return stream;
+    if (err != kNoErr && err != kFileNotFound) return OpenedStream{nullptr, err};
+    OpenedStream opened = openDocumentStream(&location, openMode);
+    if (opened.stream) setDocumentVariable(&location);
+    return opened;
 }
 
 int16_t setDocumentVariable(const FileSpec* location) {

@@ -1,13 +1,13 @@
 // Opening files as document streams: the shared routines the document
 // commands and the transfer writer use.
 //
-//   Stream* s = openDocumentAt(volume, directory, name, kOpenCreateEmptyWrite);
-//   if (!s) return errno;           // a Toolbox code, or -1
-//   ... s->put(c) ...
-//   Stream::close(s);               // flushes and closes the file
+//   OpenedStream opened = openDocumentAt(volume, directory, name, kOpenCreateEmptyWrite);
+//   if (!opened.stream) return opened.code;   // a Toolbox code, or -1
+//   ... opened.stream->put(c) ...
+//   Stream::close(opened.stream);             // flushes and closes the file
 //
-// On failure errno holds a nonzero negative code: the Toolbox's code of the
-// failing step (-43 missing file, -120 missing folder, -37 bad name, ...),
+// Without a stream the code is a nonzero negative one: the Toolbox's code of
+// the failing step (-43 missing file, -120 missing folder, -37 bad name, ...),
 // -42 when all 253 document descriptors are taken, -108 when memory ran out,
 // or -1 when a step failed without a code.
 #pragma once
@@ -30,18 +30,20 @@ enum OpenMode : uint16_t {
 };
 
 // The combinations in use.
-constexpr uint16_t kOpenReadOnly = 0x8002;
-constexpr uint16_t kOpenCreateEmptyWrite = 0x8A04;
-constexpr uint16_t kOpenCreateAppend = 0x8304;
-constexpr uint16_t kOpenCreateEmptyReadWrite = 0x8A01;
+constexpr uint16_t kOpenReadOnly = kOpenBinary | kOpenRead;
+constexpr uint16_t kOpenCreateEmptyWrite = kOpenBinary | kOpenEmpty | kOpenCreate | kOpenWrite;
+constexpr uint16_t kOpenCreateAppend = kOpenBinary | kOpenCreate | kOpenAtEnd | kOpenWrite;
+constexpr uint16_t kOpenCreateEmptyReadWrite = kOpenBinary | kOpenEmpty | kOpenCreate | kOpenReadWrite;
+static_assert(kOpenReadOnly == 0x8002 && kOpenCreateEmptyWrite == 0x8A04 && kOpenCreateAppend == 0x8304 &&
+              kOpenCreateEmptyReadWrite == 0x8A01);
 
 // Opens a stream on the item of `location`, which is made canonical in place.
 // Missing files are created (type "TEXT", creator "????") with kOpenCreate.
-Stream* openDocumentStream(FileSpec* location, uint16_t openMode);
+OpenedStream openDocumentStream(FileSpec* location, uint16_t openMode);
 
 // Opens (volume, directory, name or partial path) and, when a stream results,
 // sets the host's DOCUMENT to its full path.
-Stream* openDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode);
+OpenedStream openDocumentAt(int16_t volume, int32_t directory, const uint8_t* name, uint16_t openMode);
 
 // Sets DOCUMENT to the item's full path, a folder's ending with a backslash.
 // Answers the host's code, or -37 when the path is longer than 255 characters

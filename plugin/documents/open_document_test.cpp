@@ -1,11 +1,10 @@
 // The shared opening routines as other subsystems use them: openDocumentAt
-// with each open mode in use, and the codes it leaves in errno.
+// with each open mode in use, and the codes it answers.
 #include "documents/open_document.h"
 #include "lathe/result_codes.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -27,32 +26,32 @@ protected:
 
 TEST_F(OpenDocument, ModesInUse) {
     TempFolder::writeFile(dir / "keep.txt", "old");
-    Stream* s = openDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateAppend);
+    Stream* s = openDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateAppend).stream;
     ASSERT_NE(s, nullptr);
     s->write("+new", 4);
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "keep.txt"), "old+new");
 
-    s = openDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenCreateEmptyReadWrite);
+    s = openDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenCreateEmptyReadWrite).stream;
     ASSERT_NE(s, nullptr) << "created when missing";
     s->write("abc", 3);
     EXPECT_EQ(s->seek(0, 0), 0);
     EXPECT_EQ(s->get(), 'a') << "read and write";
     EXPECT_EQ(Stream::close(s), 0);
 
-    s = openDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateEmptyWrite);
+    s = openDocumentAt(0, 0, Name(dir / "keep.txt").bytes, kOpenCreateEmptyWrite).stream;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_EQ(TempFolder::readFile(dir / "keep.txt"), "") << "emptied";
 
-    s = openDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenReadOnly);
+    s = openDocumentAt(0, 0, Name(dir / "set.dat").bytes, kOpenReadOnly).stream;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->put('x'), kStreamEOF) << "read only";
     Stream::close(s);
     EXPECT_EQ(TempFolder::readFile(dir / "set.dat"), "abc");
 }
 
-TEST_F(OpenDocument, FailuresLeaveTheCodeInErrno) {
+TEST_F(OpenDocument, FailuresAnswerTheirCode) {
     const struct { std::string name; uint16_t mode; int code; } cases[] = {
         {dir / "missing.txt", kOpenReadOnly, kFileNotFound},
         {dir / "no\\file.txt", kOpenCreateEmptyWrite, kFolderNotFound},
@@ -61,9 +60,9 @@ TEST_F(OpenDocument, FailuresLeaveTheCodeInErrno) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        errno = 0;
-        EXPECT_EQ(openDocumentAt(0, 0, Name(c.name).bytes, c.mode), nullptr);
-        EXPECT_EQ(errno, c.code);
+        OpenedStream opened = openDocumentAt(0, 0, Name(c.name).bytes, c.mode);
+        EXPECT_EQ(opened.stream, nullptr);
+        EXPECT_EQ(opened.code, c.code);
     }
 }
 
@@ -75,7 +74,7 @@ TEST_F(OpenDocument, ByFolderAndName) {
     q.directory = folder.directory;
     q.name = folder.name;
     ASSERT_EQ(TbGetCatalogInfo(&q), 0);
-    Stream* s = openDocumentAt(folder.volume, q.directory, Name("DE001").bytes, kOpenCreateEmptyReadWrite);
+    Stream* s = openDocumentAt(folder.volume, q.directory, Name("DE001").bytes, kOpenCreateEmptyReadWrite).stream;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_TRUE(TempFolder::existsLong(dir / "DE001"));

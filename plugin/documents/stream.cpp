@@ -3,7 +3,6 @@
 #include "documents/stream.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -27,37 +26,34 @@ bool isLiveStream(uintptr_t value) {
     return false;
 }
 
-Stream* Stream::open(int descriptor, const char* mode) {
+OpenedStream Stream::open(int descriptor, const char* mode) {
+    constexpr OpenedStream kRefused{nullptr, kFailed};
     bool readable, writable;
-    if (!mode) return nullptr;
+    if (!mode) return kRefused;
     if (mode[0] == 'r') {
         readable = true, writable = false;
     } else if (mode[0] == 'w') {
         readable = false, writable = true;
     } else {
-        return nullptr;
+        return kRefused;
     }
     for (const char* m = mode + 1; *m; ++m) {
         if (*m == '+') readable = writable = true;
-        else if (*m != 'b') return nullptr;
+        else if (*m != 'b') return kRefused;
     }
     os::FileHandle handle;
     bool append;
-    if (!descriptorHandle(descriptor, &handle, &append)) return nullptr;
+    if (!descriptorHandle(descriptor, &handle, &append)) return kRefused;
     // Positions are counted from where the file is now: without it every
     // position the stream reports would be wrong.
     int64_t at = 0;
-    if (!os::moveFilePointer(handle, 0, 1, &at)) {
-        errno = kIOError;
-        return nullptr;
-    }
+    if (!os::moveFilePointer(handle, 0, 1, &at)) return OpenedStream{nullptr, kIOError};
     Stream* s = new (std::nothrow) Stream;
     uint8_t* buffer = new (std::nothrow) uint8_t[kBufferSize];
     if (!s || !buffer) {
         delete s;
         delete[] buffer;
-        errno = kOutOfMemory;  // the memory manager's code, as document commands answer it
-        return nullptr;
+        return OpenedStream{nullptr, kOutOfMemory};  // the memory manager's code, as document commands answer it
     }
     s->buffer_ = s->next_ = s->readEnd_ = s->writeEnd_ = buffer;
     s->handle_ = handle;
@@ -68,7 +64,7 @@ Stream* Stream::open(int descriptor, const char* mode) {
     s->base_ = at;
     liveStreams[descriptor] = s;
     assert(s->inOneState());
-    return s;
+    return OpenedStream{s, 0};
 }
 
 int Stream::close(Stream* s) {

@@ -19,13 +19,22 @@ namespace lathe {
 
 constexpr int kStreamEOF = -1;
 
+class Stream;
+
+// What opening a stream answers: the stream, or null and the failure's code,
+// which is never 0 then.
+struct OpenedStream {
+    Stream* stream;
+    int32_t code;
+};
+
 class Stream {
 public:
     // A stream on `descriptor` with mode "r", "w" or "w+" (a "b" is accepted
-    // and changes nothing: every stream is binary). Null when the mode is not
-    // one of those or the descriptor is empty; when memory runs out errno is
-    // -108, when the file's position cannot be had -36.
-    static Stream* open(int descriptor, const char* mode);
+    // and changes nothing: every stream is binary). None, with -1, when the
+    // mode is not one of those or the descriptor is empty; with -108 when
+    // memory runs out, -36 when the file's position cannot be had.
+    static OpenedStream open(int descriptor, const char* mode);
     // Flushes, closes the descriptor through the plug-in's close routine and
     // frees the stream: 0, or kStreamEOF when the flush or the close failed.
     static int close(Stream* stream);

@@ -9,6 +9,7 @@
 
 #include "documents/descriptors.h"
 #include "host/toolbox.h"
+#include "lathe/result_codes.h"
 #include "test_support/handle_value.h"
 #include "test_support/pascal_string.h"
 #include "test_support/temp_folder.h"
@@ -31,7 +32,7 @@ protected:
         EXPECT_EQ(TbOpenDataFork(&location, permission, &ref), 0);
         int d = openDescriptor(TbGetFileHandle(ref), append);
         EXPECT_GE(d, 3);
-        Stream* s = Stream::open(d, mode);
+        Stream* s = Stream::open(d, mode).stream;
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -104,7 +105,9 @@ TEST_F(Streams, TheDescriptorTableAndTheCloseRoutine) {
     EXPECT_EQ(closeDescriptor(256), -1);
     EXPECT_EQ(closeDescriptor(1), -1) << "the standard streams are not ours";
     EXPECT_EQ(closeDescriptor(200), -1) << "an empty slot";
-    EXPECT_EQ(Stream::open(200, "r"), nullptr);
+    OpenedStream empty = Stream::open(200, "r");
+    EXPECT_EQ(empty.stream, nullptr);
+    EXPECT_EQ(empty.code, kFailed);
     TempFolder::writeFile(dir / "d", "x");
     Stream* s = open("d", "r");
     EXPECT_TRUE(isLiveStream(toolbox::testing::valueOf(s)));
@@ -116,7 +119,9 @@ TEST_F(Streams, TheDescriptorTableAndTheCloseRoutine) {
     EXPECT_EQ(Stream::close(s), 0);
     EXPECT_FALSE(isLiveStream(toolbox::testing::valueOf(s)));
     EXPECT_EQ(TbCloseFile(ref), kBadRefNumErr) << "closing the stream closed the Toolbox file";
-    EXPECT_EQ(Stream::open(0, "x"), nullptr);
+    OpenedStream badMode = Stream::open(0, "x");
+    EXPECT_EQ(badMode.stream, nullptr);
+    EXPECT_EQ(badMode.code, kFailed);
 }
 
 TEST_F(Streams, FullDisk) {
@@ -126,7 +131,7 @@ TEST_F(Streams, FullDisk) {
     ASSERT_EQ(TbMakeFileSpec(0, 0, nameBytes, &location), 0);
     int16_t ref = 0;
     ASSERT_EQ(TbOpenDataFork(&location, kReadWritePermission, &ref), 0);
-    s = Stream::open(openDescriptor(TbGetFileHandle(ref), false), "w");
+    s = Stream::open(openDescriptor(TbGetFileHandle(ref), false), "w").stream;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->write("data", 4), 4u) << "buffered";
     EXPECT_EQ(s->flush(), kStreamEOF);

@@ -6,6 +6,7 @@
 
 #include "documents/array_elements.h"
 #include "documents/put_resource.h"
+#include "host/handle_lock.h"
 #include "host/live_object.h"
 #include "host/memory_failure.h"
 #include "host/toolbox.h"
@@ -113,20 +114,21 @@ int32_t ArrayToStringList(ArrayParam* array, int16_t id, int32_t fileArgument) {
     for (int32_t j = 1; j <= count; ++j) size += 1 + elementText(kind, *data, elementSize, j, scratch).length;
     Handle list = TbNewHandle(size);
     if (!list) return memoryFailure();
-    TbLockHandle(list);
-    uint8_t* out = reinterpret_cast<uint8_t*>(*list);
-    int16_t items = static_cast<int16_t>(count);
-    std::memcpy(out, &items, 2);
-    out += 2;
     bool cut = false;
-    for (int32_t j = 1; j <= count; ++j) {
-        ElementText t = elementText(kind, *data, elementSize, j, scratch);
-        cut = cut || t.cut;
-        *out++ = t.length;
-        if (t.length) std::memcpy(out, t.characters, t.length);
-        out += t.length;
+    {
+        HandleLock lock(list);
+        uint8_t* out = reinterpret_cast<uint8_t*>(*list);
+        int16_t items = static_cast<int16_t>(count);
+        std::memcpy(out, &items, 2);
+        out += 2;
+        for (int32_t j = 1; j <= count; ++j) {
+            ElementText t = elementText(kind, *data, elementSize, j, scratch);
+            cut = cut || t.cut;
+            *out++ = t.length;
+            if (t.length) std::memcpy(out, t.characters, t.length);
+            out += t.length;
+        }
     }
-    TbUnlockHandle(list);
 
     CurrentResourceFile use(chooseResourceFile(fileArgument));
     if (use.error()) {
@@ -160,9 +162,7 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
         OSErr e = TbResError();
         return e ? e : kResourceNotFound;
     }
-    int8_t listState = TbGetHandleState(list);
-    bool lockedHere = !(listState & kHandleLocked);
-    if (lockedHere) TbLockHandle(list);
+    HandleLock listLock(list);
     StringListReader reader(reinterpret_cast<const uint8_t*>(*list), TbGetHandleSize(list));
     int32_t items = reader.count();
 
@@ -173,8 +173,7 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
         array->current = 0;
         result = e;
     } else {
-        int8_t dataState = TbGetHandleState(data);
-        TbLockHandle(data);  // element Handles are allocated while the elements are written
+        HandleLock dataLock(data);  // element Handles are allocated while the elements are written
         char* elements = *data + header;
         std::memset(elements, 0, static_cast<size_t>((items + 1) * elementSize));
         array->count = items;
@@ -210,10 +209,10 @@ int32_t StringListToArray(int16_t id, ArrayParam* array, int32_t fileArgument) {
                 std::memcpy(element + 1, s + 1, length);
             }
         }
-        TbSetHandleState(data, dataState);
+        dataLock.restore();
         if (!result && cut) result = kDoneButCut;
     }
-    if (lockedHere) TbUnlockHandle(list);
+    listLock.restore();
     TbReleaseResource(list);
     return result;
 }

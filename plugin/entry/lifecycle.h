@@ -8,7 +8,8 @@
 
 namespace lathe {
 
-// Runs the start-up sequence on freshly allocated globals; answers 1022.
+// Runs the start-up sequence on freshly allocated globals; answers
+// kStartUpAnswer.
 int32_t StartUp(InitBlock& init);
 // Ends the subsystems, disposes of the globals and clears the data handle variable.
 void ShutDown(uint32_t* dataHandle);

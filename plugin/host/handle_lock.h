@@ -8,16 +8,24 @@
 namespace lathe {
 
 // Keeps a Handle locked for a scope and gives back its former state, so a
-// routine that locks a block leaves it as it found it.
+// routine that locks a block leaves it as it found it. restore() gives it
+// back early (before the block is disposed of, say); dismiss() forgets the
+// block without touching it, for a scope in which the host ran on and may
+// have disposed of it.
 class HandleLock {
 public:
     explicit HandleLock(Handle h) : h_(h), state_(TbGetHandleState(h)) { TbLockHandle(h); }
-    ~HandleLock() {
-        assert((TbGetHandleState(h_) & kHandleLocked) && "nothing unlocks the block inside the scope");
-        TbSetHandleState(h_, state_);
-    }
+    ~HandleLock() { restore(); }
     HandleLock(const HandleLock&) = delete;
     HandleLock& operator=(const HandleLock&) = delete;
+
+    void restore() {
+        if (!h_) return;
+        assert((TbGetHandleState(h_) & kHandleLocked) && "nothing unlocks the block inside the scope");
+        TbSetHandleState(h_, state_);
+        h_ = nullptr;
+    }
+    void dismiss() { h_ = nullptr; }
 
 private:
     Handle h_;

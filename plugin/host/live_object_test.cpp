@@ -16,6 +16,7 @@ namespace lathe {
 namespace {
 
 constexpr uint32_t kSignature = 0x5A517262;
+constexpr ObjectKind kChecked{kSignature, 0, 0, false, Tracking::Checked};
 
 Handle object(uint32_t signature, int32_t size) {
     Handle h = TbNewHandleClear(size);
@@ -48,10 +49,22 @@ TEST(LiveObject, RefusesEverythingButALiveSignedHandle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(liveObject(c.value, kSignature) != nullptr, c.accepted);
+        EXPECT_EQ(liveObject(c.value, kChecked) != nullptr, c.accepted);
     }
-    EXPECT_EQ(liveObject(handleValue(good), kSignature, 13), nullptr) << "signature past the end";
-    EXPECT_EQ(liveObject(handleValue(good), kSignature, -4), nullptr) << "negative offset";
+    const struct { ObjectKind kind; bool accepted; const char* name; } kinds[] = {
+        {{kSignature, 12, 0, false, Tracking::Checked}, false, "another place of the signature"},
+        {{kSignature, 13, 0, false, Tracking::Checked}, false, "signature past the end"},
+        {{kSignature, -4, 0, false, Tracking::Checked}, false, "negative offset"},
+        {{kSignature, 0, 16, false, Tracking::Checked}, true, "at least its size"},
+        {{kSignature, 0, 17, false, Tracking::Checked}, false, "shorter than the least size"},
+        {{kSignature, 0, 16, true, Tracking::Checked}, true, "exactly its size"},
+        {{kSignature, 0, 15, true, Tracking::Checked}, false, "longer than the exact size"},
+        {{kSignature, 0, 16, false, Tracking::Lent}, false, "never lent"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(liveObject(handleValue(good), k.kind) != nullptr, k.accepted);
+    }
     for (Handle h : {good, wrong, shortOne, empty}) TbDisposeHandle(h);
 }
 
@@ -59,7 +72,8 @@ TEST(LiveObject, RandomValuesNeverCrash) {
     std::mt19937 random(20261220);
     for (int i = 0; i < 200000; ++i) {
         uint32_t v = random();
-        ASSERT_EQ(liveObject(v, kSignature, static_cast<int32_t>(v % 64)), nullptr) << std::hex << v;
+        ObjectKind kind{kSignature, static_cast<int32_t>(v % 64), 0, false, i % 2 ? Tracking::Lent : Tracking::Checked};
+        ASSERT_EQ(liveObject(v, kind), nullptr) << std::hex << v;
     }
 }
 
@@ -74,7 +88,7 @@ TEST(LiveObject, ThePluginsOwnBlocksAreNoCallersHandles) {
     for (Handle own : {first, second}) {
         EXPECT_FALSE(callerHandle(handleValue(own)));
         EXPECT_EQ(liveHandle(handleValue(own)), nullptr);
-        EXPECT_EQ(liveObject(handleValue(own), kSignature), nullptr);
+        EXPECT_EQ(liveObject(handleValue(own), kChecked), nullptr);
     }
     releaseHandle(second);
     EXPECT_FALSE(callerHandle(handleValue(first))) << "releasing one instance's block keeps the other protected";
@@ -109,32 +123,33 @@ TEST(LiveObject, ProtectionIsRefusedOnceTheTableIsFull) {
 
 namespace {
 
-constexpr uint32_t kOtherSignature = 0x5A516162;
+constexpr ObjectKind kLent{kSignature, 0, 16, false, Tracking::Lent};
+constexpr ObjectKind kOtherLent{0x5A516162, 0, 16, false, Tracking::Lent};
 
 TEST(LentObject, IsFoundUntilTakenBackAndIsNoCallersHandle) {
     Handle lent = object(kSignature, 16);
-    ASSERT_TRUE(lendObject(lent, kSignature));
-    EXPECT_EQ(lentObject(handleValue(lent), kSignature), lent);
-    EXPECT_EQ(lentObject(handleValue(lent), kOtherSignature), nullptr) << "lent as another kind";
+    ASSERT_TRUE(lendObject(lent, kLent));
+    EXPECT_EQ(liveObject(handleValue(lent), kLent), lent);
+    EXPECT_EQ(liveObject(handleValue(lent), kOtherLent), nullptr) << "lent as another kind";
     EXPECT_FALSE(callerHandle(handleValue(lent))) << "no command resizes or disposes of it";
     EXPECT_EQ(liveHandle(handleValue(lent)), nullptr);
-    EXPECT_EQ(liveObject(handleValue(lent), kSignature), nullptr);
+    EXPECT_EQ(liveObject(handleValue(lent), kChecked), nullptr);
 
     uint32_t other = ~kSignature;
     std::memcpy(*lent, &other, 4);
-    EXPECT_EQ(lentObject(handleValue(lent), kSignature), nullptr) << "its signature overwritten";
+    EXPECT_EQ(liveObject(handleValue(lent), kLent), nullptr) << "its signature overwritten";
     std::memcpy(*lent, &kSignature, 4);
     TbEmptyHandle(lent);
-    EXPECT_EQ(lentObject(handleValue(lent), kSignature), nullptr) << "purged";
+    EXPECT_EQ(liveObject(handleValue(lent), kLent), nullptr) << "purged";
     TbReallocateHandle(lent, 16);
     std::memcpy(*lent, &kSignature, 4);
 
     Handle notLent = object(kSignature, 16);
     const uint32_t refused[] = {0, 1, handleValue(lent) + 2, handleValue(notLent), 0x12345678};
-    for (uint32_t value : refused) EXPECT_EQ(lentObject(value, kSignature), nullptr) << std::hex << value;
+    for (uint32_t value : refused) EXPECT_EQ(liveObject(value, kLent), nullptr) << std::hex << value;
 
     takeBackObject(lent);
-    EXPECT_EQ(lentObject(handleValue(lent), kSignature), nullptr) << "taken back";
+    EXPECT_EQ(liveObject(handleValue(lent), kLent), nullptr) << "taken back";
     EXPECT_TRUE(callerHandle(handleValue(lent)));
     for (Handle h : {lent, notLent}) TbDisposeHandle(h);
 }
@@ -143,15 +158,15 @@ TEST(LentObject, LendingIsRefusedOnceTheListIsFull) {
     std::vector<Handle> blocks;
     for (int i = 0; i < kMaxLentObjects; ++i) {
         blocks.push_back(object(kSignature, 16));
-        ASSERT_TRUE(lendObject(blocks.back(), kSignature)) << i;
+        ASSERT_TRUE(lendObject(blocks.back(), kLent)) << i;
     }
     Handle extra = object(kSignature, 16);
-    EXPECT_FALSE(lendObject(extra, kSignature));
-    EXPECT_EQ(lentObject(handleValue(extra), kSignature), nullptr);
+    EXPECT_FALSE(lendObject(extra, kLent));
+    EXPECT_EQ(liveObject(handleValue(extra), kLent), nullptr);
     takeBackObject(blocks[7]);
-    EXPECT_TRUE(lendObject(extra, kSignature)) << "a place given back is used again";
-    for (Handle h : blocks) EXPECT_EQ(lentObject(handleValue(h), kSignature), h == blocks[7] ? nullptr : h);
-    EXPECT_EQ(lentObject(handleValue(extra), kSignature), extra);
+    EXPECT_TRUE(lendObject(extra, kLent)) << "a place given back is used again";
+    for (Handle h : blocks) EXPECT_EQ(liveObject(handleValue(h), kLent), h == blocks[7] ? nullptr : h);
+    EXPECT_EQ(liveObject(handleValue(extra), kLent), extra);
     blocks[7] = extra;
     for (Handle h : blocks) {
         takeBackObject(h);

@@ -9,6 +9,7 @@
 #include "host/handle_lock.h"
 #include "host/live_object.h"
 #include "host/memory_failure.h"
+#include "host/port_saver.h"
 #include "lathe/result_codes.h"
 #include "picture_area/commands.h"
 #include "picture_area/picture_steps.h"
@@ -33,14 +34,10 @@ bool dueNow(uint32_t dueTime) {
     return dueTime == 0 || static_cast<int32_t>(TbTickCount() - dueTime) >= 0;
 }
 
-// Invalidates a rectangle of `port`, making it current for the call when it
-// is not.
+// Invalidates a rectangle of `port`, making it current for the call.
 void invalidateIn(GrafPtr port, const Rect& r) {
-    GrafPtr current;
-    TbGetPort(&current);
-    if (current != port) TbSetPort(port);
+    PortSaver in(port);
     TbInvalRect(&r);
-    if (current != port) TbSetPort(current);
 }
 
 void releaseRendering(PictureArea& a) {
@@ -66,20 +63,19 @@ void render(PictureArea& a) {
     if (height <= 0 || width <= 0 || height > 32767 || width > 32767) return;  // no world can hold it
     frame = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
 
-    GrafPtr savedPort;
-    GDHandle savedDevice;
-    TbGetGWorld(&savedPort, &savedDevice);
     GWorldPtr world;
     if (TbNewGWorld(&world, 0, &frame, 0) != kNoErr) return;
-    // The world's local coordinates are the frame's, whose origin is 0, 0.
-    TbSetGWorld(world, nullptr);
     PixMapHandle pixels = TbGetGWorldPixMap(world);
     TbLockPixels(pixels);
-    TbForeColor(kBlackColor);
-    TbBackColor(kWhiteColor);
-    TbEraseRect(&frame);
-    OSErr drawn = TbDrawPicture(a.picture, &frame);
-    TbSetGWorld(savedPort, savedDevice);
+    OSErr drawn;
+    {
+        // The world's local coordinates are the frame's, whose origin is 0, 0.
+        GWorldSaver in(world);
+        TbForeColor(kBlackColor);
+        TbBackColor(kWhiteColor);
+        TbEraseRect(&frame);
+        drawn = TbDrawPicture(a.picture, &frame);
+    }
     if (drawn == kMemFullErr) {
         TbUnlockPixels(pixels);
         TbDisposeGWorld(world);
@@ -110,6 +106,12 @@ void drawStep(PictureArea& a) {
 int32_t createArea(uint32_t* variable, const Rect& area) {
     Handle h = TbNewHandleClear(sizeof(PictureArea));
     if (!h) return memoryFailure();
+    // An area the list of lent objects has no room for is one there is no
+    // memory for.
+    if (!lendObject(h, kPictureAreaKind)) {
+        TbDisposeHandle(h);
+        return kOutOfMemory;
+    }
     *variable = handleValue(h);
     PictureArea& a = areaOf(h);
     a.signature = kPictureAreaSignature;
@@ -118,11 +120,14 @@ int32_t createArea(uint32_t* variable, const Rect& area) {
 }
 
 void disposeArea(uint32_t* variable, Handle h) {
-    TbLockHandle(h);
-    PictureArea& a = areaOf(h);
-    assert(a.signature == kPictureAreaSignature && "only a live area is disposed of");
-    releaseRendering(a);
-    a.signature = kPictureAreaDeadMarker;
+    {
+        HandleLock lock(h);
+        PictureArea& a = areaOf(h);
+        assert(a.signature == kPictureAreaSignature && "only a live area is disposed of");
+        releaseRendering(a);
+        a.signature = kPictureAreaDeadMarker;
+    }
+    takeBackObject(h);
     TbDisposeHandle(h);
     *variable = 0;
 }
@@ -160,7 +165,7 @@ int32_t pictureAreaProc(CommandParams params) {
     Rect area = rectArgument(params[1]);
     if (event->what == kAreaCreated) return createArea(variable, area);
 
-    Handle h = livePictureArea(*variable);
+    Handle h = liveObject(*variable, kPictureAreaKind);
     if (!h) return 0;
     if (event->what == kAreaDisposed) {
         disposeArea(variable, h);
@@ -207,7 +212,7 @@ int32_t copyPicture(uint32_t value, Handle* copy) {
 // variable, params[2] the 16-bit flag.
 int32_t pictureAreaSetPicture(CommandParams params) {
     auto* variable = static_cast<uint32_t*>(params[0]);
-    Handle h = variable ? livePictureArea(*variable) : nullptr;
+    Handle h = variable ? liveObject(*variable, kPictureAreaKind) : nullptr;
     if (!h) return kBadParameter;
     uint32_t picture = 0;
     if (params[1]) std::memcpy(&picture, params[1], sizeof picture);
@@ -222,11 +227,6 @@ int32_t pictureAreaSetPicture(CommandParams params) {
 }
 
 }  // namespace
-
-Handle livePictureArea(uint32_t value) {
-    Handle h = liveObject(value, kPictureAreaSignature, offsetof(PictureArea, signature));
-    return h && TbGetHandleSize(h) >= static_cast<int32_t>(sizeof(PictureArea)) ? h : nullptr;
-}
 
 int32_t PictureAreaCommand(int32_t operation, CommandParams params) {
     switch (operation) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/live_object.h"
 #include "host/records.h"
 #include "host/toolbox.h"
 
@@ -52,10 +53,11 @@ constexpr uint32_t kPictureAreaSignature = fourCC("ZQab");
 constexpr uint32_t kPictureAreaDeadMarker = ~kPictureAreaSignature;
 static_assert(kPictureAreaDeadMarker == 0xA5AE9E9Du);
 
+// An area the plug-in created at the area's creation event and has not
+// disposed of.
+constexpr ObjectKind kPictureAreaKind{kPictureAreaSignature, 0, sizeof(PictureArea), false, Tracking::Lent};
+
 // The pause after each pass: three seconds.
 constexpr uint32_t kPicturePassPause = 180;
-
-// The area's Handle when `value` is a live PictureArea; otherwise null.
-Handle livePictureArea(uint32_t value);
 
 }  // namespace lathe

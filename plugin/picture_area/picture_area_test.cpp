@@ -289,7 +289,9 @@ TEST_F(PictureAreaTest, RefusedAreasAndPictures) {
         const char* name;
         uint32_t value;
     } areas[] = {{"0", 0}, {"a disposed area", disposed}, {"odd garbage", 0x12345679},
-                 {"a picture, not an area", valueOf(pic)}};
+                 {"a picture, not an area", valueOf(pic)},
+                 // Its picture and world fields would lead anywhere.
+                 {"a block that only starts like an area", valueOf(makeHandle("baQZ" + std::string(40, '\x5A')))}};
     for (const auto& c : areas) {
         SCOPED_TRACE(c.name);
         uint32_t v = c.value;
@@ -305,6 +307,23 @@ TEST_F(PictureAreaTest, RefusedAreasAndPictures) {
     EXPECT_EQ(fields().picture, nullptr);
     EXPECT_EQ(setPicture(makeHandle("")), 0) << "an empty picture empties the area";
     EXPECT_EQ(fields().picture, nullptr);
+}
+
+TEST_F(PictureAreaTest, CommandsOnHandlesLeaveALiveAreaAlone) {
+    ASSERT_TRUE(openForm());
+    Handle pic = picture(10, 10);
+    ASSERT_EQ(setPicture(pic), 0);
+    callHandleTakers(form->ownVariable, [&](const std::string& command) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(TbIsLiveHandle(form->ownVariable));
+        EXPECT_EQ(TbGetHandleSize(handleOf(form->ownVariable)), static_cast<int32_t>(sizeof(PictureArea)));
+        EXPECT_EQ(fields().signature, kPictureAreaSignature);
+        EXPECT_NE(fields().picture, nullptr);
+    });
+    uint32_t own = form->ownVariable;
+    int16_t flag = 0;
+    EXPECT_EQ(callNamed("PictureAreaSetPicture", {&form->ownVariable, &own, &flag}), kMissingHandle)
+        << "the area is no picture to copy";
 }
 
 TEST_F(PictureAreaTest, MalformedPicturesDrawNothing) {

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "host/call_host.h"
+#include "host/handle_lock.h"
 #include "host/memory_failure.h"
+#include "host/port_saver.h"
 #include "lathe/result_codes.h"
 #include "progress/progress_area.h"
 #include "progress/progress_drawing.h"
@@ -44,9 +46,7 @@ uint32_t exProgress(bool* found) {
 }
 
 void drawDefaultWindow(HostProgressRecord& r, uint32_t current, uint32_t total) {
-    GrafPtr saved;
-    TbGetPort(&saved);
-    TbSetPort(r.window);
+    PortSaver in(r.window);
     TbTextFont(1);
     TbTextSize(9);
     PanelDrawing panel;
@@ -57,7 +57,6 @@ void drawDefaultWindow(HostProgressRecord& r, uint32_t current, uint32_t total) 
     drawBar(progress_layout::kBarRow, r.barLength, nullptr);
     endPanelDrawing(panel);
     if (r.stopButton) TbDraw1Control(r.stopButton);
-    TbSetPort(saved);
 }
 
 // Makes the operation's window: the placeholder behind all windows when
@@ -71,10 +70,8 @@ OSErr makeWindow(HostProgressRecord& r, uint32_t* windowVariable, const uint8_t*
     if (found && static_cast<int32_t>(target) == kSuppressed) {
         r.suppress = 1;
     } else if (found) {
-        r.redirect = progressAreaOf(target);
+        r.redirect = liveObject(target, kProgressAreaKind);
     }
-    GrafPtr saved;
-    TbGetPort(&saved);
     OSErr err = kNoErr;
     WindowPtr w;
     if (r.redirect || r.suppress) {
@@ -84,7 +81,7 @@ OSErr makeWindow(HostProgressRecord& r, uint32_t* windowVariable, const uint8_t*
         w = TbGetNewWindow(kProgressResourceID, kInFrontOfAll);
         if (!w) err = TbMemError();
         if (w) {
-            TbSetPort(w);
+            PortSaver in(w);
             uint8_t text[256];
             progressText(text, kWindowTitleItem);
             TbSetWTitle(w, text);
@@ -100,7 +97,6 @@ OSErr makeWindow(HostProgressRecord& r, uint32_t* windowVariable, const uint8_t*
     }
     *windowVariable = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(w));
     r.startTick = TbTickCount();
-    TbSetPort(saved);
     return err;
 }
 
@@ -131,7 +127,7 @@ void updateRedirect(ProgressArea& area, const HostProgressRecord& r, int16_t wha
 }
 
 ProgressArea* redirectOf(const HostProgressRecord& r) {
-    Handle area = r.redirect ? progressAreaOf(handleValue(r.redirect)) : nullptr;
+    Handle area = r.redirect ? liveObject(handleValue(r.redirect), kProgressAreaKind) : nullptr;
     return area ? &areaAt(area) : nullptr;
 }
 
@@ -148,8 +144,7 @@ void start(uint32_t* windowVariable, const uint8_t* title, uint32_t current, uin
     Handle h = TbNewHandleClear(sizeof(HostProgressRecord));
     if (!h) return;  // the operation runs without display
     *recordVariable = handleValue(h);
-    int8_t state = TbGetHandleState(h);
-    TbLockHandle(h);
+    HandleLock lock(h);
     HostProgressRecord& r = recordAt(h);
     OSErr err = makeWindow(r, windowVariable, title);
     r.window = reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(*windowVariable));
@@ -162,7 +157,7 @@ void start(uint32_t* windowVariable, const uint8_t* title, uint32_t current, uin
     // A record kept with no window, or that no slot holds, would never be
     // found again and never disposed of: the operation runs without display.
     if (err || !r.window || !slot) {
-        TbSetHandleState(h, state);
+        lock.restore();
         disposeOperation(h, -1);
         *windowVariable = 0;
         *recordVariable = 0;
@@ -174,7 +169,6 @@ void start(uint32_t* windowVariable, const uint8_t* title, uint32_t current, uin
         std::memcpy(area->hostTitle, r.title, sizeof r.title);
         updateRedirect(*area, r, kOperationStart, current, total);
     }
-    TbSetHandleState(h, state);
 }
 
 void step(HostProgressRecord& r, uint32_t current, uint32_t total) {
@@ -189,15 +183,12 @@ void step(HostProgressRecord& r, uint32_t current, uint32_t total) {
 }
 
 bool stopClicked(const HostProgressRecord& r, const AreaEvent& event) {
-    GrafPtr saved;
-    TbGetPort(&saved);
-    TbSetPort(r.window);
+    PortSaver in(r.window);
     Point p{static_cast<int16_t>(event.where & 0xFFFF), static_cast<int16_t>(static_cast<uint32_t>(event.where) >> 16)};
     TbGlobalToLocal(&p);
     ControlHandle hit = nullptr;
     bool stop = TbFindControl(p, r.window, &hit) == kButtonPart && hit && hit == r.stopButton &&
                 TbTrackControl(hit, p, nullptr) == kButtonPart;
-    TbSetPort(saved);
     return stop;
 }
 
@@ -241,8 +232,7 @@ void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const ui
         return;
     }
     Handle h = m.hostOperations[slot];
-    int8_t state = TbGetHandleState(h);
-    TbLockHandle(h);
+    HandleLock lock(h);
     HostProgressRecord& r = recordAt(h);
     ProgressArea* area = redirectOf(r);
     if (area) updateRedirect(*area, r, event->what, *current, *total);
@@ -255,7 +245,7 @@ void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const ui
             break;
         case kUpdateEvent: drawDefaultWindow(r, *current, *total); break;
         case kOperationEnd:
-            TbSetHandleState(h, state);
+            lock.restore();
             disposeOperation(h, slot);
             *window = 0;
             return;
@@ -266,7 +256,6 @@ void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const ui
             break;
         default: break;
     }
-    TbSetHandleState(h, state);
 }
 
 }  // namespace lathe

@@ -54,7 +54,10 @@ protected:
         int16_t send(int16_t what, int32_t where = 0) {
             event = AreaEvent{what, 0, 0, where};
             auto callback = reinterpret_cast<HostProgressProc>(static_cast<uintptr_t>(test->host->progressHook.callback));
-            callback(&event, &window, title.bytes, &current, &total, &mode, &record);
+            test->checkedCall("the progress callback, event " + std::to_string(what), [&] {
+                callback(&event, &window, title.bytes, &current, &total, &mode, &record);
+                return 0;
+            });
             return event.what;
         }
         WindowPtr w() const { return reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(window)); }

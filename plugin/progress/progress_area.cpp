@@ -9,8 +9,8 @@ int32_t barLengthOf(int32_t mode, uint32_t current, uint32_t total) {
     if (mode == kNoBar) return kNoBar;
     if (total == 0) return 0;
     if (current >= total) return kBarInside;
-    // Below 2^32 / 296 the product fits 32 bits, and 32-bit division is
-    // several times cheaper than 64-bit on this processor.
+    // Below 2^32 / 296 the product fits 32 bits: a 32-bit division, where
+    // a 64-bit one is a library call on this processor.
     if (current <= UINT32_MAX / kBarInside) return static_cast<int32_t>(current * kBarInside / total);
     uint64_t length = uint64_t(current) * kBarInside / total;
     return length > uint64_t(kBarInside) ? kBarInside : static_cast<int32_t>(length);

@@ -74,6 +74,9 @@ static_assert(offsetof(ProgressArea, stopButton) == 406);
 static_assert(offsetof(ProgressArea, continueButton) == 410);
 
 constexpr uint32_t kProgressSignature = fourCC("ZQpb");
+// An area the plug-in created and has not disposed of (so a live, 414-byte
+// block), with a non-null, even master pointer and the signature.
+constexpr ObjectKind kProgressAreaKind{kProgressSignature, 0, sizeof(ProgressArea), false, Tracking::Lent};
 constexpr int32_t kNoBar = -1;
 constexpr int32_t kNoHostOperation = -1;
 constexpr int32_t kUnknownTime = -1;
@@ -104,10 +107,6 @@ constexpr Rect kStopButton{170, 117, 190, 203};
 constexpr Rect kContinueButton{170, 224, 190, 310};
 }  // namespace progress_layout
 
-// The area a variable's value names: one the plug-in created and has not
-// disposed of (so a live, 414-byte block), with a non-null, even master
-// pointer and the signature; otherwise null.
-inline Handle progressAreaOf(uint32_t value) { return lentObject(value, kProgressSignature); }
 inline ProgressArea& areaAt(Handle h) { return *reinterpret_cast<ProgressArea*>(*h); }
 
 // The length in pixels of a bar whose inside is 296 pixels wide: -1 for mode

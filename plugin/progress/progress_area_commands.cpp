@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "host/call_host.h"
+#include "host/handle_lock.h"
+#include "host/port_saver.h"
 #include "lathe/result_codes.h"
 #include "progress/progress_drawing.h"
 #include "progress/progress_handlers.h"
@@ -15,27 +17,12 @@ using namespace progress_layout;
 
 namespace {
 
-// Makes the area's window the current port for the scope.
-class InAreaWindow {
-public:
-    explicit InAreaWindow(const ProgressArea& area) {
-        TbGetPort(&saved_);
-        TbSetPort(area.window);
-    }
-    ~InAreaWindow() { TbSetPort(saved_); }
-    InAreaWindow(const InAreaWindow&) = delete;
-    InAreaWindow& operator=(const InAreaWindow&) = delete;
-
-private:
-    GrafPtr saved_;
-};
-
 uint8_t stateOf(int16_t flags, int bit) { return flags & (1 << bit) ? kControlActive : kControlDimmed; }
 
 void setButtons(ProgressArea& area, int16_t flags) {
     if ((flags & 1) && (flags & 4)) flags = static_cast<int16_t>(flags & ~4);
     area.stopEnabled = flags & 2 ? 1 : 0;
-    InAreaWindow in(area);
+    PortSaver in(area.window);
     hiliteButtons(area, stateOf(flags, 0), stateOf(flags, 1), stateOf(flags, 2));
     uint32_t now = TbTickCount();
     if ((flags & 1) && area.pauseTick) {
@@ -51,7 +38,7 @@ void setButtons(ProgressArea& area, int16_t flags) {
 void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
     area.current = current;
     area.total = total;
-    InAreaWindow in(area);
+    PortSaver in(area.window);
     int32_t length = barLengthOf(total ? 1 : kNoBar, current, total);
     if (length != area.barLength) {
         area.barLength = length;
@@ -75,7 +62,7 @@ void setValue(ProgressArea& area, uint32_t current, uint32_t total) {
 
 void setText(ProgressArea& area, uint8_t (&field)[82], const uint8_t* text, const Rect& row) {
     copyLimited(field, text);
-    InAreaWindow in(area);
+    PortSaver in(area.window);
     TbInvalRect(&row);
     timeRefresh(area);
 }
@@ -95,14 +82,14 @@ void setDetails(ProgressArea& area, const uint8_t* detail, const TextParam* note
             area.noteLength = static_cast<uint16_t>(std::min<int32_t>(size, INT16_MAX));  // more never fits the box
         }
     }
-    InAreaWindow in(area);
+    PortSaver in(area.window);
     TbInvalRect(&kDetailRow);
     TbInvalRect(&kNoteBox);
     timeRefresh(area);
 }
 
 void stop(ProgressArea& area) {
-    InAreaWindow in(area);
+    PortSaver in(area.window);
     area.stopRequest = 1;
     HostBlock b{};
     b.value272 = area.processNumber;
@@ -130,13 +117,12 @@ void hiliteButtons(ProgressArea& area, uint8_t pause, uint8_t stop, uint8_t resu
 }
 
 void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* result) {
-    Handle h = params && params[0] ? progressAreaOf(*static_cast<const uint32_t*>(params[0])) : nullptr;
+    Handle h = params && params[0] ? liveObject(*static_cast<const uint32_t*>(params[0]), kProgressAreaKind) : nullptr;
     if (!h || operation < kSetProcess || operation > kGetWindow) {
         *result = kBadParameter;
         return;
     }
-    int8_t state = TbGetHandleState(h);
-    TbLockHandle(h);
+    HandleLock lock(h);
     ProgressArea& area = areaAt(h);
     switch (operation) {
         case kSetProcess: area.processNumber = argument<int32_t>(params, 1); break;
@@ -149,7 +135,6 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
         case kStopRequested: *result = area.stopRequest; break;
         case kGetWindow: *result = static_cast<int32_t>(reinterpret_cast<uintptr_t>(area.window)); break;
     }
-    TbSetHandleState(h, state);
 }
 
 }  // namespace lathe

@@ -5,7 +5,9 @@
 #include <initializer_list>
 
 #include "host/call_host.h"
+#include "host/handle_lock.h"
 #include "host/memory_failure.h"
+#include "host/port_saver.h"
 #include "lathe/result_codes.h"
 #include "progress/progress_drawing.h"
 #include "progress/progress_handlers.h"
@@ -34,8 +36,7 @@ void buttonLabels(uint8_t (&labels)[3][256]) {
 
 // Disposes of the object in its Handle and sets the variable to null.
 void dispose(Handle h, uint32_t* variable) {
-    int8_t state = TbGetHandleState(h);
-    TbLockHandle(h);
+    HandleLock lock(h);
     ProgressArea& area = areaAt(h);
     assert((area.signature == kProgressSignature || area.signature == 0) &&
            "only a live area, or one whose creation failed, is disposed of");
@@ -44,7 +45,7 @@ void dispose(Handle h, uint32_t* variable) {
         if (c) TbDisposeControl(c);
     if (area.note) TbDisposeHandle(area.note);
     area.note = nullptr;
-    TbSetHandleState(h, state);
+    lock.restore();
     takeBackObject(h);
     TbDisposeHandle(h);
     *variable = 0;
@@ -56,14 +57,13 @@ int32_t create(const AreaEvent& event, uint32_t* variable) {
     Handle h = TbNewHandleClear(sizeof(ProgressArea));
     // An area the plug-in cannot keep in its list of lent objects (all
     // kMaxLentObjects places taken) is one it has no room for.
-    if (h && !lendObject(h, kProgressSignature)) {
+    if (h && !lendObject(h, kProgressAreaKind)) {
         TbDisposeHandle(h);
         h = nullptr;
     }
     if (!h) return kResultDone;  // no area, and the form goes on without it
     *variable = handleValue(h);
-    int8_t state = TbGetHandleState(h);
-    TbLockHandle(h);
+    HandleLock lock(h);
     ProgressArea& area = areaAt(h);
     GrafPtr window;
     TbGetPort(&window);
@@ -75,7 +75,7 @@ int32_t create(const AreaEvent& event, uint32_t* variable) {
         *buttons[i] = TbNewControl(window, places[i], labels[i], 0, 0, 0, 1, kPushButtonProc, 0);
         if (!*buttons[i]) {
             OSErr err = memoryFailure();
-            TbSetHandleState(h, state);
+            lock.restore();
             dispose(h, variable);
             return err;
         }
@@ -106,7 +106,6 @@ int32_t create(const AreaEvent& event, uint32_t* variable) {
         TbHiliteWindow(window, !hilited);
         TbHiliteWindow(window, hilited);
     }
-    TbSetHandleState(h, state);
     return kResultDone;
 }
 
@@ -180,18 +179,15 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     }
     // An area the form's variable no longer names (a method wrote over it,
     // or it was never made) gets no events.
-    Handle h = progressAreaOf(*variable);
+    Handle h = liveObject(*variable, kProgressAreaKind);
     if (!h) return;
     if (event->what == kAreaDisposed) {
         dispose(h, variable);
         return;
     }
-    int8_t state = TbGetHandleState(h);
-    TbLockHandle(h);
+    HandleLock lock(h);
     ProgressArea& area = areaAt(h);
-    GrafPtr saved;
-    TbGetPort(&saved);
-    TbSetPort(area.window);
+    PortSaver in(area.window);
     switch (event->what) {
         case kNullEvent: idle(area); break;
         case kMouseDown: click(area, *event); break;
@@ -200,14 +196,13 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
         case 21: callPbActivated(area.processNumber); break;
         default: event->message = kUnhandledAreaEvent; break;
     }
-    // The host ran on during the calls above and may have closed the form.
-    if (progressAreaOf(handleValue(h)) != h) {
-        TbSetPort(saved);
+    // The host ran on during the calls above and may have closed the form,
+    // disposing of the area: its block is then not touched again.
+    if (liveObject(handleValue(h), kProgressAreaKind) != h) {
+        lock.dismiss();
         return;
     }
     timeRefresh(area);
-    TbSetPort(saved);
-    TbSetHandleState(h, state);
 }
 
 }  // namespace lathe

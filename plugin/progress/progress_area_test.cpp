@@ -258,15 +258,8 @@ TEST_F(ProgressAreaTest, CreationBeyondTheListOfLiveAreasMakesNoArea) {
 // a live area's value as no Handle: the area stays whole.
 TEST_F(ProgressAreaTest, CommandsOnHandlesLeaveALiveAreaAlone) {
     setValue(5, 10);
-    const struct { const char* name; bool number; const char* what; } commands[] = {
-        {"GetHostHandle", true, "it disposes of the variable's old Handle"},
-        {"RandomSaveState", false, "it resizes the variable's BLOB"},
-    };
-    for (const auto& c : commands) {
-        SCOPED_TRACE(std::string(c.name) + ": " + c.what);
-        uint32_t variable = form->ownVariable;
-        int16_t number = 1;
-        callNamed(c.name, c.number ? std::vector<void*>{&number, &variable} : std::vector<void*>{&variable});
+    callHandleTakers(form->ownVariable, [&](const std::string& command) {
+        SCOPED_TRACE(command);
         ASSERT_TRUE(TbIsLiveHandle(form->ownVariable));
         EXPECT_EQ(TbGetHandleSize(handleOf(form->ownVariable)), 414);
         EXPECT_EQ(area().signature, kProgressSignature);
@@ -274,8 +267,7 @@ TEST_F(ProgressAreaTest, CommandsOnHandlesLeaveALiveAreaAlone) {
         EXPECT_EQ(setValue(6, 10), 0);
         EXPECT_EQ(area().current, 6u);
         setValue(5, 10);
-        if (variable && variable != form->ownVariable && TbIsLiveHandle(variable)) TbDisposeHandle(handleOf(variable));
-    }
+    });
 }
 
 TEST_F(ProgressAreaTest, CreationWithAnotherTimeFieldIsRefused) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/handle_lock.h"
 #include "progress/progress_module.h"
 
 namespace lathe {
@@ -119,10 +120,8 @@ void drawProgressArea(ProgressArea& area) {
     drawAligned(ownTimes ? area.message : area.hostTitle, kMessageRow, kJustCenter);
     drawAligned(area.detail, kDetailRow, kJustLeft);
     if (area.noteLength && area.note && *area.note) {
-        int8_t state = TbGetHandleState(area.note);
-        TbLockHandle(area.note);
+        HandleLock lock(area.note);
         TbTextBox(*area.note, area.noteLength, &kNoteBox, kJustLeft);
-        TbSetHandleState(area.note, state);
     }
     endPanelDrawing(panel);
     TbDraw1Control(area.pauseButton);

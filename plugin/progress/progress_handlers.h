@@ -35,7 +35,7 @@ void ProgressAreaCommand(int32_t operation, CommandParams params, int32_t* resul
 // Nothing here can move the area's block, so it needs no lock; inline, so
 // that such a step costs no call of its own.
 inline bool setValueQuickly(CommandParams params) {
-    Handle h = params[0] ? progressAreaOf(*static_cast<const uint32_t*>(params[0])) : nullptr;
+    Handle h = params[0] ? liveObject(*static_cast<const uint32_t*>(params[0]), kProgressAreaKind) : nullptr;
     if (!h || !params[1] || !params[2]) return false;
     ProgressArea& area = areaAt(h);
     uint32_t current = *static_cast<const uint32_t*>(params[1]), total = *static_cast<const uint32_t*>(params[2]);

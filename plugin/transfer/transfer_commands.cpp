@@ -29,7 +29,7 @@ DocumentStream* openSetFile(const TransferContext& context, const char* name) {
     size_t n = std::strlen(name);
     pascalName[0] = static_cast<uint8_t>(n);
     std::memcpy(pascalName + 1, name, n);
-    return openDocumentAt(context.volume, context.directory, pascalName, kOpenCreateEmptyReadWrite);
+    return openDocumentAt(context.volume, context.directory, pascalName, kOpenCreateEmptyReadWrite).stream;
 }
 
 // The folder the path names: its volume and its own directory ID. Only an
@@ -169,11 +169,9 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
         *variable = 0;
         return memoryFailure();
     }
-    // The context is lent to the variable: every command finds it in the
-    // plug-in's list of lent objects, with no call of the memory manager for
-    // each record. A set the list has no room for (all its places taken by
-    // open sets and progress areas) is one there is no memory for.
-    if (!lendObject(h, kTransferSignature)) {
+    // A set the list of lent objects has no room for (all its places taken
+    // by open sets and areas) is one there is no memory for.
+    if (!lendObject(h, kTransferSetKind)) {
         TbDisposeHandle(h);
         *variable = 0;
         return kOutOfMemory;
@@ -208,9 +206,7 @@ int32_t TransferOpen(uint32_t* variable, const uint8_t* headText, const uint8_t*
 }
 
 int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* text) {
-    // Only a context the plug-in made and lent is found: a BLOB that merely
-    // starts with the signature, or a set already closed, is not.
-    Handle h = lentObject(*variable, kTransferSignature);
+    Handle h = liveObject(*variable, kTransferSetKind);
     if (!h) return kBadParameter;
     TransferContext& c = *reinterpret_cast<TransferContext*>(*h);
     if (!streamsAreLive(c) || !stateAllows(c, operation)) return kBadParameter;

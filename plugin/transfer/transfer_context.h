@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/live_object.h"
 #include "host/records.h"
 #include "transfer/conversion_table.h"
 #include "transfer/document_sink.h"
@@ -33,5 +34,9 @@ struct TransferContext {
 };
 static_assert(offsetof(TransferContext, signature) == 0);
 static_assert(sizeof(SummaryFile) == 3 * kRecordSize);
+
+// Only a context the plug-in made and lent is found: a BLOB that merely
+// starts with the signature, or a set already closed, is not.
+constexpr ObjectKind kTransferSetKind{kTransferSignature, 0, sizeof(TransferContext), false, Tracking::Lent};
 
 }  // namespace lathe::transfer

@@ -48,6 +48,19 @@ TB_API int32_t TbTestDescribeBlocks(uint32_t since, char* buffer, int32_t capaci
 // blocks allocated after the given allocation count into serials, up to
 // capacity of them, in no particular order; answers how many there are.
 TB_API int32_t TbTestLiveSerials(uint32_t since, uint32_t* serials, int32_t capacity);
+// Every live Handle with its allocation number and its state flags, so that
+// a test can tell what a call changed: writes up to `capacity` of them and
+// answers how many there are.
+struct TbHandleState {
+    uint32_t handle;
+    uint32_t serial;  // the allocation that made the block; a reused master pointer gets a new one
+    int8_t state;     // as TbGetHandleState answers
+};
+static_assert(sizeof(struct TbHandleState) == 12, "TbHandleState size");
+static_assert(offsetof(struct TbHandleState, handle) == 0, "handle");
+static_assert(offsetof(struct TbHandleState, serial) == 4, "serial");
+static_assert(offsetof(struct TbHandleState, state) == 8, "state");
+TB_API int32_t TbTestHandleStates(struct TbHandleState* states, int32_t capacity);
 
 // The clock: manual mode freezes the tick count at a value that only
 // TbTestAdvanceTicks moves; automatic mode follows the real clock.
