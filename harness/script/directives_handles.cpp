@@ -33,10 +33,11 @@ void registerHandleDirectives(Registry& r) {
     });
     // HOST NO HANDLE(variable): the variable holds no Handle (0) for the
     // commands it is passed to next; reading or assigning it gives it an
-    // empty one again.
+    // empty one again. A Handle it only refers to stays its owner's.
     r.directive("HOST NO HANDLE", [](Context&, Arguments& a) {
-        uint32_t& h = blobOrPicture(a).handle();
-        disposeHandle(h);
+        Variable& v = blobOrPicture(a);
+        uint32_t& h = v.handle();
+        if (!v.refers()) disposeHandle(h);
         h = 0;
         return Value::none();
     });

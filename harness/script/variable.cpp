@@ -142,6 +142,11 @@ uint32_t storeBytes(uint32_t h, const std::string& bytes) {
         Handle fresh = TbNewHandle(size);
         if (!fresh) fail("out of memory");
         h = asValue(fresh);
+    } else if (!*asHandle(h)) {
+        // Purged (HOST PURGE): the Handle gets a block again, and keeps it.
+        TbReallocateHandle(asHandle(h), size);
+        if (TbMemError() != 0) fail("out of memory");
+        TbMarkNotPurgeable(asHandle(h));
     } else {
         TbSetHandleSize(asHandle(h), size);
         if (TbMemError() != 0) fail("out of memory");
@@ -213,7 +218,9 @@ void Variable::release() {
     switch (kind_) {
         case VarKind::Text: disposeHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(storage_.text.text))); break;
         case VarKind::Blob:
-        case VarKind::Picture: disposeHandle(storage_.handle); break;
+        case VarKind::Picture:
+            if (!refers()) disposeHandle(storage_.handle);
+            break;
         case VarKind::Array: {
             if (boxed()) break;
             uint32_t data = asValue(storage_.array.data);
@@ -234,9 +241,23 @@ void Variable::release() {
 
 uint32_t& Variable::handle() {
     if (kind_ != VarKind::Blob && kind_ != VarKind::Picture) fail(name_ + " is not a BLOB or picture variable");
+    // A Handle referred to stays as its owner keeps it, purged or not; once its
+    // owner has released it, the variable gets its own.
+    if (refers()) {
+        if (TbIsLiveHandle(storage_.handle)) return storage_.handle;
+        storage_.handle = 0;
+    }
+    referred_ = 0;
     // A command may have disposed of the Handle or left none: the variable gets an empty one.
     if (!TbIsLiveHandle(storage_.handle) || !*asHandle(storage_.handle)) storage_.handle = storeBytes(storage_.handle, "");
     return storage_.handle;
+}
+
+void Variable::refer(uint32_t h) {
+    if (kind_ != VarKind::Picture) fail(name_ + " is not a picture variable");
+    if (!refers()) disposeHandle(storage_.handle);
+    storage_.handle = h;
+    referred_ = h;
 }
 
 Value Variable::get() const {
@@ -312,6 +333,8 @@ void Variable::set(const Value& v) {
         case VarKind::Picture:
             if (v.type != (kind_ == VarKind::Blob ? Type::Blob : Type::Picture))
                 fail(std::string("cannot assign a ") + typeName(v.type) + " to " + what);
+            if (refers()) storage_.handle = 0;  // the value goes into a Handle of its own
+            referred_ = 0;
             storage_.handle = storeBytes(storage_.handle, v.bytes);
             break;
         case VarKind::Date: boxed_ = converted(Type::Date, v, what); break;

@@ -1,7 +1,8 @@
 // A script variable, kept in the very storage the host hands a plug-in: a
 // command receives the variable's address and may change it in place. Texts,
 // BLOBs, pictures and array data live in Handles of the shared memory manager;
-// a variable owns whatever Handle its storage holds and disposes of it.
+// a variable owns whatever Handle its storage holds and disposes of it, except
+// a picture Handle it only refers to (refer()).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,14 @@ public:
     // The value a BLOB or picture variable's storage holds now, as a command
     // left it (perhaps 0 or a disposed Handle); nothing is mended.
     uint32_t heldHandle() const { return storage_.handle; }
+    // Makes a picture variable refer to `h`, a Handle someone else owns (a
+    // resource's, which its file releases): the variable's own Handle goes,
+    // and the variable never resizes, fills, mends or disposes of `h`, purged
+    // or released. Assigning the variable, or a command leaving another
+    // Handle in its storage, gives it its own Handle again.
+    void refer(uint32_t h);
+    // Whether the storage holds the Handle the variable refers to.
+    bool refers() const { return referred_ != 0 && storage_.handle == referred_; }
 
     Value get() const;
     void set(const Value& v);  // converts as 4D assignment does; throws on a type mismatch
@@ -99,6 +108,7 @@ private:
     std::vector<Value> elements_;    // an array the host does not pass
     std::vector<std::unique_ptr<Variable>> rows_;  // a two-dimensional array
     int width_;
+    uint32_t referred_ = 0;  // the Handle refer() gave, not the variable's own
     union Storage {
         int32_t longint;
         int16_t integer;

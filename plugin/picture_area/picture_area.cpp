@@ -187,7 +187,10 @@ int32_t pictureAreaProc(CommandParams params) {
 }
 
 // The picture's private copy in *copy (null for no picture or an empty one);
-// answers 0 or the Toolbox's code. A purged picture resource is loaded again.
+// answers 0 or the Toolbox's code. A purged picture resource is loaded again;
+// a purged Handle that is no resource has lost its data for good (-109),
+// while a load that ran out of memory answers the memory error, so that the
+// method knows a later try may work.
 int32_t copyPicture(uint32_t value, Handle* copy) {
     *copy = nullptr;
     if (value == 0) return 0;
@@ -195,7 +198,10 @@ int32_t copyPicture(uint32_t value, Handle* copy) {
     Handle picture = asHandle(value);
     if (!*picture) {
         TbLoadResource(picture);
-        if (!*picture) return kMissingHandle;
+        if (!*picture) {
+            OSErr err = TbResError();
+            return err == kNoErr || err == kResourceNotFound ? kMissingHandle : err;
+        }
     }
     if (TbGetHandleSize(picture) == 0) return 0;
     // Locked, a purgeable picture cannot be purged by the copy's allocation.

@@ -1,13 +1,14 @@
 // The picture area where memory runs short and pictures are purged: an
 // off-screen world that cannot be made at an idle event is tried again at
-// the next one; a picture whose Handle was purged cannot be copied; the
-// area's creation without memory answers the memory error.
+// the next one; a picture whose Handle was purged cannot be copied unless it
+// is a resource, which is loaded again from its file; the area's creation
+// without memory answers the memory error.
 
 C_LONGINT(pictureArea;$form;$i;$answer)
-C_PICTURE($picture;$copy)
+C_PICTURE($picture;$copy;$resource)
 C_BLOB($bmp)
-C_LONGINT($at;$x;$y)
-C_TEXT($file)
+C_LONGINT($at;$x;$y;$resources)
+C_TEXT($file;$path)
 
 // A 16 by 8 picture, red, written as a BMP file and read as 4D reads one.
 $at:=0
@@ -79,4 +80,56 @@ ASSERT(HOST PIXEL($form;2;29)=$answer)
 HOST FAIL ALLOCATION(1)
 ASSERT(PictureAreaSetPicture(pictureArea;$picture;0)=-108)
 ASSERT(PictureAreaSetPicture(pictureArea;$picture;0)=0)
+HOST CLOSE FORM($form)
+
+// A picture resource: the variable refers to the resource's Handle, which
+// its file owns, and which a purge empties until it is loaded again.
+$path:=Temporary folder+"lathe picture area paths.rsrc"
+If (Test path name($path)=1)
+  DELETE DOCUMENT($path)  // left by a run that stopped half-way
+End if
+$resources:=HOST CREATE RESOURCE FILE($path)
+ASSERT($resources>0;"resource file: "+String($resources))
+ASSERT(HOST ADD PICTURE RESOURCE($resources;128;$picture)=0)
+ASSERT(HOST GET PICTURE RESOURCE($resources;129;$resource)=-192)
+ASSERT(HOST GET PICTURE RESOURCE($resources;128;$resource)=0)
+ASSERT($resource=$picture)
+// Purged, it is loaded again from its file and copied: a new area shows it,
+// rising from the bottom edge once clicked.
+$form:=HOST OPEN FORM("Pictures";40;30;57;pictureArea)
+HOST PURGE($resource)
+ASSERT(PictureAreaSetPicture(pictureArea;$resource;0)=0)
+HOST IDLE
+ASSERT(HOST PIXEL($form;2;29)=0xFFFFFF;"nothing drawn before the click: "+String(HOST PIXEL($form;2;29)))
+ASSERT(HOST CLICK($form;20;15))
+For ($i;1;5)
+  HOST IDLE
+End for
+ASSERT(HOST PIXEL($form;2;29)=0xE00000;"the reloaded picture's first rows: "+String(HOST PIXEL($form;2;29)))
+// No memory to load it again: the memory error, and the area is left empty.
+HOST PURGE($resource)
+HOST FAIL ALLOCATION(1)
+ASSERT(PictureAreaSetPicture(pictureArea;$resource;0)=-108)
+HOST IDLE
+ASSERT(HOST CLICK($form;20;15))
+$answer:=HOST PIXEL($form;2;29)
+For ($i;1;5)
+  HOST IDLE
+End for
+ASSERT(HOST PIXEL($form;2;29)=$answer;"nothing moves")
+// Loaded again, but no memory for its copy: the memory error too.
+HOST PURGE($resource)
+HOST FAIL ALLOCATION(2)
+ASSERT(PictureAreaSetPicture(pictureArea;$resource;0)=-108)
+// With memory, the next try loads and copies it.
+HOST PURGE($resource)
+ASSERT(PictureAreaSetPicture(pictureArea;$resource;0)=0)
+// The resource gone with its file's close: the variable holds a Handle that
+// is no more, and the area stays empty.
+ASSERT(HOST CLOSE RESOURCE FILE($resources)=0)
+ASSERT(PictureAreaSetPicture(pictureArea;$resource;0)=-109)
+// Assigned, the variable has a picture of its own again.
+$resource:=$picture
+ASSERT(PictureAreaSetPicture(pictureArea;$resource;0)=0)
+DELETE DOCUMENT($path)
 HOST CLOSE FORM($form)
