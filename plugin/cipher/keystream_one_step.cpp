@@ -8,7 +8,7 @@ namespace lathe {
 // The state is worked on in a copy that is a local of this function, which
 // holds the loop: its table is then reached from the stack pointer, and on
 // i686 the register that a pointer to the table would take is left to the
-// loop (a tenth faster than with the copy in the caller). Kept out of line so
+// loop. Kept out of line so
 // that the register allocation of the loop does not depend on the code
 // around the call.
 __attribute__((noinline)) void applyKeystreamOneStep(GeneratorState& state, uint8_t* p, int32_t n) {
