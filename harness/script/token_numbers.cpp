@@ -35,6 +35,8 @@ const ConstantToken kConstants[] = {
     {8, 7, "Is date", 4, nullptr},          {8, 8, "Is time", 11, nullptr},        {8, 9, "Is boolean", 6, nullptr},
     {8, 10, "Is picture", 3, nullptr},      {8, 12, "Is BLOB", 30, nullptr},       {8, 13, "Is undefined", 5, nullptr},
     {8, 14, "Is pointer", 23, nullptr},     {8, 16, "Text array", 18, nullptr},    {8, 27, "Is object", 38, nullptr},
+    {5, 10, "Active 4D Folder", 0, nullptr}, {5, 14, "Database folder", 4, nullptr}, {5, 16, "Current resources folder", 6, nullptr},
+    {5, 19, "Logs folder", 7, nullptr},     {5, 33, "Data folder", 9, nullptr},
     {15, 37, "Tab", 9, nullptr},            {15, 38, "Carriage return", 13, nullptr}, {15, 40, "Line feed", 10, nullptr},
     {24, 1, "Is a document", 1, nullptr},   {24, 2, "Is a folder", 0, nullptr},    {24, 12, "Folder separator", 0, "\\"},
 };
