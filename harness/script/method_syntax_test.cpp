@@ -185,7 +185,8 @@ struct MethodFolder {
     }
 };
 
-// Methods call each other by name, with $1..$n, ${n}, $0, #DECLARE and Count parameters.
+// Methods call each other by name (of one word or several), with $1..$n, ${n}, $0, #DECLARE
+// and Count parameters.
 TEST(MethodFiles, CallProjectMethodsByName) {
     MethodFolder m;
     m.write("Sum.4dm", "//%attributes = {}\nC_LONGINT:C283($0;$i)\n$0:=0\nFor ($i;1;Count parameters:C259)\n\t$0:=$0+${$i}\nEnd for \n");
@@ -197,11 +198,12 @@ TEST(MethodFiles, CallProjectMethodsByName) {
     m.write("Bare.4dm", "#DECLARE : Text\nreturn \"bare\"\n");
     m.write("Rest.4dm", "#DECLARE($first : Integer) : Text\nvar ${2} : Text\nvar $r : Text\nFor ($i;2;Count parameters)\n\t$r:=$r+${$i}\nEnd for \nreturn $r\n");
     m.write("RestOld.4dm", "C_TEXT($0)\nC_LONGINT(${1})\n$0:=String(Count parameters)\n");
+    m.write("Next Number.4dm", "C_LONGINT:C283(Next Number ;$0;$1)\n$0:=$1+1\n");
     m.write("main.4dm",
             "calls:=0\nNoArgs\nNoArgs()\nASSERT(calls=2)\nASSERT(Sum(1;2;3)=6)\nASSERT(Sum=0)\nASSERT(Join(\"a\";\"b\")=\"a-b\")\n"
             "ASSERT(Early(1)=\"positive\")\nASSERT(Early(0)=\"not\")\n$t:=\"\"\nSetIt(->$t)\nASSERT($t=\"set\")\n"
             "ASSERT(Count parameters=0)\nASSERT(Typed=\"typed\")\nASSERT(Bare=\"bare\")\nASSERT(Rest(0;\"a\";\"b\")=\"ab\")\n"
-            "ASSERT(Rest(0)=\"\")\nASSERT(RestOld=\"0\")\nASSERT(RestOld(1;2)=\"2\")\n");
+            "ASSERT(Rest(0)=\"\")\nASSERT(RestOld=\"0\")\nASSERT(RestOld(1;2)=\"2\")\nASSERT(Next Number(Next Number(1))=3)\n");
     auto r = m.run();
     EXPECT_TRUE(r.ok) << r.message;
 }

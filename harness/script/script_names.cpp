@@ -20,7 +20,14 @@ std::string lower(const std::string& s) {
 }  // namespace
 
 bool ScriptNames::hasSpacedName(const std::string& key) const {
-    return registry_.hasSpacedName(key) || (key.find(' ') != std::string::npos && constantByName(key));
+    if (registry_.hasSpacedName(key)) return true;
+    if (key.find(' ') == std::string::npos) return false;
+    if (constantByName(key)) return true;
+    // A project method of several words ("Progress SET TITLE"): its file
+    // beside the script, looked up once for each name.
+    auto known = spacedMethods_.find(key);
+    if (known == spacedMethods_.end()) known = spacedMethods_.emplace(key, isMethod(key)).first;
+    return known->second;
 }
 
 size_t ScriptNames::longestSpacedName() const { return std::max(registry_.longestSpacedName(), longestConstantName()); }
