@@ -383,6 +383,11 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
             i = j + 1;
             continue;
         }
+        // $t<<>name is $t < <>name: the interprocess variable wins over <<.
+        if (c == '<' && line.compare(i + 1, 2, "<>") == 0 && i + 3 < line.size() && nameStart(line[i + 3])) {
+            add(Tok::Less, start, 1);
+            continue;
+        }
         auto two = line.substr(i, 2);
         static const struct { const char* text; Tok kind; } kTwo[] = {
             {":=", Tok::Assign}, {"<=", Tok::LessEqual}, {">=", Tok::GreaterEqual}, {"->", Tok::Arrow},

@@ -98,6 +98,8 @@ TEST(MethodFiles, ReadWhatRealMethodsWrite) {
          "$x:=1+2*3\n$y:=0x0012 << 4+1\nALERT(String($x)+\" \"+String($y))\n",
          "t.4dm:1: warning: 4D evaluates operators from left to right: '*' applies to everything before it (column 8)\n"
          "t.4dm:2: warning: 4D evaluates operators from left to right: '+' applies to everything before it (column 16)\n9 289"},
+        {"< before an interprocess variable",
+         "<>limit:=5\n$n:=3\nALERT:C41(String:C10($n<<>limit)+String:C10($n><>limit))\n", "TrueFalse"},
         {"a pointer to an element of a two-dimensional array",
          "ARRAY TEXT:C222($a;2;3)\n$a{2}{3}:=\"x\"\nC_POINTER:C301($p)\n$p:=->$a{2}{3}\n$p->:=$p->+\"y\"\nALERT:C41($a{2}{3})\n", "xy"},
         {"a plug-in command's token names the command by its number",
