@@ -72,6 +72,10 @@ TEST(MethodFiles, RunEachGroupOfConstructsAs4DMeansIt) {
          "ALERT(Replace string(\"aXbx\";\"x\";\"-\")+\" \"+Uppercase(\"ab\")+\" \"+String(Position(\"a\";\"aba\";2))+\" \"+"
          "String(1234.5;\"###,##0.00\")+\" \"+String(Find in array($a;\"a\"))+String(Size of array($a)))\n",
          "a-b- AB 3 1,234.50 11"},
+        {"Choose, Asserted, the platform, the method's name",
+         "ALERT:C41(Choose:C955(1=1;\"yes\";\"no\")+Choose:C955(2;\"a\";\"b\";\"c\")+String:C10(Asserted:C1132(2>1;\"never\")))\n"
+         "ALERT:C41(String:C10(Is Windows:C1573)+String:C10(Is macOS:C1572)+\" \"+Current method name:C684)\n",
+         "yescTrue\nTrueFalse t"},
     });
 }
 
@@ -111,6 +115,8 @@ TEST(MethodFiles, ReadWhatRealMethodsWrite) {
         {"$v:=GetVersion:P12000:66\n", "t.4dm:1: GetVersion is a plug-in command the stand-in host has not loaded"},
         {"$x:=Get 4D folder:C485(Logs folder:K5:19)\n", "t.4dm:1: Get 4D folder(7): the logs folder is not available in the stand-in host"},
         {"$x:=Get 4D folder:C485\n", "t.4dm:1: Get 4D folder(0): the active 4D folder is not available in the stand-in host"},
+        {"$x:=Asserted:C1132(1=2;\"not so\")\n", "t.4dm:1: ASSERT failed: not so"},
+        {"$x:=Choose:C955(3;\"a\";\"b\")\n", "t.4dm:1: Choose has no value for 3 (2 value(s))"},
     });
 }
 

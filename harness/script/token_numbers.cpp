@@ -25,8 +25,8 @@ const CommandToken kCommands[] = {
     {485, "Get 4D folder"}, {486, "Temporary folder"}, {525, "DOCUMENT TO BLOB"}, {526, "BLOB TO DOCUMENT"},
     {548, "INTEGER TO BLOB"}, {549, "BLOB to integer"}, {550, "LONGINT TO BLOB"}, {551, "BLOB to longint"},
     {554, "TEXT TO BLOB"}, {555, "BLOB to text"}, {604, "C_BLOB"}, {605, "BLOB size"}, {606, "SET BLOB SIZE"},
-    {693, "DELETE FOLDER"}, {911, "APPEND TO ARRAY"}, {1129, "ASSERT"}, {1216, "C_OBJECT"},
-    {1221, "ARRAY OBJECT"}, {1223, "ARRAY TIME"}, {1488, "C_COLLECTION"}, {1537, "Bool"}, {1683, "C_VARIANT"},
+    {684, "Current method name"}, {693, "DELETE FOLDER"}, {911, "APPEND TO ARRAY"}, {955, "Choose"}, {1129, "ASSERT"}, {1132, "Asserted"}, {1216, "C_OBJECT"},
+    {1221, "ARRAY OBJECT"}, {1223, "ARRAY TIME"}, {1488, "C_COLLECTION"}, {1537, "Bool"}, {1572, "Is macOS"}, {1573, "Is Windows"}, {1683, "C_VARIANT"},
 };
 
 const ConstantToken kConstants[] = {
