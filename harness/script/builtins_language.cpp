@@ -207,15 +207,6 @@ void registerLanguageBuiltins(Registry& r) {
             fail("Choose has no value for " + a.source(0) + " (" + std::to_string(a.size() - 1) + " value(s))");
         return a.value(static_cast<size_t>(at) + 1);
     });
-    // The stand-in host runs on Windows.
-    r.builtin("Is Windows", [](Context&, Arguments& a) {
-        a.expectCount(0);
-        return Value::ofBoolean(true);
-    });
-    r.builtin("Is macOS", [](Context&, Arguments& a) {
-        a.expectCount(0);
-        return Value::ofBoolean(false);
-    });
     // The running method's name: its file's, without the folder and ".4dm".
     r.builtin("Current method name", [](Context& c, Arguments& a) {
         a.expectCount(0);
