@@ -130,14 +130,17 @@ void registerCoreBuiltins(Registry& r) {
         a.expectCount(0);
         return Value::ofLongint(c.process().number());
     });
-    r.builtin("True", [](Context&, Arguments& a) {
-        a.expectCount(0);
-        return Value::ofBoolean(true);
-    });
-    r.builtin("False", [](Context&, Arguments& a) {
-        a.expectCount(0);
-        return Value::ofBoolean(false);
-    });
+    auto answering = [](bool b) {
+        return [b](Context&, Arguments& a) {
+            a.expectCount(0);
+            return Value::ofBoolean(b);
+        };
+    };
+    r.builtin("True", answering(true));
+    r.builtin("False", answering(false));
+    // The stand-in host runs on Windows.
+    r.builtin("Is Windows", answering(true));
+    r.builtin("Is macOS", answering(false));
     r.builtin("Not", [](Context&, Arguments& a) {
         a.expectCount(1);
         return Value::ofBoolean(!a.boolean(0));

@@ -14,7 +14,10 @@ int stringWidth(Arguments& a, size_t i) {
 Function declare(VarKind kind) {
     return [kind](Context& c, Arguments& a) {
         if (a.size() == 0) fail(a.callee() + " needs at least one variable");
-        for (size_t i = 0; i < a.size(); ++i) c.interpreter().define(a.expr(i), kind);
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a.expr(i).kind == Expr::Parameter) c.interpreter().defineParameters(a.expr(i), kind);
+            else c.interpreter().define(a.expr(i), kind);
+        }
         return Value::none();
     };
 }

@@ -85,6 +85,39 @@ void registerFileBuiltins(Registry& r) {
         if (!RemoveDirectoryA(windowsPath(path).c_str())) fileError("DELETE FOLDER cannot delete", path);
         return Value::none();
     });
+    // Get 4D folder({folder}{;*}): the stand-in host has no database, so
+    // the folder of the running method stands for the database folder (4),
+    // and its Resources subfolder for the current resources folder (6). The
+    // * (the host database rather than a component's) names the same. The
+    // other folders (the active 4D folder, licenses, logs, the data file's,
+    // ...) are not the host's to give.
+    r.builtin("Get 4D folder", [](Context& c, Arguments& a) {
+        size_t n = a.size();
+        if (n > 0 && a.expr(n - 1).kind == Expr::Star) --n;
+        a.expectCount(0, a.size() > n ? 2 : 1);
+        int32_t which = n == 0 ? 0 : a.longint(0);
+        if (which != 4 && which != 6) {
+            static const char* const kFolders[] = {"the active 4D folder", "the licenses folder", "",
+                                                   "the 4D Client database folder", "", "the database folder in Unix syntax",
+                                                   "", "the logs folder", "the HTML root folder", "the data folder",
+                                                   "the MobileApps folder"};
+            std::string what = which >= 0 && which <= 10 && kFolders[which][0] ? kFolders[which] : "folder " + std::to_string(which);
+            ScriptError e("Get 4D folder(" + std::to_string(which) + "): " + what + " is not available in the stand-in host");
+            e.hostLacks = true;
+            throw e;
+        }
+        char full[MAX_PATH + 1];
+        const std::string& file = c.interpreter().runningFile();
+        DWORD got = GetFullPathNameA(file.c_str(), sizeof full, full, nullptr);
+        if (got == 0 || got > MAX_PATH) fail("Get 4D folder: the path of " + file + " is not available (Windows error " +
+                                             std::to_string(GetLastError()) + ")");
+        std::string folder(full, got);
+        size_t slash = folder.find_last_of("\\/");
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+        if (which == 6) folder += "Resources\\";
+        TbWindowsToHostText(folder.data(), static_cast<int32_t>(folder.size()));
+        return Value::ofText(folder);
+    });
     r.builtin("Temporary folder", [](Context&, Arguments& a) {
         a.expectCount(0);
         char path[MAX_PATH + 1];

@@ -9,6 +9,7 @@
 #include "script/error.h"
 #include "script/interpreter.h"
 #include "toolbox/clock.h"
+#include "toolbox/text.h"
 
 namespace harness::script {
 namespace {
@@ -186,6 +187,34 @@ void registerLanguageBuiltins(Registry& r) {
     r.builtin("Lowercase", [](Context&, Arguments& a) {
         a.expectCount(1, 2);
         return Value::ofText(changeCase(a.text(0), false));
+    });
+    // Asserted(condition{;message}): ASSERT that answers the condition.
+    r.builtin("Asserted", [](Context&, Arguments& a) {
+        a.expectCount(1, 2);
+        if (!a.boolean(0)) fail("ASSERT failed: " + (a.size() > 1 ? a.text(1) : a.source(0)));
+        return Value::ofBoolean(true);
+    });
+    // Choose(criterion; value; ...): by a boolean the first value (True) or
+    // the second, by a number the value at that place counted from 0.
+    r.builtin("Choose", [](Context&, Arguments& a) {
+        if (a.size() < 2) fail("Choose takes a criterion and at least one value, got " + std::to_string(a.size()) + " argument(s)");
+        Value criterion = a.value(0);
+        int32_t at;
+        if (criterion.type == Type::Boolean) at = criterion.boolean ? 0 : 1;
+        else if (!criterion.isNumber() || !realToLongint(std::floor(criterion.number()), &at))
+            fail("Choose needs a boolean or a number as its criterion, got '" + a.source(0) + "'");
+        if (at < 0 || static_cast<size_t>(at) + 1 >= a.size())
+            fail("Choose has no value for " + a.source(0) + " (" + std::to_string(a.size() - 1) + " value(s))");
+        return a.value(static_cast<size_t>(at) + 1);
+    });
+    // The running method's name: its file's, without the folder and ".4dm".
+    r.builtin("Current method name", [](Context& c, Arguments& a) {
+        a.expectCount(0);
+        std::string name = c.interpreter().runningFile();
+        name = name.substr(name.find_last_of("\\/") + 1);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".4dm") == 0) name.resize(name.size() - 4);
+        TbWindowsToHostText(name.data(), static_cast<int32_t>(name.size()));
+        return Value::ofText(name);
     });
     r.builtin("Count parameters", [](Context& c, Arguments& a) {
         a.expectCount(0);

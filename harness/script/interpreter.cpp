@@ -99,8 +99,9 @@ Value Interpreter::callMethod(const std::string& name, const Program& method, co
         for (size_t i = 0; i < parameters.size(); ++i) {
             std::string key = "$" + std::to_string(i + 1), shown = key;
             VarKind kind = kindFor(parameters[i].type);
-            if (method.declares) {
-                if (i >= method.parameters.size()) continue;  // more than it declares: only Count parameters sees them
+            // Past what #DECLARE names, parameters are $n: the variadic ones
+            // a method reaches with ${n} (and declares with var ${n}).
+            if (method.declares && i < method.parameters.size()) {
                 key = method.parameters[i].key;
                 shown = method.parameters[i].name;
                 variableKind(method.parameters[i].kind, &kind);
@@ -272,7 +273,8 @@ void Interpreter::declare(const Stmt& s) {
     VarKind kind;
     for (const ExprPtr& t : s.targets) {
         if (!variableKind(s.declared, &kind)) continue;  // a variant takes the kind of its first value
-        define(*t, kind);
+        if (t->kind == Expr::Parameter) defineParameters(*t, kind);
+        else define(*t, kind);
     }
     if (s.value) store(*s.targets.front(), evaluate(*s.value));
 }
@@ -361,6 +363,17 @@ Value Interpreter::pointerTo(const Expr& reference) {
     p.type = Type::Pointer;
     p.pointeeName = reference.source();
     const Expr* variable = &reference;
+    if (reference.kind == Expr::Element && reference.target->kind == Expr::Element) {
+        // ->$a{i}{j}: element j of row i of a two-dimensional array.
+        const Expr& row = *reference.target;
+        Variable* array = lookup(*row.target);
+        if (!array) fail("array " + row.target->name + " is not defined: '->' needs a variable that exists");
+        if (array->kind() != VarKind::Array2D) fail("'" + row.source() + "' is not a row of a two-dimensional array");
+        p.pointee = array->shareRow(index(row));
+        p.pointeeIndex = index(reference);
+        if (p.pointeeIndex < 0) fail("index " + std::to_string(p.pointeeIndex) + " of '" + reference.source() + "'");
+        return p;
+    }
     if (reference.kind == Expr::Element) {
         variable = reference.target.get();
         p.pointeeIndex = index(reference);
@@ -415,6 +428,25 @@ Variable& Interpreter::define(const Expr& variable, VarKind kind, int width) {
         }
     }
     return scopeOf(variable).put(key, std::move(fresh));
+}
+
+const std::string& Interpreter::runningFile() const {
+    static const std::string none;
+    return running_ ? running_->file : none;
+}
+
+void Interpreter::defineParameters(const Expr& parameter, VarKind kind) {
+    for (int32_t i = index(parameter); i <= parameterCount_; ++i) {
+        if (i < 1) continue;
+        Variable* v = locals_.find(parameterKey(i));
+        if (!v || v->kind() == kind) continue;
+        auto fresh = std::make_unique<Variable>(v->name(), kind, 255);
+        try {
+            fresh->set(v->get());
+        } catch (ScriptError&) {
+        }
+        locals_.put(parameterKey(i), std::move(fresh));
+    }
 }
 
 Variable& Interpreter::defineArray(const Expr& variable, ArrayKind kind, int32_t count, int width) {

@@ -92,6 +92,8 @@ public:
     void noteStartUp() { startedUp_ = true; }
 
     Value evaluate(const Expr& e);
+    // The file of the method that runs now (empty before the run starts).
+    const std::string& runningFile() const;
     // The variable a variable expression (a name, <>name, ${n}, pointer->,
     // or a row of a two-dimensional array) stands for; null when not defined.
     Variable* lookup(const Expr& variable);
@@ -99,6 +101,9 @@ public:
     Value pointerTo(const Expr& reference);
     // Declares a variable: kept when it already has this kind, replaced otherwise.
     Variable& define(const Expr& variable, VarKind kind, int width = 255);
+    // Declares ${n}: the parameters from n on take that kind, as 4D's
+    // C_LONGINT(${2}) and var ${2} : Integer declare them.
+    void defineParameters(const Expr& parameter, VarKind kind);
     // Declares an array: resized when it already has this kind and width, replaced otherwise.
     Variable& defineArray(const Expr& variable, ArrayKind kind, int32_t count, int width = 255);
     // Declares a two-dimensional array of `rows` rows of `count` elements.

@@ -102,6 +102,7 @@ const char* tokenSpelling(Tok t) {
         case Tok::Question: return "?";
         case Tok::Colon: return ":";
         case Tok::Dot: return ".";
+        case Tok::Comma: return ",";
         default: return "?";
     }
 }
@@ -240,8 +241,25 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
             // A table, and the field that may follow it: [Table:1]Field:2.
             size_t j = line.find(']', i);
             if (j == std::string::npos) fail("'[' without its ']': a table reference is [Table]");
-            ++j;
+            const size_t field = ++j;
             while (j < line.size() && (nameChar(line[j]) || (line[j] == ':' && j + 1 < line.size() && digit(line[j + 1])))) ++j;
+            // A field's name may hold spaces when 4D writes its number after
+            // it: [Contacts:4]First Name:2.
+            if (j > field && line.find(':', field) >= j) {
+                size_t k = j;
+                while (true) {
+                    size_t w = k;
+                    while (w < line.size() && line[w] == ' ') ++w;
+                    if (w == k || w >= line.size() || !nameChar(line[w])) break;
+                    while (w < line.size() && nameChar(line[w])) ++w;
+                    k = w;
+                    if (k + 1 < line.size() && line[k] == ':' && digit(line[k + 1])) {
+                        j = k + 1;
+                        while (j < line.size() && digit(line[j])) ++j;
+                        break;
+                    }
+                }
+            }
             add(Tok::Table, start, j - start);
             continue;
         }
@@ -365,6 +383,11 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
             i = j + 1;
             continue;
         }
+        // $t<<>name is $t < <>name: the interprocess variable wins over <<.
+        if (c == '<' && line.compare(i + 1, 2, "<>") == 0 && i + 3 < line.size() && nameStart(line[i + 3])) {
+            add(Tok::Less, start, 1);
+            continue;
+        }
         auto two = line.substr(i, 2);
         static const struct { const char* text; Tok kind; } kTwo[] = {
             {":=", Tok::Assign}, {"<=", Tok::LessEqual}, {">=", Tok::GreaterEqual}, {"->", Tok::Arrow},
@@ -391,6 +414,7 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
             case '{': kind = Tok::LBrace; break;
             case '}': kind = Tok::RBrace; break;
             case ';': kind = Tok::Semicolon; break;
+            case ',': kind = Tok::Comma; break;  // in object and collection literals
             case ':': kind = Tok::Colon; break;
             case '?': kind = Tok::Question; break;
             case '.':

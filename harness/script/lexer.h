@@ -22,7 +22,7 @@ enum class Tok {
     Longint,  // integer literal that fits 32 bits (hexadecimal ones wrap)
     Real,
     String,
-    LParen, RParen, LBrace, RBrace, Semicolon, Assign, Colon, Dot, Arrow, Question,
+    LParen, RParen, LBrace, RBrace, Semicolon, Comma, Assign, Colon, Dot, Arrow, Question,
     LChar, RChar,  // [[ and ]]
     PlusAssign, MinusAssign, TimesAssign, DivideAssign,
     Plus, Minus, Times, Divide, IntDivide, Modulo, Power,

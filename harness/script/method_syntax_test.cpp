@@ -72,6 +72,51 @@ TEST(MethodFiles, RunEachGroupOfConstructsAs4DMeansIt) {
          "ALERT(Replace string(\"aXbx\";\"x\";\"-\")+\" \"+Uppercase(\"ab\")+\" \"+String(Position(\"a\";\"aba\";2))+\" \"+"
          "String(1234.5;\"###,##0.00\")+\" \"+String(Find in array($a;\"a\"))+String(Size of array($a)))\n",
          "a-b- AB 3 1,234.50 11"},
+        {"Choose, Asserted, the platform, the method's name",
+         "ALERT:C41(Choose:C955(1=1;\"yes\";\"no\")+Choose:C955(2;\"a\";\"b\";\"c\")+String:C10(Asserted:C1132(2>1;\"never\")))\n"
+         "ALERT:C41(String:C10(Is Windows:C1573)+String:C10(Is macOS:C1572)+\" \"+Current method name:C684)\n",
+         "yescTrue\nTrueFalse t"},
+    });
+}
+
+// What real methods write and the reader once refused: field names of
+// several words, a comment continued by \, query operators as arguments,
+// the compiler's declarations of a method's parameters, system variables of
+// several words, arithmetic read from left to right, pointers to elements of
+// two-dimensional arrays, plug-in command tokens.
+TEST(MethodFiles, ReadWhatRealMethodsWrite) {
+    expectOutputs({
+        {"a field name of several words, on a path not taken",
+         "If (False:C215)\r\n\t$n:=[People:1]Last Name:3+\" \"+[People:1]First Name:2\r\nEnd if \r\nALERT:C41(\"read\")\r\n", "read"},
+        {"a // comment that ends with \\ goes on over the next line",
+         "$n:=1\n//$n:=Compute(\\\n\t\"a\"; \\\n\t\"b\")\nALERT(String($n))\n", "1"},
+        {"query operators as arguments, on a path not taken",
+         "If (False)\n\tQUERY:C277([People:1]; [People:1]Age:2>3; *)\n\tQUERY:C277([People:1];  & ; [People:1]Age:2<9; *)\n"
+         "\tQUERY:C277([People:1];  | ; [People:1]Age:2=1; *)\n\tQUERY:C277([People:1];  # ; [People:1]Age:2=0)\nEnd if \nALERT(\"read\")\n",
+         "read"},
+        {"the compiler's declaration of a method's parameters is ignored",
+         "C_TEXT:C284(Make label ;$0)\nC_LONGINT:C283(Make label ;$1;$2)\nALERT(\"read\")\n", "read"},
+        {"system variables of several words, on a path not taken",
+         "If (False)\n\t$t:=error method+String(error line)+Error formula\nEnd if \nALERT(\"read\")\n", "read"},
+        {"arithmetic read from left to right, with a warning",
+         "$x:=1+2*3\n$y:=0x0012 << 4+1\nALERT(String($x)+\" \"+String($y))\n",
+         "t.4dm:1: warning: 4D evaluates operators from left to right: '*' applies to everything before it (column 8)\n"
+         "t.4dm:2: warning: 4D evaluates operators from left to right: '+' applies to everything before it (column 16)\n9 289"},
+        {"< before an interprocess variable",
+         "<>limit:=5\n$n:=3\nALERT:C41(String:C10($n<<>limit)+String:C10($n><>limit))\n", "TrueFalse"},
+        {"a pointer to an element of a two-dimensional array",
+         "ARRAY TEXT:C222($a;2;3)\n$a{2}{3}:=\"x\"\nC_POINTER:C301($p)\n$p:=->$a{2}{3}\n$p->:=$p->+\"y\"\nALERT:C41($a{2}{3})\n", "xy"},
+        {"a plug-in command's token names the command by its number",
+         "$v:=Lathe version:P21749:66\nASSERT:C1129($v=GetVersion)\nALERT:C41(\"same\")\n", "same"},
+    });
+    expectFailures({
+        {"ARRAY LONGINT:C221($a;2;2)\n$p:=->$a{2}{1}\nARRAY LONGINT:C221($a;1;2)\n$n:=$p->\n",
+         "t.4dm:4: '$p' points to $a{2}{1}, which no longer exists"},
+        {"$v:=GetVersion:P12000:66\n", "t.4dm:1: GetVersion is a plug-in command the stand-in host has not loaded"},
+        {"$x:=Get 4D folder:C485(Logs folder:K5:19)\n", "t.4dm:1: Get 4D folder(7): the logs folder is not available in the stand-in host"},
+        {"$x:=Get 4D folder:C485\n", "t.4dm:1: Get 4D folder(0): the active 4D folder is not available in the stand-in host"},
+        {"$x:=Asserted:C1132(1=2;\"not so\")\n", "t.4dm:1: ASSERT failed: not so"},
+        {"$x:=Choose:C955(3;\"a\";\"b\")\n", "t.4dm:1: Choose has no value for 3 (2 value(s))"},
     });
 }
 
@@ -93,6 +138,8 @@ TEST(MethodFiles, SayWhatTheHostLacksWhenTheLineRuns) {
         {"For each ($x;$c)\n\t$n:=1\nEnd for each\n",
          "t.4dm:1: For each walks collections, objects and entity selections, which the stand-in host does not have"},
         {"Begin SQL\n\tSELECT * FROM People\nEnd SQL\n", "t.4dm:1: SQL (Begin SQL) is not available in the stand-in host"},
+        {"$o:={name: \"x\", size: 2}\n", "t.4dm:1: object notation is not available in the stand-in host"},
+        {"$c:=[1, 2, 3]\n", "t.4dm:1: object notation is not available in the stand-in host"},
         {"$t:=String:C10(255;\"&x\")\n", "t.4dm:1: String format \"&x\" is a 4D format the stand-in host does not provide"},
         {"Try\n\tQUERY:C277\nEnd try\n", "t.4dm:2: QUERY is a 4D command the stand-in host does not provide"},
     });
@@ -146,7 +193,8 @@ struct MethodFolder {
     }
 };
 
-// Methods call each other by name, with $1..$n, ${n}, $0, #DECLARE and Count parameters.
+// Methods call each other by name (of one word or several), with $1..$n, ${n}, $0, #DECLARE
+// and Count parameters.
 TEST(MethodFiles, CallProjectMethodsByName) {
     MethodFolder m;
     m.write("Sum.4dm", "//%attributes = {}\nC_LONGINT:C283($0;$i)\n$0:=0\nFor ($i;1;Count parameters:C259)\n\t$0:=$0+${$i}\nEnd for \n");
@@ -155,12 +203,31 @@ TEST(MethodFiles, CallProjectMethodsByName) {
     m.write("SetIt.4dm", "C_POINTER($1)\n$1->:=\"set\"\n");
     m.write("NoArgs.4dm", "calls:=calls+1\n");
     m.write("Typed.4dm", "#DECLARE() : Text\nreturn \"typed\"\n");
+    m.write("Bare.4dm", "#DECLARE : Text\nreturn \"bare\"\n");
+    m.write("Rest.4dm", "#DECLARE($first : Integer) : Text\nvar ${2} : Text\nvar $r : Text\nFor ($i;2;Count parameters)\n\t$r:=$r+${$i}\nEnd for \nreturn $r\n");
+    m.write("RestOld.4dm", "C_TEXT($0)\nC_LONGINT(${1})\n$0:=String(Count parameters)\n");
+    m.write("Next Number.4dm", "C_LONGINT:C283(Next Number ;$0;$1)\n$0:=$1+1\n");
     m.write("main.4dm",
             "calls:=0\nNoArgs\nNoArgs()\nASSERT(calls=2)\nASSERT(Sum(1;2;3)=6)\nASSERT(Sum=0)\nASSERT(Join(\"a\";\"b\")=\"a-b\")\n"
             "ASSERT(Early(1)=\"positive\")\nASSERT(Early(0)=\"not\")\n$t:=\"\"\nSetIt(->$t)\nASSERT($t=\"set\")\n"
-            "ASSERT(Count parameters=0)\nASSERT(Typed=\"typed\")\n");
+            "ASSERT(Count parameters=0)\nASSERT(Typed=\"typed\")\nASSERT(Bare=\"bare\")\nASSERT(Rest(0;\"a\";\"b\")=\"ab\")\n"
+            "ASSERT(Rest(0)=\"\")\nASSERT(RestOld=\"0\")\nASSERT(RestOld(1;2)=\"2\")\nASSERT(Next Number(Next Number(1))=3)\n");
     auto r = m.run();
     EXPECT_TRUE(r.ok) << r.message;
+}
+
+// The folder of the running method stands for the database folder.
+TEST(MethodFiles, Get4DFolderAnswersTheMethodsFolder) {
+    MethodFolder m;
+    m.write("Where.4dm", "$0:=Get 4D folder:C485(Database folder:K5:14;*)\n");
+    m.write("main.4dm", "ALERT:C41(Where)\nALERT:C41(Get 4D folder:C485(Current resources folder:K5:16))\n");
+    harness::script::RunOptions options;
+    std::vector<std::string> lines;
+    options.print = [&](const std::string& l) { lines.push_back(l); };
+    auto r = harness::script::runScriptFile(m.folder.file("main.4dm"), options);
+    ASSERT_TRUE(r.ok) << r.message;
+    const std::string folder = m.folder.file("");
+    EXPECT_EQ(lines, (std::vector<std::string>{folder, folder + "Resources\\"}));
 }
 
 // Recursion without end stops with its place, whether the script's methods
@@ -206,6 +273,26 @@ TEST(MethodFiles, CheckReadsAFolderWithoutRunningIt) {
         "4 file(s): 3 read without a syntax error, 2 of them using nothing the stand-in host lacks; 3 syntax error(s), 3 thing(s) the host lacks",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// An error in the line that opens a block (a method not there, a bad
+// condition) is one error: the block's lines and its closing line read on.
+TEST(MethodFiles, CheckKeepsTheBlocksOfLinesWithErrors) {
+    MethodFolder m;
+    m.write("Blocks.4dm",
+            "If (Missing(1))\n\t$x:=1\nEnd if \nCase of \n\t: (Missing(2))\n\t\t$x:=2\n\t: ($x=@)\nEnd case \n"
+            "For ($i;1;Missing(3))\nEnd for \nRepeat \nUntil (Missing(4))\nWhile ($x=)\nEnd while \n");
+    std::vector<std::string> lines;
+    auto s = harness::script::checkMethodFiles({m.folder.path()}, "", [&](const std::string& l) { lines.push_back(l); });
+    const std::string f = m.folder.file("Blocks.4dm");
+    const std::string missing = ": unknown command 'Missing' (and no method file Missing.4dm beside the script)";
+    std::vector<std::string> expected = {
+        f + ":1" + missing, f + ":5" + missing, f + ":7: unexpected character '@' at column 8", f + ":9" + missing,
+        f + ":12" + missing, f + ":13: expected an expression, found ')' (column 11)",
+        "1 file(s): 0 read without a syntax error, 0 of them using nothing the stand-in host lacks; 6 syntax error(s), 0 thing(s) the host lacks",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(s.readable, 0);
 }
 
 }  // namespace

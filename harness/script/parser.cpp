@@ -37,7 +37,13 @@ bool isCloser(const std::string& key) {
 class LineNames : public NameSet {
 public:
     explicit LineNames(const NameSet& names) : names_(names) {}
-    bool hasSpacedName(const std::string& n) const override { return isControlWord(n) || names_.hasSpacedName(n); }
+    bool hasSpacedName(const std::string& n) const override {
+        // 4D's system variables of several words, which it writes without a token.
+        static const char* const kSystemVariables[] = {"error method", "error line", "error formula"};
+        for (const char* v : kSystemVariables)
+            if (n == v) return true;
+        return isControlWord(n) || names_.hasSpacedName(n);
+    }
     size_t longestSpacedName() const override { return std::max<size_t>(2, names_.longestSpacedName()); }
     std::string tokenName(char t, int32_t n, int32_t sub) const override { return names_.tokenName(t, n, sub); }
     int32_t tokenNumber(char t, const std::string& name, int32_t* sub) const override { return names_.tokenNumber(t, name, sub); }
@@ -115,7 +121,8 @@ class LineParser {
 public:
     LineParser(std::shared_ptr<const std::string> line, int number, const Names& names, Lacks& lacks,
                std::vector<Diagnostic>& warnings)
-        : line_(std::move(line)), number_(number), names_(names), lacks_(lacks), tokens_(tokenize(*line_, LineNames(names))) {
+        : line_(std::move(line)), number_(number), names_(names), lacks_(lacks), warnings_(warnings),
+          tokens_(tokenize(*line_, LineNames(names))) {
         for (const Token& t : tokens_)
             if (!t.warning.empty()) warnings.push_back({number, t.warning});
     }
@@ -171,11 +178,19 @@ public:
         ExprPtr first = unary();
         ExprPtr chain;
         int lowest = 99;
+        bool comparing = false;
         while (int p = precedence(peek().kind)) {
             Token op = next();
-            if (p > lowest)
-                fail("add parentheses: 4D evaluates operators from left to right, so '" + op.text +
-                     "' applies to everything before it" + " (column " + std::to_string(op.column + 1) + ")");
+            // 4D reads arithmetic and bit operators strictly from left to
+            // right (a << 4 + b is (a << 4) + b): read so, with a warning.
+            // After a comparison or a logical operator the reading is left
+            // to the writer: the script must say it with parentheses.
+            if (p > lowest) {
+                std::string where = "'" + op.text + "' applies to everything before it (column " + std::to_string(op.column + 1) + ")";
+                if (comparing) fail("add parentheses: 4D evaluates operators from left to right, so " + where);
+                warnings_.push_back({number_, "4D evaluates operators from left to right: " + where});
+            }
+            comparing = comparing || p <= 3;
             lowest = p;
             if (!chain) {
                 chain = make(Expr::Chain);
@@ -247,8 +262,10 @@ public:
                 auto star = make(Expr::Star);
                 finish(*star, start);
                 call.args.push_back(std::move(star));
-            } else if ((at(Tok::Greater) || at(Tok::Less)) && (peek(1).kind == Tok::Semicolon || peek(1).kind == Tok::RParen)) {
-                // SORT ARRAY($a;>): the order, as a text.
+            } else if ((at(Tok::Greater) || at(Tok::Less) || at(Tok::And) || at(Tok::Or) || at(Tok::NotEqual)) &&
+                       (peek(1).kind == Tok::Semicolon || peek(1).kind == Tok::RParen)) {
+                // SORT ARRAY($a;>): the order; QUERY([T]; & ; ...): how the
+                // criteria join. Passed as a text.
                 size_t start = pos_;
                 auto order = make(Expr::Literal);
                 order->literal = Value::ofText(next().text);
@@ -439,7 +456,10 @@ private:
             e->name = t.text;
             return e;
         }
-        if (t.token != 'K' && names_.resolve(key, &callee)) {
+        // A plug-in command's token names its plug-in: another plug-in's
+        // command is not the host's, whatever its name.
+        bool otherPlugin = t.token == 'P' && names_.tokenName('P', t.number, t.subNumber).empty();
+        if (t.token != 'K' && !otherPlugin && names_.resolve(key, &callee)) {
             auto e = make(Expr::Call);
             e->name = t.text;
             e->key = key;
@@ -482,6 +502,7 @@ private:
     int number_;
     const Names& names_;
     Lacks& lacks_;
+    std::vector<Diagnostic>& warnings_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
     int depth_ = 0;
@@ -518,8 +539,21 @@ std::vector<LogicalLine> logicalLines(const std::string& file, int* lastLine) {
     int commentLine = 0;
     LogicalLine pending;
     bool continuing = false;
+    bool commentGoesOn = false;
     for (size_t n = 0; n < physical.size(); ++n) {
         const std::string& line = physical[n];
+        if (commentGoesOn && !inComment) {
+            // A // comment that ends with \ goes on over this line, as 4D
+            // reads a statement it continues (and comments out whole).
+            size_t last = line.find_last_not_of(" \t");
+            commentGoesOn = last != std::string::npos && line[last] == '\\';
+            if (continuing && !commentGoesOn) {
+                pending.text += " ";
+                continuing = false;
+                out.push_back(pending);
+            }
+            continue;
+        }
         std::string kept;
         bool inString = false;
         for (size_t i = 0; i < line.size(); ++i) {
@@ -571,6 +605,10 @@ std::vector<LogicalLine> logicalLines(const std::string& file, int* lastLine) {
         }
         size_t last = kept.find_last_not_of(" \t", code == 0 ? std::string::npos : code - 1);
         bool continues = code > 0 && last != std::string::npos && last < code && kept[last] == '\\' && !inString;
+        if (!inString && code < kept.size()) {
+            size_t end = kept.find_last_not_of(" \t");
+            commentGoesOn = end != std::string::npos && end > code && kept[end] == '\\';
+        }
         if (!continuing) {
             pending.number = static_cast<int>(n + 1);
             pending.text.clear();
@@ -654,6 +692,20 @@ private:
         return out;
     }
 
+    // Reads what a block's opening or branch line holds. Reading on after
+    // errors, one there is kept and the block is read all the same, so its
+    // closing line still closes it; otherwise it stops the reading.
+    template <class Read>
+    void header(int line, Read read) {
+        try {
+            read();
+        } catch (ScriptError& e) {
+            if (e.line == 0) e.line = line;
+            if (!options_.collect || e.located) throw;
+            program_.errors.push_back({e.line, e.what()});
+        }
+    }
+
     // A condition in parentheses or not, then the end of the line.
     ExprPtr condition(LineParser& lp, const char* what) {
         if (lp.at(Tok::End)) fail(std::string(what) + " needs a condition");
@@ -685,7 +737,7 @@ private:
         if (key == "if" || key == "while") {
             lp.next();
             s.kind = key == "if" ? Stmt::If : Stmt::While;
-            s.value = condition(lp, key == "if" ? "If" : "While");
+            header(number, [&] { s.value = condition(lp, key == "if" ? "If" : "While"); });
             std::string closer;
             if (s.kind == Stmt::If) {
                 s.body = block({"else", "end if"}, &closer, number, "If");
@@ -708,11 +760,7 @@ private:
             --loops_;
             s.endLine = lastCloserLine_;
             auto until = std::move(closerLine_);
-            try {
-                s.value = condition(*until, "Until");
-            } catch (ScriptError& e) {
-                throw ScriptError(e.what(), s.endLine);
-            }
+            header(s.endLine, [&] { s.value = condition(*until, "Until"); });
             return s;
         }
         if (key == "try" && lp.peek(1).kind == Tok::End) {
@@ -736,11 +784,7 @@ private:
                 Branch b;
                 b.line = lastCloserLine_;
                 auto branch = std::move(closerLine_);
-                try {
-                    b.condition = condition(*branch, "':'");
-                } catch (ScriptError& e) {
-                    throw ScriptError(e.what(), b.line);
-                }
+                header(b.line, [&] { b.condition = condition(*branch, "':'"); });
                 b.body = block({":", "else", "end case"}, &closer, number, "Case of");
                 s.branches.push_back(std::move(b));
             }
@@ -755,13 +799,15 @@ private:
             s.kind = Stmt::Unavailable;
             s.message = "For each walks collections, objects and entity selections, which the stand-in host does not have";
             lp.noteLack(s.message);
-            Expr ignored;
-            lp.arguments(ignored);
-            if (lp.atName("until") || lp.atName("while")) {
-                lp.next();
-                lp.expression();
-            }
-            lp.expectEnd();
+            header(number, [&] {
+                Expr ignored;
+                lp.arguments(ignored);
+                if (lp.atName("until") || lp.atName("while")) {
+                    lp.next();
+                    lp.expression();
+                }
+                lp.expectEnd();
+            });
             std::string closer;
             ++loops_;
             s.body = block({"end for each"}, &closer, number, "For each");
@@ -807,7 +853,8 @@ private:
             if (s.kind != Stmt::Return && loops_ == 0) fail("'" + spelled(key) + "' outside a loop");
             return s;
         }
-        if (key == "var" && (lp.peek(1).kind == Tok::Local || lp.peek(1).kind == Tok::Name || lp.peek(1).kind == Tok::Interprocess)) {
+        if (key == "var" && (lp.peek(1).kind == Tok::Local || lp.peek(1).kind == Tok::Name || lp.peek(1).kind == Tok::Interprocess ||
+                             lp.peek(1).kind == Tok::LocalIndirect)) {
             lp.next();
             s.kind = Stmt::Declare;
             while (true) {
@@ -832,8 +879,9 @@ private:
             lp.next();
             if (statements_ > 1 || depth_ > 0) fail("#DECLARE must be the method's first statement");
             program_.declares = true;
-            lp.expect(Tok::LParen, "'(' after #DECLARE");
-            while (!lp.at(Tok::RParen)) {
+            // #DECLARE : Type (no parameters) needs no parentheses.
+            if (!lp.at(Tok::Colon)) lp.expect(Tok::LParen, "'(' after #DECLARE");
+            while (!lp.at(Tok::Colon) && !lp.at(Tok::RParen)) {
                 if (!lp.at(Tok::Local)) fail("#DECLARE takes local variables" + lp.describeHere());
                 Token t = lp.next();
                 Parameter p{t.text, t.key};
@@ -842,7 +890,7 @@ private:
                 if (lp.at(Tok::Semicolon)) lp.next();
                 else if (!lp.at(Tok::RParen)) fail("expected ';' or ')'" + lp.describeHere());
             }
-            lp.next();
+            if (lp.at(Tok::RParen)) lp.next();
             if (lp.at(Tok::Arrow)) {
                 lp.next();
                 if (!lp.at(Tok::Local)) fail("expected the result's local variable after '->'" + lp.describeHere());
@@ -860,24 +908,39 @@ private:
         if (key == "for") {
             lp.next();
             s.kind = Stmt::For;
-            lp.expect(Tok::LParen, "'(' after For");
-            s.target = lp.reference();
-            lp.expect(Tok::Semicolon, "';'");
-            s.value = lp.expression();
-            lp.expect(Tok::Semicolon, "';'");
-            s.end = lp.expression();
-            if (lp.at(Tok::Semicolon)) {
-                lp.next();
-                s.step = lp.expression();
-            }
-            lp.expect(Tok::RParen, "')'");
-            lp.expectEnd();
+            header(number, [&] {
+                lp.expect(Tok::LParen, "'(' after For");
+                s.target = lp.reference();
+                lp.expect(Tok::Semicolon, "';'");
+                s.value = lp.expression();
+                lp.expect(Tok::Semicolon, "';'");
+                s.end = lp.expression();
+                if (lp.at(Tok::Semicolon)) {
+                    lp.next();
+                    s.step = lp.expression();
+                }
+                lp.expect(Tok::RParen, "')'");
+                lp.expectEnd();
+            });
             std::string closer;
             ++loops_;
             s.body = block({"end for"}, &closer, number, "For");
             --loops_;
             s.endLine = lastCloserLine_;
             return s;
+        }
+        if (key.compare(0, 2, "c_") == 0 && lp.peek(1).kind == Tok::LParen && lp.peek(2).kind == Tok::Name) {
+            // C_TEXT(Method name;$0;$1): the compiler's declaration of a
+            // method's parameters, which 4D ignores when it interprets a
+            // method. A one-word name is a method's when its file is there,
+            // else a process variable declared with the others.
+            size_t i = 2;
+            while (lp.peek(i).kind == Tok::Name) ++i;
+            if (lp.peek(i).kind == Tok::Semicolon && (i > 3 || names_.isMethod(lp.peek(2).text))) {
+                while (!lp.at(Tok::End)) lp.next();
+                s.kind = Stmt::Declare;
+                return s;
+            }
         }
         ExprPtr first = lp.expression();
         Tok compound = compoundOperator(lp.peek().kind);

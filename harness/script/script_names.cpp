@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "lathe/server_request.h"
 #include "script/name_suggestion.h"
 #include "script/token_numbers.h"
 
@@ -19,7 +20,14 @@ std::string lower(const std::string& s) {
 }  // namespace
 
 bool ScriptNames::hasSpacedName(const std::string& key) const {
-    return registry_.hasSpacedName(key) || (key.find(' ') != std::string::npos && constantByName(key));
+    if (registry_.hasSpacedName(key)) return true;
+    if (key.find(' ') == std::string::npos) return false;
+    if (constantByName(key)) return true;
+    // A project method of several words ("Progress SET TITLE"): its file
+    // beside the script, looked up once for each name.
+    auto known = spacedMethods_.find(key);
+    if (known == spacedMethods_.end()) known = spacedMethods_.emplace(key, isMethod(key)).first;
+    return known->second;
 }
 
 size_t ScriptNames::longestSpacedName() const { return std::max(registry_.longestSpacedName(), longestConstantName()); }
@@ -48,6 +56,9 @@ std::string ScriptNames::tokenName(char token, int32_t number, int32_t subNumber
         if (c && resolve(lower(c->name), &callee)) return lower(c->name);
     } else if (token == 'K') {
         if (const ConstantToken* c = constantByNumber(number, subNumber)) return lower(c->name);
+    } else if (token == 'P' && number == kPluginNumber) {
+        // Name:P21749:15 is the plug-in's command 15, whatever the name says.
+        if (const Declaration* d = declarations_.byNumber(subNumber)) return lower(d->name);
     }
     return {};
 }
@@ -57,6 +68,12 @@ int32_t ScriptNames::tokenNumber(char token, const std::string& key, int32_t* su
     if (token == 'C') {
         const CommandToken* c = commandByName(key);
         return c ? c->number : 0;
+    }
+    if (token == 'P') {
+        const Declaration* d = declarations_.byName(key);
+        if (!d) return 0;
+        *subNumber = d->number;
+        return kPluginNumber;
     }
     if (token == 'K') {
         const ConstantToken* c = constantByName(key);

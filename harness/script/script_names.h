@@ -3,6 +3,7 @@
 // the project methods beside the script.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 
 #include "script/parser.h"
@@ -30,6 +31,7 @@ private:
     const Registry& registry_;
     const Declarations& declarations_;
     std::function<bool(const std::string&)> methodExists_;
+    mutable std::map<std::string, bool> spacedMethods_;
 };
 
 }  // namespace harness::script

@@ -25,8 +25,8 @@ const CommandToken kCommands[] = {
     {485, "Get 4D folder"}, {486, "Temporary folder"}, {525, "DOCUMENT TO BLOB"}, {526, "BLOB TO DOCUMENT"},
     {548, "INTEGER TO BLOB"}, {549, "BLOB to integer"}, {550, "LONGINT TO BLOB"}, {551, "BLOB to longint"},
     {554, "TEXT TO BLOB"}, {555, "BLOB to text"}, {604, "C_BLOB"}, {605, "BLOB size"}, {606, "SET BLOB SIZE"},
-    {693, "DELETE FOLDER"}, {911, "APPEND TO ARRAY"}, {1129, "ASSERT"}, {1216, "C_OBJECT"},
-    {1221, "ARRAY OBJECT"}, {1223, "ARRAY TIME"}, {1488, "C_COLLECTION"}, {1537, "Bool"}, {1683, "C_VARIANT"},
+    {684, "Current method name"}, {693, "DELETE FOLDER"}, {911, "APPEND TO ARRAY"}, {955, "Choose"}, {1129, "ASSERT"}, {1132, "Asserted"}, {1216, "C_OBJECT"},
+    {1221, "ARRAY OBJECT"}, {1223, "ARRAY TIME"}, {1488, "C_COLLECTION"}, {1537, "Bool"}, {1572, "Is macOS"}, {1573, "Is Windows"}, {1683, "C_VARIANT"},
 };
 
 const ConstantToken kConstants[] = {
@@ -35,6 +35,8 @@ const ConstantToken kConstants[] = {
     {8, 7, "Is date", 4, nullptr},          {8, 8, "Is time", 11, nullptr},        {8, 9, "Is boolean", 6, nullptr},
     {8, 10, "Is picture", 3, nullptr},      {8, 12, "Is BLOB", 30, nullptr},       {8, 13, "Is undefined", 5, nullptr},
     {8, 14, "Is pointer", 23, nullptr},     {8, 16, "Text array", 18, nullptr},    {8, 27, "Is object", 38, nullptr},
+    {5, 10, "Active 4D Folder", 0, nullptr}, {5, 14, "Database folder", 4, nullptr}, {5, 16, "Current resources folder", 6, nullptr},
+    {5, 19, "Logs folder", 7, nullptr},     {5, 33, "Data folder", 9, nullptr},
     {15, 37, "Tab", 9, nullptr},            {15, 38, "Carriage return", 13, nullptr}, {15, 40, "Line feed", 10, nullptr},
     {24, 1, "Is a document", 1, nullptr},   {24, 2, "Is a folder", 0, nullptr},    {24, 12, "Folder separator", 0, "\\"},
 };

@@ -202,7 +202,7 @@ Variable::Variable(std::string name, ArrayKind kind, int32_t rows, int32_t count
     storage_.array.kind = static_cast<uint8_t>(kind);
     if (rows < 0) fail("an array cannot have " + std::to_string(rows) + " rows");
     for (int32_t i = 0; i <= rows; ++i)
-        rows_.push_back(std::make_unique<Variable>(name_ + "{" + std::to_string(i) + "}", kind, i == 0 ? 0 : count, width));
+        rows_.push_back(std::make_shared<Variable>(name_ + "{" + std::to_string(i) + "}", kind, i == 0 ? 0 : count, width));
 }
 
 Variable& Variable::row(int32_t i) {
@@ -210,6 +210,11 @@ Variable& Variable::row(int32_t i) {
     if (i < 0 || i > count())
         fail("row " + std::to_string(i) + " out of range: " + name_ + " has rows 0 to " + std::to_string(count()));
     return *rows_[static_cast<size_t>(i)];
+}
+
+std::shared_ptr<Variable> Variable::shareRow(int32_t i) {
+    row(i);  // checks the kind and the range
+    return rows_[static_cast<size_t>(i)];
 }
 
 Variable::~Variable() { release(); }
@@ -458,7 +463,7 @@ void Variable::resize(int32_t n) {
         // Resizing a two-dimensional array changes its rows; new rows are empty.
         while (static_cast<int32_t>(rows_.size()) > n + 1) rows_.pop_back();
         while (static_cast<int32_t>(rows_.size()) < n + 1)
-            rows_.push_back(std::make_unique<Variable>(name_ + "{" + std::to_string(rows_.size()) + "}", arrayKind(), 0, width_));
+            rows_.push_back(std::make_shared<Variable>(name_ + "{" + std::to_string(rows_.size()) + "}", arrayKind(), 0, width_));
         return;
     }
     if (kind_ != VarKind::Array) fail(name_ + " is not an array");

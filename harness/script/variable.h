@@ -89,6 +89,7 @@ public:
     int32_t count() const { return kind_ == VarKind::Array2D ? static_cast<int32_t>(rows_.size()) - 1 : storage_.array.count; }
     // A row of a two-dimensional array (0 to count()).
     Variable& row(int32_t i);
+    std::shared_ptr<Variable> shareRow(int32_t i);
     void resize(int32_t count);  // keeps the elements that stay
     Value element(int32_t i) const;
     void setElement(int32_t i, const Value& v);
@@ -106,7 +107,9 @@ private:
     VarKind kind_;
     Value boxed_;                    // a date, time, pointer or object variable
     std::vector<Value> elements_;    // an array the host does not pass
-    std::vector<std::unique_ptr<Variable>> rows_;  // a two-dimensional array
+    // A two-dimensional array. Shared so that a pointer to an element of a
+    // row (->$a{i}{j}) sees the row go when the array shrinks.
+    std::vector<std::shared_ptr<Variable>> rows_;
     int width_;
     uint32_t referred_ = 0;  // the Handle refer() gave, not the variable's own
     union Storage {
