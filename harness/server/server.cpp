@@ -91,57 +91,61 @@ void Server::poll(int timeoutMs) {
 // Whether a newcomer can have a place now or after an eviction.
 bool Server::roomPossible() const {
     if (connectionCount() < options_.maxConnections) return true;
+    // One over: an eviction found nothing to close. No newcomer until one goes.
+    if (connectionCount() > options_.maxConnections) return false;
     for (auto& c : connections_)
         if (c->closed || (!c->ready && (!c->session || c->have == 0))) return true;
     return false;
 }
 
-bool Server::makeRoom() {
+// Closes one connection other than `newcomer` while there are more than the
+// places.
+void Server::makeRoom(const Connection* newcomer) {
     dropClosed();
-    if (connectionCount() < options_.maxConnections) return true;
+    if (connectionCount() <= options_.maxConnections) return;
     // One that has not greeted, the oldest first; a last read may find its
     // greeting (then it stays) or its end.
     for (auto& c : connections_) {
-        if (c->session || c->ready) continue;
+        if (c.get() == newcomer || c->session || c->ready) continue;
         readFrom(*c);
         if (c->ready) continue;
         c->closed = true;
         dropClosed();
-        return true;
+        return;
     }
     // A greeted one between requests, heard from longest ago.
     Connection* quietest = nullptr;
     for (auto& c : connections_)
-        if (c->session && !c->ready && c->have == 0 && (!quietest || c->lastHeard < quietest->lastHeard))
+        if (c.get() != newcomer && c->session && !c->ready && c->have == 0 &&
+            (!quietest || c->lastHeard < quietest->lastHeard))
             quietest = c.get();
-    if (!quietest) return false;
-    quietest->closed = true;
+    if (quietest) quietest->closed = true;
     dropClosed();
-    return true;
 }
 
 void Server::acceptClients() {
-    // A bounded number per turn, so that a flood of newcomers cannot keep the
-    // loop from the requests of those already in.
-    constexpr int kAcceptsPerTurn = 16;
-    for (int i = 0; i < kAcceptsPerTurn; ++i) {
-        if (!makeRoom()) return;
+    // For a bounded time per turn, so that a flood of newcomers cannot keep
+    // the loop from the requests of those already in; and only while a
+    // place can be made, so that none is accepted only to be closed.
+    constexpr int kAcceptingMs = 20;
+    Deadline enough = deadlineIn(kAcceptingMs);
+    while (SteadyClock::now() < enough && roomPossible()) {
         sockaddr_in peer{};
         int size = sizeof peer;
         Socket s(accept(listener_.get(), reinterpret_cast<sockaddr*>(&peer), &size));
         if (!s.valid()) return;
         bool loopback = peer.sin_family == AF_INET && (ntohl(peer.sin_addr.s_addr) >> 24) == 127;
         if (!loopback || !setNonBlocking(s.get())) continue;
-        int noDelay = 1;
-        setsockopt(s.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&noDelay), sizeof noDelay);
         auto c = std::make_unique<Connection>();
         c->socket = std::move(s);
         c->accepted = c->lastHeard = SteadyClock::now();
+        Connection* newcomer = c.get();
         connections_.push_back(std::move(c));
         // A link sends its greeting as soon as it has connected: it is
         // usually here already, and a greeted connection is never the first
         // to give up its place.
-        readFrom(*connections_.back());
+        readFrom(*newcomer);
+        makeRoom(newcomer);
     }
 }
 
@@ -219,6 +223,8 @@ void Server::greet(Connection& c, const SessionToken& token) {
     }
     ++session->second.connections;
     c.session = &session->second;
+    int noDelay = 1;  // replies are small and each one is waited for
+    setsockopt(c.socket.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&noDelay), sizeof noDelay);
     sendReply(c, Reply{});
 }
 
@@ -245,6 +251,7 @@ void Server::answer(Connection& c, const RequestBody& body) {
 }
 
 void Server::sendReply(Connection& c, const Reply& reply) {
+    c.answered = true;
     std::string m = encodeReply(reply);
     if (sendAll(c.socket.get(), m.data(), static_cast<int>(m.size()), deadlineIn(kReplySendMs)) != Io::Done)
         c.closed = true;
@@ -278,7 +285,11 @@ void Server::closeBounded() {
         if (c->closed || c->ready) continue;
         if (c->have > 0 && past(c->started, options_.boundMs)) refuse(*c);
         else if (!c->session && past(c->accepted, options_.greetMs)) c->closed = true;
-        else if (c->session && c->have == 0 && past(c->lastHeard, options_.idleMs)) c->closed = true;
+        else if (c->session && c->have == 0 && past(c->lastHeard, options_.idleMs)) {
+            // A request that came since the select is no silence.
+            readFrom(*c);
+            if (c->have == 0 && !c->ready) c->closed = true;
+        }
     }
     for (auto i = sessions_.begin(); i != sessions_.end();) {
         auto next = std::next(i);
@@ -294,15 +305,19 @@ void Server::dropClosed() {
             ++i;
             continue;
         }
-        // A graceful end, so that the client reads any error reply before the
-        // close: unread input would turn the close into a reset.
-        SOCKET s = c.socket.get();
-        shutdown(s, SD_SEND);
-        char scratch[4096];
-        for (int drained = 0; drained < 65536;) {
-            int n = recv(s, scratch, sizeof scratch, 0);
-            if (n <= 0) break;
-            drained += n;
+        // A graceful end for one that has been answered, so that the client
+        // reads an error reply before the close: unread input would turn the
+        // close into a reset. One never answered (the peers that make room)
+        // just closes.
+        if (c.answered) {
+            SOCKET s = c.socket.get();
+            shutdown(s, SD_SEND);
+            char scratch[4096];
+            for (int drained = 0; drained < 65536;) {
+                int n = recv(s, scratch, sizeof scratch, 0);
+                if (n <= 0) break;
+                drained += n;
+            }
         }
         Session* session = c.session;
         bool byPeer = c.closedByPeer;

@@ -69,10 +69,11 @@ private:
         bool closed = false;
         bool closedByPeer = false;    // the client ended it (or it broke): not the server's own close
         bool ready = false;           // a whole message waits in `message`
+        bool answered = false;        // the server has sent it a reply
     };
 
     bool roomPossible() const;
-    bool makeRoom();
+    void makeRoom(const Connection* newcomer);
     void acceptClients();
     void readFrom(Connection& c);
     void handle(Connection& c);
