@@ -1,7 +1,10 @@
 // A client host asking a server process over loopback: answers that come
 // from the server, the user count as clients come and go, and a server that
 // fails, has gone or stays silent giving -1 within the bound, never a hang.
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <thread>
 
 #include "lathe/init_block.h"
 #include "testing/client_fixture.h"
@@ -103,6 +106,83 @@ TEST_F(Client, SilentServerTimesOut) {
     EXPECT_GE(ms, 300) << "answered before the bound without a reply";
     EXPECT_LT(ms, 400 + 2000) << "waited past the bound";
     EXPECT_FALSE(link->connected()) << "a late reply must not answer the next request";
+}
+
+// A server on a thread of the test that answers greetings and requests (the
+// plug-in is present) but ends the connection, unanswered, when request
+// number `dropAt` comes: a server closing a connection as a request arrives.
+class DroppingServer {
+public:
+    explicit DroppingServer(int dropAt) : dropAt_(dropAt) {
+        startSockets();
+        listener_ = Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof address;
+        bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_.get(), 4);
+        getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~DroppingServer() {
+        stopping_ = true;
+        thread_.join();
+    }
+    uint16_t port() const { return port_; }
+    int accepted() const { return accepted_; }
+
+private:
+    void serve() {
+        while (!stopping_) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(listener_.get(), &readable);
+            timeval tv{0, 20000};
+            if (select(0, &readable, nullptr, nullptr, &tv) <= 0) continue;
+            Socket c(accept(listener_.get(), nullptr, nullptr));
+            if (!c.valid()) continue;
+            ++accepted_;
+            char m[kRequestMessageSize];
+            while (!stopping_ && receiveExactly(c.get(), m, kRequestMessageSize, deadlineIn(1000)) == Io::Done) {
+                if (std::memcmp(m + kLengthSize, "LQRQ", 4) == 0 && ++requests_ == dropAt_) break;
+                if (std::memcmp(m + kLengthSize, "LQBY", 4) == 0) break;
+                Reply reply;
+                reply.value[3] = 1;
+                std::string r = encodeReply(reply);
+                sendAll(c.get(), r.data(), static_cast<int>(r.size()), deadlineIn(1000));
+            }
+        }
+    }
+
+    int dropAt_;
+    int requests_ = 0;
+    std::atomic<int> accepted_{0};
+    std::atomic<bool> stopping_{false};
+    Socket listener_;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(Client, RequestLostOnAReusedConnectionIsAskedAgainOnce) {
+    const struct { const char* name; int dropAt; int32_t first; int32_t second; int connections; } cases[] = {
+        // Asked again on a new connection: the second answer is right.
+        {"the server ends a connection that served before", 2, 1, 1, 2},
+        // Not asked again: the first answer fails, the next query connects anew.
+        {"the server ends a fresh connection", 1, -1, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DroppingServer dropping(c.dropAt);
+        link = std::make_unique<ServerLink>(*host, dropping.port(), 1000);
+        EXPECT_EQ(callNamed("ServerPluginPresent"), c.first);
+        EXPECT_EQ(dropping.accepted(), 1);
+        EXPECT_EQ(callNamed("ServerPluginPresent"), c.second);
+        EXPECT_EQ(link->lastStatus(), kServerReplied);
+        EXPECT_EQ(dropping.accepted(), c.connections);
+        link.reset();
+    }
 }
 
 TEST_F(Client, NoServerAtAllIsAnError) {

@@ -2,10 +2,14 @@
 // (host flag bit 25), listens on 127.0.0.1 and answers its clients' requests
 // until its standard input ends (when that is a pipe) or Ctrl-C.
 //
-//   lathe-server [--port N] [--identifier N] [--identifier-fails]
-//                [--bound-ms N] [--idle-ms N] [--check] [--plugin PATH]
+//   lathe-server [--port N] [--identifier N] [--identifier-fails] [--bound-ms N]
+//                [--greet-ms N] [--idle-ms N] [--session-ms N] [--check] [--plugin PATH]
 //
-// Prints "listening on 127.0.0.1:PORT" once it accepts connections. With
+// Prints "listening on 127.0.0.1:PORT" once it accepts connections. The
+// bounds (harness::ServerOptions): a message must arrive whole within
+// --bound-ms (3000), a connection must greet within --greet-ms (1000), a
+// greeted connection silent between requests for --idle-ms (30000) is closed,
+// and a session with no connection for --session-ms (600000) ends. With
 // --check (used by tests) the memory manager scrambles unlocked blocks at
 // every allocation, and the exit code is 1 when blocks leaked or guard bytes
 // were damaged by the time the plug-in has shut down.
@@ -55,7 +59,7 @@ bool parseNumber(const char* text, long long low, long long high, long long* val
 
 int usage(const char* message) {
     std::fprintf(stderr, "lathe-server: %s\nusage: lathe-server [--port N] [--identifier N] [--identifier-fails] "
-                         "[--bound-ms N] [--idle-ms N] [--check] [--plugin PATH]\n", message);
+                         "[--bound-ms N] [--greet-ms N] [--idle-ms N] [--session-ms N] [--check] [--plugin PATH]\n", message);
     return 2;
 }
 
@@ -79,8 +83,14 @@ int main(int argc, char** argv) {
         } else if (a == "--bound-ms" && hasValue && parseNumber(argv[i + 1], 1, 600000, &v)) {
             serverOptions.boundMs = static_cast<int>(v);
             ++i;
+        } else if (a == "--greet-ms" && hasValue && parseNumber(argv[i + 1], 1, 600000, &v)) {
+            serverOptions.greetMs = static_cast<int>(v);
+            ++i;
         } else if (a == "--idle-ms" && hasValue && parseNumber(argv[i + 1], 1, 3600000, &v)) {
             serverOptions.idleMs = static_cast<int>(v);
+            ++i;
+        } else if (a == "--session-ms" && hasValue && parseNumber(argv[i + 1], 1, 86400000, &v)) {
+            serverOptions.sessionMs = static_cast<int>(v);
             ++i;
         } else if (a == "--plugin" && hasValue) {
             hostOptions.pluginPath = argv[++i];

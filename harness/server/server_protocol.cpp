@@ -8,6 +8,8 @@ namespace {
 
 constexpr char kRequestMagic[4] = {'L', 'Q', 'R', 'Q'};
 constexpr char kReplyMagic[4] = {'L', 'Q', 'R', 'P'};
+constexpr char kGreetingMagic[4] = {'L', 'Q', 'H', 'I'};
+constexpr char kGoodbyeMagic[4] = {'L', 'Q', 'B', 'Y'};
 
 void put(uint8_t (&field)[4], uint32_t v) {
     for (int i = 0; i < 4; ++i) field[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
@@ -37,6 +39,13 @@ std::string encodeRequest(const Request& request) {
     return message(body);
 }
 
+std::string encodeSession(const SessionMessage& m) {
+    SessionBody body;
+    std::memcpy(body.magic, m.step == SessionStep::Greeting ? kGreetingMagic : kGoodbyeMagic, 4);
+    std::memcpy(body.token, m.token.data(), kSessionTokenSize);
+    return message(body);
+}
+
 std::string encodeReply(const Reply& reply) {
     ReplyBody body;
     std::memcpy(body.magic, kReplyMagic, 4);
@@ -52,6 +61,16 @@ bool decodeRequest(const RequestBody& body, Request* request) {
     request->pluginNumber = static_cast<int32_t>(get(body.pluginNumber));
     request->code = get(body.code);
     request->subCode = static_cast<int32_t>(get(body.subCode));
+    return true;
+}
+
+bool decodeSession(const RequestBody& raw, SessionMessage* m) {
+    SessionBody body;
+    std::memcpy(&body, &raw, sizeof body);
+    if (std::memcmp(body.magic, kGreetingMagic, 4) == 0) m->step = SessionStep::Greeting;
+    else if (std::memcmp(body.magic, kGoodbyeMagic, 4) == 0) m->step = SessionStep::Goodbye;
+    else return false;
+    std::memcpy(m->token.data(), body.token, kSessionTokenSize);
     return true;
 }
 

@@ -1,8 +1,10 @@
 // The messages between a client host and its server over a connection. Each
-// message is a 4-byte big-endian body length, then the body; requests and
-// replies each have one fixed body size, so a message of any other length is
-// refused before its body is read.
+// message is a 4-byte big-endian body length, then the body; what a client
+// sends (greeting, request, goodbye) has one fixed body size and every reply
+// another, so a message of any other length is refused before its body is
+// read.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +24,20 @@ static_assert(offsetof(RequestBody, pluginNumber) == 4);
 static_assert(offsetof(RequestBody, code) == 8);
 static_assert(offsetof(RequestBody, subCode) == 12);
 static_assert(sizeof(RequestBody) == 16);
+
+// A client's link names its session with a token it draws once and presents
+// again whenever it connects, so that the server counts one user for it
+// across connections. A greeting ("LQHI") must be a connection's first
+// message; a goodbye ("LQBY") ends the session.
+constexpr int kSessionTokenSize = 12;
+using SessionToken = std::array<uint8_t, kSessionTokenSize>;
+
+struct SessionBody {
+    uint8_t magic[4];
+    uint8_t token[kSessionTokenSize];
+};
+static_assert(offsetof(SessionBody, token) == 4);
+static_assert(sizeof(SessionBody) == sizeof(RequestBody), "every message a client sends has one size");
 
 struct ReplyBody {
     uint8_t magic[4];   // "LQRP"
@@ -57,13 +73,23 @@ struct Reply {
     uint8_t value[4] = {};
 };
 
+enum class SessionStep { Greeting, Goodbye };
+
+struct SessionMessage {
+    SessionStep step = SessionStep::Greeting;
+    SessionToken token{};
+};
+
 // Whole messages, length included.
 std::string encodeRequest(const Request& request);
+std::string encodeSession(const SessionMessage& message);
 std::string encodeReply(const Reply& reply);
 // The body length a message announces.
 uint32_t announcedLength(const uint8_t (&length)[kLengthSize]);
 // Decodes a body of exactly the fixed size; false when its magic is wrong.
 bool decodeRequest(const RequestBody& body, Request* request);
+// A client's body read as a greeting or goodbye; false for any other magic.
+bool decodeSession(const RequestBody& body, SessionMessage* message);
 bool decodeReply(const ReplyBody& body, Reply* reply);
 
 }  // namespace harness

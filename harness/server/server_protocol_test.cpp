@@ -32,6 +32,26 @@ TEST(ServerProtocol, MessagesAreLengthThenBigEndianBody) {
     EXPECT_EQ(hex(encodeReply(reply)), "00 00 00 0C 4C 51 52 50 FF FF FF FD FF 00 01 02");
 }
 
+TEST(ServerProtocol, GreetingAndGoodbyeCarryTheSessionToken) {
+    SessionMessage m;
+    for (int i = 0; i < kSessionTokenSize; ++i) m.token[i] = static_cast<uint8_t>(0xA0 + i);
+    EXPECT_EQ(hex(encodeSession(m)), "00 00 00 10 4C 51 48 49 A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB");
+    m.step = SessionStep::Goodbye;
+    std::string bye = encodeSession(m);
+    EXPECT_EQ(hex(bye.substr(0, 8)), "00 00 00 10 4C 51 42 59");
+    RequestBody body;
+    std::memcpy(&body, bye.data() + kLengthSize, sizeof body);
+    SessionMessage back;
+    ASSERT_TRUE(decodeSession(body, &back));
+    EXPECT_EQ(back.step, SessionStep::Goodbye);
+    EXPECT_EQ(back.token, m.token);
+    Request request;
+    EXPECT_FALSE(decodeRequest(body, &request)) << "a goodbye is no request";
+    std::string ask = encodeRequest(request);
+    std::memcpy(&body, ask.data() + kLengthSize, sizeof body);
+    EXPECT_FALSE(decodeSession(body, &back)) << "a request is no greeting";
+}
+
 TEST(ServerProtocol, DecodesWhatItEncodesAndRefusesOtherMagic) {
     Request request{kPluginNumber, kRequestHostId, kSubCodeId};
     std::string m = encodeRequest(request);
