@@ -84,7 +84,7 @@ int32_t saturated(int64_t v) { return v > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<
 TB_API OSErr TbCreateFile(const FileSpec* location, FourCC, FourCC, int16_t) {
     if (!location) return kParamErr;
     Item item;
-    OSErr err = resolveItem(location->volume, location->directory, location->name, item);
+    OSErr err = resolveItem(location->volume, location->directory, location->name, item, Spelling::GivenForFiles);
     if (err == kNoErr) return kDuplicateFileErr;
     if (err != kFileNotFoundErr) return err;
     HANDLE h = CreateFileW(longPath(item.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -105,7 +105,7 @@ TB_API OSErr TbOpenDataFork(const FileSpec* location, int8_t permission, int16_t
     default: return kParamErr;
     }
     Item item;
-    OSErr err = resolveItem(location->volume, location->directory, location->name, item);
+    OSErr err = resolveItem(location->volume, location->directory, location->name, item, Spelling::GivenForFiles);
     if (err) return err;
     if (item.isFolder) return kFileNotFoundErr;  // a folder has no data to open
     HANDLE h = CreateFileW(longPath(item.path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -92,7 +92,7 @@ TB_API OSErr TbGetCatalogInfo(CatalogQuery* q) {
     Item item;
     OSErr err;
     if (q->index == 0) {
-        err = resolveItem(q->volume, q->directory, q->name, item);
+        err = resolveItem(q->volume, q->directory, q->name, item, Spelling::GivenForFiles);
         if (err == kNoErr && !item.exists) err = kFileNotFoundErr;
     } else if (q->index == -1) {
         Folder folder;

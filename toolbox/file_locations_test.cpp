@@ -62,6 +62,129 @@ TEST_F(FileSpecs, AnswersWhetherTheItemAndItsFolderExist) {
     }
 }
 
+// The codes and spellings the look-ups answer, for a name given in every case
+// a caller may give it: TbMakeFileSpec's code and name, the full path of the
+// result and of the name itself, and the catalogue's code for the name.
+TEST_F(FileSpecs, SpellsNamesAsTheDiskDoesAndAnswersEachMissingPart) {
+    TempFolder::writeFile(dir / "MiXeD.TxT", "m");
+    TempFolder::writeFile(dir / "A Long File Name.text", "l");
+    TempFolder::writeFile(dir / "caf\xE9.txt", "c");
+    TempFolder::writeFile(dir / "2024", "n");
+    char shortPath[MAX_PATH] = {0};
+    GetShortPathNameA((dir / "A Long File Name.text").c_str(), shortPath, MAX_PATH);
+    std::string shortName = std::strrchr(shortPath, '\\') ? std::strrchr(shortPath, '\\') + 1 : "";
+    const struct { std::string name; OSErr code; std::string spelt; } cases[] = {
+        {"file.txt", 0, "file.txt"},
+        {"FILE.TXT", 0, "file.txt"},
+        {"File.Txt", 0, "file.txt"},
+        {"MiXeD.TxT", 0, "MiXeD.TxT"},
+        {"mixed.txt", 0, "MiXeD.TxT"},
+        {"MIXED.TXT", 0, "MiXeD.TxT"},
+        {"SUB", 0, "sub"},
+        {"Sub\\", 0, "sub"},
+        {"a long file name.text", 0, "A Long File Name.text"},
+        {shortName, 0, "A Long File Name.text"},
+        {"caf\x8E.txt", 0, "caf\x8E.txt"},
+        {"CAF\x83.TXT", 0, "caf\x8E.txt"},
+        {"2024", 0, "2024"},
+        {".\\FILE.txt", 0, "file.txt"},
+        {"Missing.TXT", kFileNotFoundErr, "Missing.TXT"},
+        {"sub\\Missing.TXT", kFileNotFoundErr, "Missing.TXT"},
+        {"nofolder\\file.txt", kDirNotFoundErr, ""},
+        {"FILE.TXT\\inside", kDirNotFoundErr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.name.empty()) << "no short name for the long one";
+        FileSpec location{};
+        ASSERT_EQ(make(dir / c.name, location), c.code);
+        char path[600];
+        Pascal given(dir / c.name);
+        OSErr direct = TbGetFullPath(0, 0, given.bytes, path, sizeof path);
+        uint8_t name[256];
+        std::memcpy(name, given.bytes, sizeof name);
+        CatalogQuery q{};
+        q.name = name;
+        OSErr catalogued = TbGetCatalogInfo(&q);
+        if (c.code == kDirNotFoundErr) {
+            EXPECT_EQ(direct, kDirNotFoundErr);
+            EXPECT_EQ(catalogued, kDirNotFoundErr);
+            continue;
+        }
+        EXPECT_EQ(nameOf(location), c.spelt);
+        std::string folder = c.name.compare(0, 4, "sub\\") == 0 ? dir / "sub\\" : dir.path();
+        EXPECT_EQ(fullPath(location), folder + c.spelt);
+        EXPECT_EQ(direct, 0);
+        EXPECT_EQ(std::string(path), folder + c.spelt);
+        EXPECT_EQ(catalogued, c.code);
+    }
+}
+
+TEST_F(FileSpecs, AnswersAMissingVolumeBeforeAnythingInIt) {
+    const struct { int16_t volume; int32_t directory; std::string name; OSErr code; std::string spelt; } cases[] = {
+        {0, 0, "C:\\", 0, "C:"},
+        {0, 0, "c:", 0, "C:"},
+        {0, 0, "C:\\WINDOWS", 0, "windows"},
+        {0, 0, "C:\\windows\\nosuch.txt", kFileNotFoundErr, "nosuch.txt"},
+        {-3, 2, "", 0, "C:"},
+        {-3, 2, "Windows", 0, "windows"},
+        {-3, 1, "", kDirNotFoundErr, ""},
+        {0, 0, "Q:\\", kNoSuchVolumeErr, ""},
+        {0, 0, "Q:", kNoSuchVolumeErr, ""},
+        {0, 0, "Q:\\file.txt", kNoSuchVolumeErr, ""},
+        {0, 0, "Q:\\nowhere\\file.txt", kNoSuchVolumeErr, ""},
+        {-17, 2, "", kNoSuchVolumeErr, ""},
+        {-17, 2, "file.txt", kNoSuchVolumeErr, ""},
+        {-17, 1, "", kDirNotFoundErr, ""},
+        {-40, 2, "file.txt", kNoSuchVolumeErr, ""},
+        {0, 0, "\\\\nosuch\\share", kNoSuchVolumeErr, ""},
+        {0, 0, "\\\\nosuch\\share\\file.txt", kNoSuchVolumeErr, ""},
+        {0, 0, "\\\\nosuch\\share\\a\\b", kNoSuchVolumeErr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.volume) + " " + std::to_string(c.directory) + " " + c.name);
+        FileSpec location{};
+        ASSERT_EQ(make(c.name, location, c.volume, c.directory), c.code);
+        if (c.code == 0 || c.code == kFileNotFoundErr) {
+            EXPECT_EQ(nameOf(location), c.spelt);
+        }
+        WorkingDirectoryQuery q{};
+        q.volume = c.volume;
+        if (c.name.empty() && c.directory == 2) {
+            EXPECT_EQ(TbGetWorkingDirectoryInfo(&q), c.code) << "the volume's own query";
+        }
+    }
+}
+
+// Under Wine a folder on a Unix disk may hold names that differ only in case;
+// each spelling then answers what a listing of the folder answers for it.
+TEST_F(FileSpecs, NamesThatDifferOnlyInCaseAnswerAsTheFolderListingDoes) {
+    using UnixPathOf = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<UnixPathOf>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) GTEST_SKIP() << "only Unix disks under Wine tell case apart";
+    char* folder = toUnix(TempFolder::longWide(dir.folder()).c_str());
+    ASSERT_NE(folder, nullptr);
+    std::string unix(folder);
+    HeapFree(GetProcessHeap(), 0, folder);
+    TempFolder::writeFile(dir / "twin.txt", "lower");
+    std::wstring upper = L"\\\\?\\unix" + std::wstring(unix.begin(), unix.end()) + L"/TWIN.TXT";
+    HANDLE h = CreateFileW(upper.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << "a second file, in capitals";
+    CloseHandle(h);
+    for (std::string name : {"twin.txt", "TWIN.TXT", "Twin.txt", "twin.TXT"}) {
+        SCOPED_TRACE(name);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((dir / name).c_str(), &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE);
+        FindClose(search);
+        FileSpec location{};
+        ASSERT_EQ(make(dir / name, location), 0);
+        EXPECT_EQ(nameOf(location), found.cFileName);
+    }
+    DeleteFileW(upper.c_str());
+}
+
 TEST_F(FileSpecs, FullPathsRoundTripThroughDirectoryIDs) {
     FileSpec file{}, folder{}, slashed{}, missing{};
     ASSERT_EQ(make(dir / "file.txt", file), 0);

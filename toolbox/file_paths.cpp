@@ -58,8 +58,14 @@ std::wstring rootOf(int16_t volume) {
     return {};
 }
 
+// A root that answers as a folder is a volume that exists; that costs a few
+// microseconds, where asking for the drive's type costs a quarter of a
+// millisecond under Wine. Only a root that does not answer is asked for its
+// type, which also counts a removable or CD drive with no medium as there.
 bool volumeExists(const std::wstring& root) {
     if (root.empty()) return false;
+    DWORD a = GetFileAttributesW(longPath(root).c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) return true;
     UINT kind = GetDriveTypeW(root.c_str());
     return kind != DRIVE_NO_ROOT_DIR && kind != DRIVE_UNKNOWN;
 }
@@ -165,8 +171,57 @@ std::wstring parentPath(const std::wstring& path) {
     return parent;
 }
 
+// Wine's Unix path of a Windows path (kernel32 has it under Wine only), in a
+// block of the process heap; null when there is none.
+using UnixPathOf = char*(CDECL*)(const wchar_t*);
+
+UnixPathOf unixPathOf() {
+    static const UnixPathOf f = reinterpret_cast<UnixPathOf>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    return f;
+}
+
+bool isAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+// Whether an existing item is spelt on disk exactly as given, settled without
+// listing its folder (a listing costs about 130 us under Wine, these three
+// look-ups about 12, all inside the process). Wine's "\\?\unix" paths match
+// names exactly, case included: when the given spelling exists and its
+// swapped case does not, the folder holds the name as given and tells case
+// apart, and a listing would answer the given spelling too. Everything else
+// is left to the listing: not under Wine, a name with no ASCII letter or with
+// a character beyond ASCII, a Unix path beyond ASCII, any failed look-up.
+bool spelledAsGiven(const std::wstring& path, const std::wstring& given) {
+    UnixPathOf toUnix = unixPathOf();
+    if (!toUnix) return false;
+    bool letter = false;
+    for (wchar_t c : given) {
+        if (c >= 128) return false;
+        letter = letter || isAsciiLetter(c);
+    }
+    if (!letter) return false;
+    char* found = toUnix(longPath(path).c_str());
+    if (!found) return false;
+    std::string unix(found);
+    HeapFree(GetProcessHeap(), 0, found);
+    std::wstring exact = L"\\\\?\\unix";
+    for (char c : unix) {
+        if (static_cast<unsigned char>(c) >= 128) return false;
+        exact += static_cast<wchar_t>(c);
+    }
+    if (exact.size() <= given.size()) return false;
+    size_t name = exact.size() - given.size();
+    if (exact[name - 1] != L'/' || exact.compare(name, std::wstring::npos, given) != 0) return false;
+    std::wstring swapped = exact;
+    for (size_t i = name; i < swapped.size(); ++i)
+        if (isAsciiLetter(swapped[i])) swapped[i] = static_cast<wchar_t>(swapped[i] ^ 0x20);
+    if (GetFileAttributesW(exact.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    return GetFileAttributesW(swapped.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 // The name on disk, so that FileSpec names keep the item's own spelling.
 std::wstring diskName(const std::wstring& path, const std::wstring& given) {
+    if (spelledAsGiven(path, given)) return given;
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(longPath(path).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return given;
@@ -304,12 +359,12 @@ OSErr resolveFolder(int16_t volume, int32_t directory, Folder& folder) {
     return kNoErr;
 }
 
-OSErr resolveItem(int16_t volume, int32_t directory, const uint8_t* name, Item& item) {
+OSErr resolveItem(int16_t volume, int32_t directory, const uint8_t* name, Item& item, Spelling spelling) {
     std::wstring text = name ? toWide(reinterpret_cast<const char*>(name + 1), name[0]) : std::wstring();
-    return resolveText(volume, directory, text, item);
+    return resolveText(volume, directory, text, item, spelling);
 }
 
-OSErr resolveText(int16_t volume, int32_t directory, const std::wstring& text, Item& item) {
+OSErr resolveText(int16_t volume, int32_t directory, const std::wstring& text, Item& item, Spelling spelling) {
     item = Item{};
     ParsedName p = parse(text);
     if (p.bad) return kBadNameErr;
@@ -361,6 +416,7 @@ OSErr resolveText(int16_t volume, int32_t directory, const std::wstring& text, I
     }
     item.exists = true;
     item.isFolder = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (spelling == Spelling::GivenForFiles && !item.isFolder) return kNoErr;
     item.name = diskName(item.path, item.name);
     item.path = join(parent, item.name);
     return kNoErr;

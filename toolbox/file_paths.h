@@ -27,10 +27,19 @@ struct Item {
     bool isFolder = false;
 };
 
+// How an existing item's last name is answered. OnDisk: as the disk spells it
+// (its case, and the long form of a short name), which takes a directory
+// look-up. GivenForFiles: a file keeps the name as given, for callers that use
+// only its path, kind and size; a folder is still spelt as on disk, since its
+// path is kept with its directory ID.
+enum class Spelling { OnDisk, GivenForFiles };
+
 // 0, -43 (missing in an existing folder), -120, -37 or -35, as TbMakeFileSpec.
-OSErr resolveItem(int16_t volume, int32_t directory, const uint8_t* name, Item& item);
+OSErr resolveItem(int16_t volume, int32_t directory, const uint8_t* name, Item& item,
+                  Spelling spelling = Spelling::OnDisk);
 // The same for a name or path of any length.
-OSErr resolveText(int16_t volume, int32_t directory, const std::wstring& text, Item& item);
+OSErr resolveText(int16_t volume, int32_t directory, const std::wstring& text, Item& item,
+                  Spelling spelling = Spelling::OnDisk);
 
 // The folder named by (volume, directory): 0, -120 or -35.
 OSErr resolveFolder(int16_t volume, int32_t directory, Folder& folder);
