@@ -58,6 +58,7 @@ struct Heap {
     uint32_t sweepFailAt = 0;   // the fail sweep's chosen allocation, 0 for none
     uint32_t sweepCount = 0;    // allocations while the plug-in ran, since the sweep's start
     bool scramble = false;
+    bool reuseAtOnce = false;  // a freed slot is the next one given out
     int32_t damaged = 0;  // guard damage found so far, also in blocks since freed
     int32_t liveHandles = 0;
     int64_t liveBytes = 0;  // the sizes of the live blocks
@@ -296,7 +297,10 @@ void disposeSlot(Heap& hp, Slot* s) {
     assert(hp.liveHandles >= 0);
     noteSize(hp, s->size, 0);
     *s = Slot{};
-    hp.freeSlots.push_back(s);
+    if (hp.reuseAtOnce)
+        hp.freeSlots.push_front(s);
+    else
+        hp.freeSlots.push_back(s);
     hp.lastError = kNoErr;
 }
 }  // namespace
@@ -564,6 +568,10 @@ TB_API void TbTestSetScramble(int on) {
 
 TB_API int TbTestScramble(void) {
     return underLock([&](Heap& hp) { return hp.scramble; });
+}
+
+TB_API void TbTestSetHandleReuse(int atOnce) {
+    return underLock([&](Heap& hp) { hp.reuseAtOnce = atOnce != 0; });
 }
 
 TB_API int32_t TbTestCheckHeap(void) {

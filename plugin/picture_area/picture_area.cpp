@@ -104,6 +104,7 @@ void drawStep(PictureArea& a) {
 }
 
 int32_t createArea(uint32_t* variable, const Rect& area) {
+    *variable = 0;  // a failed creation names no area, not even one of another form
     Handle h = TbNewHandleClear(sizeof(PictureArea));
     if (!h) return memoryFailure();
     // An area the list of lent objects has no room for is one there is no

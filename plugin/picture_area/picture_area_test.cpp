@@ -363,6 +363,16 @@ TEST_F(PictureAreaTest, AllocationFailures) {
     EXPECT_EQ(variable, 0u);
 
     ASSERT_TRUE(openForm());
+    // A creation that fails leaves no area named, also in a variable that
+    // named another form's area (a process variable two forms share): that
+    // form's area would get this one's events and its disposal.
+    variable = form->ownVariable;
+    TbTestFailAllocation(1);
+    EXPECT_EQ(call(57, {&created, &area, &unused, &variable}), kOutOfMemory);
+    TbTestFailAllocation(0);
+    EXPECT_EQ(variable, 0u);
+    EXPECT_EQ(fields().signature, kPictureAreaSignature);
+
     // The copy of the picture.
     Handle pic = picture(40, 100);
     TbTestFailAllocation(1);

@@ -187,6 +187,7 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     }
     HandleLock lock(h);
     ProgressArea& area = areaAt(h);
+    const Ptr block = *h;
     PortSaver in(area.window);
     switch (event->what) {
         case kNullEvent: idle(area); break;
@@ -197,8 +198,12 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
         default: event->message = kUnhandledAreaEvent; break;
     }
     // The host ran on during the calls above and may have closed the form,
-    // disposing of the area: its block is then not touched again.
-    if (liveObject(handleValue(h), kProgressAreaKind) != h) {
+    // disposing of the area: its block is then not touched again. It may also
+    // have made a new area whose Handle took the old one's place (a memory
+    // manager hands out the master pointer it freed last); that one is not
+    // locked here and has a block of its own, and is left as it is.
+    if (liveObject(handleValue(h), kProgressAreaKind) != h || *h != block ||
+        !(TbGetHandleState(h) & kHandleLocked)) {
         lock.dismiss();
         return;
     }

@@ -530,6 +530,37 @@ TEST_F(ProgressAreaTest, ActivationRunsTheMethodWhenThereIsOne) {
     host->methods = {};
 }
 
+// The method a click runs may close the form, disposing of the area, and may
+// open another whose area takes the disposed area's Handle, as a memory
+// manager hands out the master pointer it freed last: the click's event then
+// touches neither the old area's block nor the new area.
+TEST_F(ProgressAreaTest, ActivationThatDisposesOfTheAreaLeavesItsBlockAlone) {
+    host->methods.find = [](const std::string& name) { return name == "PB_Activated" ? 7 : 0; };
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "a new area in its place" : "disposed of");
+        if (!form->ownVariable) form = openForm();
+        ASSERT_NE(form, nullptr);
+        const uint32_t old = form->ownVariable;
+        host->methods.run = [&](int32_t, const std::vector<ValueRecord>&) {
+            TbTestSetHandleReuse(1);
+            host->forms.send(*form, kAreaDisposed);
+            AreaEvent created{kAreaCreated, 0, -1, 0};
+            if (replaced) host->forms.send(*form, created);
+            TbTestSetHandleReuse(0);
+        };
+        host->forms.send(*form, 21);
+        EXPECT_EQ(TbTestCheckHeap(), 0);
+        if (!replaced) {
+            EXPECT_EQ(form->ownVariable, 0u);
+            continue;
+        }
+        ASSERT_EQ(form->ownVariable, old) << "the new area has the old one's Handle";
+        EXPECT_EQ(TbGetHandleState(handleOf(old)) & kHandleLocked, 0) << "the new area is left unlocked";
+        EXPECT_EQ(area().signature, kProgressSignature);
+    }
+    host->methods = {};
+}
+
 TEST_F(ProgressAreaTest, CreationSurvivesEveryAllocationFailure) {
     host->forms.closeAll();
     for (int32_t n = 1;; ++n) {

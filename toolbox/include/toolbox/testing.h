@@ -31,6 +31,12 @@ TB_API uint32_t TbTestSweepAllocations(void);
 TB_API void TbTestSetScramble(int on);
 TB_API int TbTestScramble(void);
 
+// Handle reuse: on, the master pointer of the Handle disposed of last is the
+// next one given out, as a memory manager that keeps its free master pointers
+// in a list does; off (the default), the one free longest is, so that a stale
+// Handle stays dead long.
+TB_API void TbTestSetHandleReuse(int atOnce);
+
 // Checks every block's guard bytes; answers the number of damaged blocks.
 TB_API int32_t TbTestCheckHeap(void);
 // The number of live blocks (Handles and non-relocatable blocks).
