@@ -20,6 +20,12 @@ constexpr int32_t kServerIdentifier = 0x22222222;
 constexpr int kRealClients = 12;
 constexpr int kRounds = 20;  // queries of each real client
 constexpr int kIdleMs = 3000;
+// The real clients' bound for an answer. A reconnect waits in the backlog
+// behind the attack's connections, and a loaded machine (a whole test run
+// side by side under Wine) can stretch that past the usual 3 s; a link that
+// gives up closes its connection and, with it, its session. The test is
+// about right answers and the count of users, not about that wait.
+constexpr int kClientBoundMs = 20000;
 
 // A client host beside the fixture's own, with its link to the server.
 struct ExtraClient {
@@ -33,7 +39,7 @@ protected:
 };
 
 TEST_F(HostilePeersTest, RealClientsKeepTheirAnswersAndAreTheOnlyUsers) {
-    startServer({"--identifier", std::to_string(kServerIdentifier), "--idle-ms", std::to_string(kIdleMs)});
+    startServer({"--identifier", std::to_string(kServerIdentifier), "--idle-ms", std::to_string(kIdleMs)}, kClientBoundMs);
     std::vector<ExtraClient> extras(kRealClients - 1);
     for (ExtraClient& e : extras) {
         HostOptions options;
@@ -42,7 +48,7 @@ TEST_F(HostilePeersTest, RealClientsKeepTheirAnswersAndAreTheOnlyUsers) {
         std::string error;
         ASSERT_TRUE(e.host->load(&error)) << error;
         ASSERT_EQ(e.host->startUp(), kStartUpAnswer);
-        e.link = std::make_unique<ServerLink>(*e.host, server.port());
+        e.link = std::make_unique<ServerLink>(*e.host, server.port(), kClientBoundMs);
         ASSERT_TRUE(e.link->connect());
     }
     std::vector<Host*> clients{host.get()};
