@@ -2,6 +2,7 @@
 // project methods called by name, what the stand-in host lacks, the messages
 // of the reader, and lathe-run --check over a folder.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 
@@ -271,6 +272,31 @@ TEST(MethodFiles, CheckReadsAFolderWithoutRunningIt) {
         lacking + ":1: lacks: QUERY is a 4D command the stand-in host does not provide",
         lacking + ":3: lacks: object notation is not available in the stand-in host",
         "4 file(s): 3 read without a syntax error, 2 of them using nothing the stand-in host lacks; 3 syntax error(s), 3 thing(s) the host lacks",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// A file that cannot be read is an error, not a method that passes; a link
+// back to a folder already read is not read again.
+TEST(MethodFiles, CheckCountsEachFileOnceAndOnlyWhatItRead) {
+    MethodFolder m;
+    m.write("Good.4dm", "$x:=1\n");
+    m.write("Locked.4dm", "$x:=1\n");
+    CreateDirectoryA(m.folder.file("sub").c_str(), nullptr);
+    HANDLE locked = CreateFileA(m.folder.file("Locked.4dm").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    const bool linked = CreateSymbolicLinkA(m.folder.file("sub\\back").c_str(), m.folder.path().c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    std::vector<std::string> lines;
+    auto s = harness::script::checkMethodFiles({m.folder.path()}, "",
+                                               [&](const std::string& l) { lines.push_back(l); });
+    CloseHandle(locked);
+    if (linked) RemoveDirectoryA(m.folder.file("sub\\back").c_str());
+    EXPECT_TRUE(linked) << "no symbolic link under this Wine: the loop went untried";
+    EXPECT_EQ(s.files, 2);
+    EXPECT_EQ(s.readable, 1);
+    const std::vector<std::string> expected = {
+        m.folder.file("Locked.4dm") + ":1: the file cannot be read",
+        "2 file(s): 1 read without a syntax error, 1 of them using nothing the stand-in host lacks; 1 syntax error(s), 0 thing(s) the host lacks",
     };
     EXPECT_EQ(lines, expected);
 }
