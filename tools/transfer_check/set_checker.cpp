@@ -285,7 +285,7 @@ private:
                 SetFile probe;
                 std::string fault = probe.open(folder_, name);
                 if (!probe.missing()) fail(name, -1, "the data file " + (fault.empty() ? "is not listed by its folder" : fault));
-                out_ << "note: " << name << " is missing (a Begin command that could not create it)\n";
+                out_ << "note: " << name << " is missing (as a Begin command that could not create it leaves it, or as deleting it does)\n";
             }
         }
     }
@@ -301,7 +301,8 @@ private:
         std::string fault = file.open(folder_, f.name);
         if (!fault.empty()) fail(f.name, -1, "the data file " + fault);
         const uint64_t size = file.size();
-        if (size == 0 || size % kBlockSize != 0)
+        if (size == 0) fail(f.name, -1, "the file is empty: a data file is at least one 256-byte block");
+        if (size % kBlockSize != 0)
             fail(f.name, -1, "the file is " + std::to_string(size) + " bytes long, not a whole number of 256-byte blocks");
         f.blocks = size / kBlockSize;
         if (f.blocks > 0xFFFF && describedInSummary(f))

@@ -252,6 +252,8 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          "DE004: its number is above the file counter 3 in DV01"},
         {"not whole blocks", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + "x"); },
          "DE001: the file is 257 bytes long, not a whole number of 256-byte blocks"},
+        {"an empty data file", [](const TempFolder& f) { writeIn(f, "DE001", ""); },
+         "DE001: the file is empty: a data file is at least one 256-byte block"},
         {"zero block after the end", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + std::string(256, '\0')); },
          "DE001, offset 256: a whole block of zeros follows the end of the file"},
         {"magic", [](const TempFolder& f) { patchIn(f, "DE002", 1, "\x19"); },
