@@ -287,16 +287,17 @@ TEST(MethodFiles, CheckCountsEachFileOnceAndOnlyWhatItRead) {
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     const bool linked = CreateSymbolicLinkA(m.folder.file("sub\\back").c_str(), m.folder.path().c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
     std::vector<std::string> lines;
-    auto s = harness::script::checkMethodFiles({m.folder.path()}, "",
+    auto s = harness::script::checkMethodFiles({m.folder.path(), m.folder.file("Absent.4dm")}, "",
                                                [&](const std::string& l) { lines.push_back(l); });
     CloseHandle(locked);
     if (linked) RemoveDirectoryA(m.folder.file("sub\\back").c_str());
     EXPECT_TRUE(linked) << "no symbolic link under this Wine: the loop went untried";
-    EXPECT_EQ(s.files, 2);
+    EXPECT_EQ(s.files, 3);
     EXPECT_EQ(s.readable, 1);
     const std::vector<std::string> expected = {
         m.folder.file("Locked.4dm") + ":1: the file cannot be read",
-        "2 file(s): 1 read without a syntax error, 1 of them using nothing the stand-in host lacks; 1 syntax error(s), 0 thing(s) the host lacks",
+        m.folder.file("Absent.4dm") + ":1: no such file or folder",
+        "3 file(s): 1 read without a syntax error, 1 of them using nothing the stand-in host lacks; 2 syntax error(s), 0 thing(s) the host lacks",
     };
     EXPECT_EQ(lines, expected);
 }

@@ -56,7 +56,10 @@ std::vector<std::string> methodFiles(const std::vector<std::string>& paths,
         } else if (fs::is_regular_file(p, ec)) {
             out.push_back(p);
         } else {
-            unreadable->push_back({p, fs::exists(p, ec) ? "not a regular file" : "no such file or folder"});
+            // Wine gives a pipe or a device no attributes, but not "not found" either.
+            const DWORD error = GetFileAttributesW(fs::path(p).wstring().c_str()) == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+            const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+            unreadable->push_back({p, absent ? "no such file or folder" : "not a regular file"});
         }
     }
     return out;
