@@ -80,8 +80,8 @@ int main() {
         }
         if (std::wcscmp(argv[i], L"--quiet") == 0 || std::wcscmp(argv[i], L"-q") == 0) {
             options.showRecords = false;
-        } else if (std::wcscmp(argv[i], L"--table") == 0 && i + 1 < argc) {
-            std::string fault = readTable(argv[++i], &options.table);
+        } else if (std::wcscmp(argv[i], L"--table") == 0) {
+            std::string fault = i + 1 < argc ? readTable(argv[++i], &options.table) : "--table needs the table's file";
             if (!fault.empty()) {
                 std::cerr << "transfer-check: " << fault << "\n";
                 return 2;

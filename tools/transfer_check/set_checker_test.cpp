@@ -538,6 +538,7 @@ TEST(TransferCheck, ProgramExitCodes) {
     EXPECT_EQ(runChecker("--table \"" + folder / "short table" + "\" \"" + folder.folder() + "\""), 2)
         << "a table that is not 256 bytes";
     EXPECT_EQ(runChecker("--table \"" + folder / "absent" + "\" \"" + folder.folder() + "\""), 2);
+    EXPECT_EQ(runChecker("\"" + folder.folder() + "\" --table"), 2);
     TempFolder piped;
     writeSoundSet(piped);
     replacedOnLinux(piped, "DE002", "mkfifo \\\"$f\\\"");
