@@ -231,6 +231,17 @@ TEST(MethodFiles, Get4DFolderAnswersTheMethodsFolder) {
     EXPECT_EQ(lines, (std::vector<std::string>{folder, folder + "Resources\\"}));
 }
 
+// A value the #DECLARE line cannot take is told at that line of the method.
+TEST(MethodFiles, AParameterThatDoesNotFitIsToldAtItsDeclaration) {
+    MethodFolder m;
+    m.write("Named.4dm", "//%attributes = {}\n#DECLARE($t : Text)\n$0:=$t\n");
+    m.write("main.4dm", "$a:=1\n$b:=2\n$x:=Named(5)\n");
+    auto r = m.run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, m.folder.file("main.4dm") +
+                             ":3: in method Named, line 2: parameter 1 ($t): cannot assign a longint to the text variable $t");
+}
+
 // Recursion without end stops with its place, whether the script's methods
 // call each other or the plug-in runs a method that sends the area its own event.
 TEST(MethodFiles, BoundHowDeepMethodsNest) {
