@@ -231,32 +231,37 @@ TEST(MethodFiles, Get4DFolderAnswersTheMethodsFolder) {
     EXPECT_EQ(lines, (std::vector<std::string>{folder, folder + "Resources\\"}));
 }
 
-// A value the #DECLARE line cannot take is told at that line of the method.
-TEST(MethodFiles, AParameterThatDoesNotFitIsToldAtItsDeclaration) {
-    MethodFolder m;
-    m.write("Named.4dm", "//%attributes = {}\n#DECLARE($t : Text)\n$0:=$t\n");
-    m.write("main.4dm", "$a:=1\n$b:=2\n$x:=Named(5)\n");
-    auto r = m.run();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, m.folder.file("main.4dm") +
-                             ":3: in method Named, line 2: parameter 1 ($t): cannot assign a longint to the text variable $t");
-}
-
-// Recursion without end stops with its place, whether the script's methods
-// call each other or the plug-in runs a method that sends the area its own event.
+// A method's error stops the run with its place: recursion without end
+// (whether the script's methods call each other or the plug-in runs a
+// method that sends the area its own event), and a value the #DECLARE line
+// cannot take, told at that line of the method.
 TEST(MethodFiles, BoundHowDeepMethodsNest) {
-    MethodFolder m;
-    m.write("Deep.4dm", "$0:=Deep($1+1)\n");
-    m.write("main.4dm", "$x:=Deep(1)\n");
-    auto r = m.run();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, m.folder.file("main.4dm") + ":1: methods nested more than 256 deep at " + m.folder.file("Deep.4dm") +
-                             ":1 (calling Deep)");
+    const struct {
+        const char* name;
+        const char* text;
+        const char* main;
+        std::string message;  // after the main file's path; FOLDER for the folder's
+    } cases[] = {
+        {"Deep", "$0:=Deep($1+1)\n", "$x:=Deep(1)\n", ":1: methods nested more than 256 deep at FOLDERDeep.4dm:1 (calling Deep)"},
+        {"Named", "//%attributes = {}\n#DECLARE($t : Text)\n$0:=$t\n", "$a:=1\n$b:=2\n$x:=Named(5)\n",
+         ":3: in method Named, line 2: parameter 1 ($t): cannot assign a longint to the text variable $t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MethodFolder m;
+        m.write(std::string(c.name) + ".4dm", c.text);
+        m.write("main.4dm", c.main);
+        auto r = m.run();
+        EXPECT_FALSE(r.ok);
+        std::string message = c.message;
+        if (size_t at = message.find("FOLDER"); at != std::string::npos) message.replace(at, 6, m.folder.file(""));
+        EXPECT_EQ(r.message, m.folder.file("main.4dm") + message);
+    }
 
     MethodFolder area;
     area.write("EchoMethod.4dm", "$n:=HOST AREA EVENT(w;21;$1+1)\n");
     area.write("main.4dm", "w:=HOST OPEN FORM(\"f\";320;200;11;area)\n$n:=HOST AREA EVENT(w;21;1)\n");
-    r = area.run(echoPlugin());
+    auto r = area.run(echoPlugin());
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("methods nested more than 256 deep at " + area.folder.file("EchoMethod.4dm") + ":1"), std::string::npos)
         << r.message;
