@@ -190,6 +190,10 @@ TEST(CommandWarnings, ContextsAndAreasLeftAreReportedAtTheEnd) {
         {"C_BLOB($a;$b)\n$e:=CipherNew($a;\"k\")\n$e:=CipherNew($b;\"k\")",
          "t.4dm:2: at the end: a cipher context made by CipherNew at line 2 was never disposed of (CipherDispose); and 1 more left "
          "at the end:"},
+        // A context left beside a block left is told after it, not dropped.
+        {"C_BLOB($c)\n$e:=CipherNew($c;\"k\")\n$e:=DocumentCreate($d;\"\";256;Temporary folder+\"x.txt\")",
+         "t.4dm:3: at the end: a document made by DocumentCreate at line 3 was never closed (DocumentClose); and 1 more left at "
+         "the end:"},
     });
     expectOutputs({
         {"disposed of", "C_BLOB($ctx)\n$e:=CipherNew($ctx;\"key\")\nCipherDispose($ctx)"},
