@@ -101,6 +101,7 @@ struct Program {
     std::vector<Stmt> statements;
     int lastLine = 0;
     bool declares = false;            // #DECLARE(...) names the parameters
+    int declareLine = 0;              // its line, where a parameter the host passes may not fit
     std::vector<Parameter> parameters;
     Parameter result;                 // -> $r : Kind (name empty: none)
     std::vector<Diagnostic> warnings;  // while reading (a token's number contradicts its name)

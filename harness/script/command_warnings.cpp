@@ -133,6 +133,8 @@ std::set<ArrayKind> kindsNamedIn(const std::string& meaning) {
     return kinds;
 }
 
+bool isNumberKind(VarKind k) { return k == VarKind::Longint || k == VarKind::Integer || k == VarKind::Real; }
+
 }  // namespace
 
 CommandWarnings::CommandWarnings(const std::string& declarationText) {
@@ -262,7 +264,10 @@ std::vector<std::string> parameterWarnings(const std::string& method, const Prog
                     const Expr& a = *s.value->args[i];
                     if (a.kind != Expr::Local || a.name.size() < 2 || !std::isdigit(static_cast<unsigned char>(a.name[1]))) continue;
                     const size_t n = static_cast<size_t>(std::atoi(a.name.c_str() + 1));
-                    if (n < 1 || n > passed.size() || kindFor(passed[n - 1].type) == kind || !told.insert(a.name).second) continue;
+                    if (n < 1 || n > passed.size() || !told.insert(a.name).second) continue;
+                    // A number declared as another kind of number is converted, not lost.
+                    const VarKind given = kindFor(passed[n - 1].type);
+                    if (given == kind || (isNumberKind(given) && isNumberKind(kind))) continue;
                     warnings.push_back("method " + method + " declares " + a.name + " " + varKindName(kind) + " at its line " +
                                        std::to_string(s.line) + ", but the host passes it a " + typeName(passed[n - 1].type) +
                                        ": the declaration empties " + a.name + " and the value passed is lost");

@@ -141,10 +141,13 @@ TEST(CommandWarnings, AProjectMethodDeclaringOtherParameterKindsThanTheHostPasse
         {"C_TEXT($1)\nseen:=$1\n",
          "warning: method PB_Activated declares $1 text at its line 1, but the host passes it a longint: the declaration empties "
          "$1 and the value passed is lost"},
-        {"If (True)\n  C_REAL($1)\nEnd if\n",
-         "warning: method PB_Activated declares $1 real at its line 2, but the host passes it a longint: the declaration empties "
+        {"If (True)\n  C_BLOB($1)\nEnd if\n",
+         "warning: method PB_Activated declares $1 BLOB at its line 2, but the host passes it a longint: the declaration empties "
          "$1 and the value passed is lost"},
         {"C_LONGINT($1)\nseen:=$1\n", nullptr},
+        // Another kind of number takes the value converted.
+        {"C_REAL($1)\nASSERT($1>0)\n", nullptr},
+        {"C_INTEGER($1)\nASSERT($1>0)\n", nullptr},
         {"C_TEXT($2)\n", nullptr},  // a parameter the host does not pass is the method's own
     };
     for (const Case& c : cases) {
@@ -187,6 +190,10 @@ TEST(CommandWarnings, ContextsAndAreasLeftAreReportedAtTheEnd) {
         {"C_BLOB($a;$b)\n$e:=CipherNew($a;\"k\")\n$e:=CipherNew($b;\"k\")",
          "t.4dm:2: at the end: a cipher context made by CipherNew at line 2 was never disposed of (CipherDispose); and 1 more left "
          "at the end:"},
+        // A context left beside a block left is told after it, not dropped.
+        {"C_BLOB($c)\n$e:=CipherNew($c;\"k\")\n$e:=DocumentCreate($d;\"\";256;Temporary folder+\"x.txt\")",
+         "t.4dm:3: at the end: a document made by DocumentCreate at line 3 was never closed (DocumentClose); and 1 more left at "
+         "the end:"},
     });
     expectOutputs({
         {"disposed of", "C_BLOB($ctx)\n$e:=CipherNew($ctx;\"key\")\nCipherDispose($ctx)"},

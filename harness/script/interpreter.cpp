@@ -96,6 +96,8 @@ Value Interpreter::callMethod(const std::string& name, const Program& method, co
     running_ = &method;
     Value result;
     try {
+        // A parameter that does not fit its declaration is told at the #DECLARE line.
+        if (method.declares) line_ = method.declareLine;
         for (size_t i = 0; i < parameters.size(); ++i) {
             std::string key = "$" + std::to_string(i + 1), shown = key;
             VarKind kind = kindFor(parameters[i].type);

@@ -77,7 +77,8 @@ std::string describe(const Block& b, const CommandRun* run) {
 
 }  // namespace
 
-LeakReport describeLeaks(const std::string& blocks, const std::vector<CommandRun>& runs) {
+LeakReport describeLeaks(const std::string& blocks, const std::vector<CommandRun>& runs,
+                         const std::vector<std::string>& alsoLeft) {
     LeakReport report;
     std::istringstream lines(blocks);
     std::string line;
@@ -89,10 +90,8 @@ LeakReport describeLeaks(const std::string& blocks, const std::vector<CommandRun
         if (report.line == 0 && run) report.line = run->line;
         told.push_back(describe(b, run));
     }
-    if (told.empty()) {
-        report.message = "a memory block was left at the end";
-        return report;
-    }
+    if (told.empty()) told.push_back("a memory block was left at the end");
+    told.insert(told.end(), alsoLeft.begin(), alsoLeft.end());
     report.message = told.front();
     if (told.size() > 1) {
         report.message += "; and " + std::to_string(told.size() - 1) + " more left at the end:";

@@ -16,7 +16,9 @@ struct LeakReport {
 
 // `blocks` is the Toolbox's description of the blocks left (one
 // "Handle #SERIAL, SIZE bytes: XX XX ..." line each); `runs` are the plug-in
-// commands the script ran.
-LeakReport describeLeaks(const std::string& blocks, const std::vector<CommandRun>& runs);
+// commands the script ran; `alsoLeft` are further things left (cipher
+// contexts the script's BLOBs still hold), told after the blocks.
+LeakReport describeLeaks(const std::string& blocks, const std::vector<CommandRun>& runs,
+                         const std::vector<std::string>& alsoLeft = {});
 
 }  // namespace harness::script

@@ -2,6 +2,7 @@
 // project methods called by name, what the stand-in host lacks, the messages
 // of the reader, and lathe-run --check over a folder.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 
@@ -230,21 +231,37 @@ TEST(MethodFiles, Get4DFolderAnswersTheMethodsFolder) {
     EXPECT_EQ(lines, (std::vector<std::string>{folder, folder + "Resources\\"}));
 }
 
-// Recursion without end stops with its place, whether the script's methods
-// call each other or the plug-in runs a method that sends the area its own event.
+// A method's error stops the run with its place: recursion without end
+// (whether the script's methods call each other or the plug-in runs a
+// method that sends the area its own event), and a value the #DECLARE line
+// cannot take, told at that line of the method.
 TEST(MethodFiles, BoundHowDeepMethodsNest) {
-    MethodFolder m;
-    m.write("Deep.4dm", "$0:=Deep($1+1)\n");
-    m.write("main.4dm", "$x:=Deep(1)\n");
-    auto r = m.run();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, m.folder.file("main.4dm") + ":1: methods nested more than 256 deep at " + m.folder.file("Deep.4dm") +
-                             ":1 (calling Deep)");
+    const struct {
+        const char* name;
+        const char* text;
+        const char* main;
+        std::string message;  // after the main file's path; FOLDER for the folder's
+    } cases[] = {
+        {"Deep", "$0:=Deep($1+1)\n", "$x:=Deep(1)\n", ":1: methods nested more than 256 deep at FOLDERDeep.4dm:1 (calling Deep)"},
+        {"Named", "//%attributes = {}\n#DECLARE($t : Text)\n$0:=$t\n", "$a:=1\n$b:=2\n$x:=Named(5)\n",
+         ":3: in method Named, line 2: parameter 1 ($t): cannot assign a longint to the text variable $t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MethodFolder m;
+        m.write(std::string(c.name) + ".4dm", c.text);
+        m.write("main.4dm", c.main);
+        auto r = m.run();
+        EXPECT_FALSE(r.ok);
+        std::string message = c.message;
+        if (size_t at = message.find("FOLDER"); at != std::string::npos) message.replace(at, 6, m.folder.file(""));
+        EXPECT_EQ(r.message, m.folder.file("main.4dm") + message);
+    }
 
     MethodFolder area;
     area.write("EchoMethod.4dm", "$n:=HOST AREA EVENT(w;21;$1+1)\n");
     area.write("main.4dm", "w:=HOST OPEN FORM(\"f\";320;200;11;area)\n$n:=HOST AREA EVENT(w;21;1)\n");
-    r = area.run(echoPlugin());
+    auto r = area.run(echoPlugin());
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("methods nested more than 256 deep at " + area.folder.file("EchoMethod.4dm") + ":1"), std::string::npos)
         << r.message;
@@ -271,6 +288,32 @@ TEST(MethodFiles, CheckReadsAFolderWithoutRunningIt) {
         lacking + ":1: lacks: QUERY is a 4D command the stand-in host does not provide",
         lacking + ":3: lacks: object notation is not available in the stand-in host",
         "4 file(s): 3 read without a syntax error, 2 of them using nothing the stand-in host lacks; 3 syntax error(s), 3 thing(s) the host lacks",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// A file that cannot be read is an error, not a method that passes; a link
+// back to a folder already read is not read again.
+TEST(MethodFiles, CheckCountsEachFileOnceAndOnlyWhatItRead) {
+    MethodFolder m;
+    m.write("Good.4dm", "$x:=1\n");
+    m.write("Locked.4dm", "$x:=1\n");
+    CreateDirectoryA(m.folder.file("sub").c_str(), nullptr);
+    HANDLE locked = CreateFileA(m.folder.file("Locked.4dm").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    const bool linked = CreateSymbolicLinkA(m.folder.file("sub\\back").c_str(), m.folder.path().c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    std::vector<std::string> lines;
+    auto s = harness::script::checkMethodFiles({m.folder.path(), m.folder.file("Absent.4dm")}, "",
+                                               [&](const std::string& l) { lines.push_back(l); });
+    CloseHandle(locked);
+    if (linked) RemoveDirectoryA(m.folder.file("sub\\back").c_str());
+    EXPECT_TRUE(linked) << "no symbolic link under this Wine: the loop went untried";
+    EXPECT_EQ(s.files, 3);
+    EXPECT_EQ(s.readable, 1);
+    const std::vector<std::string> expected = {
+        m.folder.file("Locked.4dm") + ":1: the file cannot be read",
+        m.folder.file("Absent.4dm") + ":1: no such file or folder",
+        "3 file(s): 1 read without a syntax error, 1 of them using nothing the stand-in host lacks; 2 syntax error(s), 0 thing(s) the host lacks",
     };
     EXPECT_EQ(lines, expected);
 }

@@ -879,6 +879,7 @@ private:
             lp.next();
             if (statements_ > 1 || depth_ > 0) fail("#DECLARE must be the method's first statement");
             program_.declares = true;
+            program_.declareLine = number;
             // #DECLARE : Type (no parameters) needs no parentheses.
             if (!lp.at(Tok::Colon)) lp.expect(Tok::LParen, "'(' after #DECLARE");
             while (!lp.at(Tok::Colon) && !lp.at(Tok::RParen)) {

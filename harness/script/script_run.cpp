@@ -172,7 +172,9 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         result.message = at(file, lastLine, "at the end: the guard bytes of " + std::to_string(damaged) + " block(s) are damaged");
     }
     if (result.ok && live != liveBefore) {
-        LeakReport leak = describeLeaks(result.leaks, commandRuns);
+        std::vector<std::string> contexts;
+        for (const auto& u : undisposed) contexts.push_back(u.message);
+        LeakReport leak = describeLeaks(result.leaks, commandRuns, contexts);
         result.ok = false;
         result.message = at(file, leak.line ? leak.line : lastLine, "at the end: " + leak.message);
     }

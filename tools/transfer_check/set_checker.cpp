@@ -59,6 +59,49 @@ bool allBytes(const void* data, size_t count, uint8_t value) {
     return std::all_of(p, p + count, [value](uint8_t b) { return b == value; });
 }
 
+// The class of a byte for reading a record's number: white space, each
+// character a number is made of, and every other byte alike.
+int numberClass(uint8_t c) {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return ' ';
+    if (c == 'E') return 'e';
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e') return c;
+    return -1;
+}
+
+// For each byte a record holds in the file, a text byte the conversion table
+// turns into it, chosen so that the number read is the one the writer read.
+// A byte the table makes from text bytes a number reads differently (a digit
+// and a letter, two digits) leaves the sum unknown: `ambiguous` marks it.
+struct TextBytes {
+    uint8_t source[256];
+    bool ambiguous[256];
+};
+
+TextBytes textBytesOf(const std::vector<uint8_t>& table) {
+    TextBytes t;
+    int cls[256];
+    for (int b = 0; b < 256; ++b) {
+        t.source[b] = static_cast<uint8_t>(b);
+        t.ambiguous[b] = false;
+        cls[b] = -2;  // no text byte gives it
+    }
+    if (table.size() != 256) return t;
+    for (int c = 0; c < 256; ++c) {
+        const uint8_t b = table[static_cast<size_t>(c)];
+        const int k = numberClass(static_cast<uint8_t>(c));
+        if (cls[b] == -2) {
+            cls[b] = k;
+            t.source[b] = static_cast<uint8_t>(k == ' ' ? ' ' : c);
+        } else if (cls[b] != k) {
+            t.ambiguous[b] = true;
+        }
+    }
+    // A byte no text byte gives cannot be part of a number.
+    for (int b = 0; b < 256; ++b)
+        if (cls[b] == -2) t.source[b] = 'z';
+    return t;
+}
+
 enum class Kind { Plain, Summed };
 const char* kindName(Kind k) { return k == Kind::Plain ? "plain" : "summed"; }
 
@@ -113,7 +156,7 @@ void printFileRecordStart(std::ostream& out, const FileRecordStart& start) {
 class Checker {
 public:
     Checker(const std::wstring& folder, std::ostream& out, const CheckOptions& options)
-        : folder_(folder), out_(out), options_(options) {}
+        : folder_(folder), out_(out), options_(options), text_(textBytesOf(options.table)) {}
 
     void run() {
         readSummary();
@@ -242,7 +285,7 @@ private:
                 SetFile probe;
                 std::string fault = probe.open(folder_, name);
                 if (!probe.missing()) fail(name, -1, "the data file " + (fault.empty() ? "is not listed by its folder" : fault));
-                out_ << "note: " << name << " is missing (a Begin command that could not create it)\n";
+                out_ << "note: " << name << " is missing (as a Begin command that could not create it leaves it, or as deleting it does)\n";
             }
         }
     }
@@ -258,7 +301,8 @@ private:
         std::string fault = file.open(folder_, f.name);
         if (!fault.empty()) fail(f.name, -1, "the data file " + fault);
         const uint64_t size = file.size();
-        if (size == 0 || size % kBlockSize != 0)
+        if (size == 0) fail(f.name, -1, "the file is empty: a data file is at least one 256-byte block");
+        if (size % kBlockSize != 0)
             fail(f.name, -1, "the file is " + std::to_string(size) + " bytes long, not a whole number of 256-byte blocks");
         f.blocks = size / kBlockSize;
         if (f.blocks > 0xFFFF && describedInSummary(f))
@@ -288,9 +332,11 @@ private:
             fail(f.name, 32, "no data file head: neither spaces and \"y\" at 32..64 nor at 47..79");
         }
 
-        // The end lies in the last block; a trailer may begin in the one before.
-        const uint64_t tailStart = (f.blocks >= 2 ? f.blocks - 2 : 0) * kBlockSize;
-        uint8_t tail[2 * kBlockSize];
+        // The end lies in the last block; a trailer begins at most two blocks
+        // before it (one of a sum near the largest double has 312 bytes and
+        // may begin at offset 235).
+        const uint64_t tailStart = (f.blocks >= 3 ? f.blocks - 3 : 0) * kBlockSize;
+        uint8_t tail[3 * kBlockSize];
         const uint32_t tailSize = static_cast<uint32_t>(size - tailStart);
         readAt(tailStart, tail, tailSize);
         auto at = [&](uint64_t offset) { return tail[offset - tailStart]; };
@@ -371,12 +417,25 @@ private:
                 while (used && data[used - 1] == 0) --used;
                 if (!used) continue;
                 if (options_.showRecords) out_ << "  block " << block << " at " << from << ": " << shown(data, used) << "\n";
-                if (f.kind == Kind::Summed) sums.addBlock(data, used);
+                if (f.kind == Kind::Summed) {
+                    std::vector<uint8_t> texts(data, data + used);
+                    for (size_t i = 0; i < used; ++i) {
+                        if (text_.ambiguous[data[i]])
+                            cannotCheck(f.name, "its sum cannot be checked: the conversion table makes the byte " +
+                                                    shown(&data[i], 1) + " (at offset " + std::to_string(from + i) +
+                                                    ") from characters a number reads differently");
+                        texts[i] = text_.source[data[i]];
+                    }
+                    sums.addBlock(texts.data(), used);
+                }
             }
         }
         std::string given;
         if (f.kind == Kind::Summed && !sums.allows(trailer, &given))
-            fail(f.name, static_cast<int64_t>(f.endStart), "the sum trailer gives " + sum + ", but " + given);
+            fail(f.name, static_cast<int64_t>(f.endStart),
+                 "the sum trailer gives " + sum + ", but " + given +
+                     (options_.table.empty() ? " (read as they stand; for a set written through a conversion table, give it with --table)"
+                                             : " (read through the conversion table given)"));
     }
 
     const DataFile* fileFor(uint16_t sequence) const {
@@ -428,6 +487,7 @@ private:
     std::wstring folder_;
     std::ostream& out_;
     CheckOptions options_;
+    TextBytes text_;
     SummaryFile summary_{};
     bool plainBegun_ = false;
     bool sumBegun_ = false;

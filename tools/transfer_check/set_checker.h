@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace transfer_check {
 
 // The first broken rule: the file, the byte offset in it (-1 when the rule
 // concerns the file as a whole) and what is wrong. `unchecked` marks a set
 // that could not be read at all (its folder missing, unnamable or too deep,
-// or a read that failed): nothing is known of its rules then.
+// a read that failed, or a sum the conversion table leaves unknown): what
+// that rule holds is not known then.
 struct Finding {
     std::string file;
     int64_t offset = -1;
@@ -21,6 +23,10 @@ struct Finding {
 
 struct CheckOptions {
     bool showRecords = true;  // print each block's record bytes
+    // The 256-byte conversion table the set was written through (the "CONV"
+    // 15000 resource); empty when the records were written as they are. The
+    // sums are read from the texts the table was given, not its output.
+    std::vector<uint8_t> table;
 };
 
 // Checks the set in `folder`, writing the report to `report`. Answers true

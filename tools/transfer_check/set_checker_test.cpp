@@ -45,8 +45,9 @@ std::string sumText(const std::string& text, char digit = '1') { return (text + 
 // Writes a set through the format's own operations, as the writer commands do.
 class SetWriter {
 public:
-    SetWriter(const TempFolder& folder, const std::string& headText) : folder_(folder), dv01_(folder / "DV01") {
-        setIdentity(table_);
+    SetWriter(const TempFolder& folder, const std::string& headText, const ConversionTable* table = nullptr)
+        : folder_(folder), dv01_(folder / "DV01") {
+        if (table) table_ = *table; else setIdentity(table_);
         std::memset(&summary_, 0, sizeof summary_);
         buildHeadRecord(summary_.head, Pascal(headText), table_);
         dv01_.write(&summary_.head, sizeof summary_.head);
@@ -186,6 +187,8 @@ TEST(TransferCheck, AcceptsTheWritersShapes) {
         {"numbers that run together", [](SetWriter& s) { s.summed(sumText("S"), {"100", "16", "-3e2", " +4.5", "7."}); }},
         {"a trailer in a block of its own", [](SetWriter& s) { s.summed(sumText("S"), {"7" + std::string(155, ' ')}); }},
         {"a sum of 20 digits", [](SetWriter& s) { s.summed(sumText("S"), {"12345678901234567890"}); }},
+        {"a trailer of 304 bytes over three blocks",
+         [](SetWriter& s) { s.summed(sumText("S"), {std::string(150, 'a'), "1e300"}); }},
         {"many numbers in many blocks",
          [](SetWriter& s) {
              s.summed(sumText("S"), {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20", std::string(200, '9'), "0.5",
@@ -249,6 +252,8 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          "DE004: its number is above the file counter 3 in DV01"},
         {"not whole blocks", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + "x"); },
          "DE001: the file is 257 bytes long, not a whole number of 256-byte blocks"},
+        {"an empty data file", [](const TempFolder& f) { writeIn(f, "DE001", ""); },
+         "DE001: the file is empty: a data file is at least one 256-byte block"},
         {"zero block after the end", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + std::string(256, '\0')); },
          "DE001, offset 256: a whole block of zeros follows the end of the file"},
         {"magic", [](const TempFolder& f) { patchIn(f, "DE002", 1, "\x19"); },
@@ -274,7 +279,8 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          "10^12 or more, without leading zeros"},
         {"trailer sum edited", [](const TempFolder& f) { patchIn(f, "DE002", 257, "2"); },
          "DE002, offset 256: the sum trailer gives 2000000000009, but however the bytes are cut into records, they give "
-         "one of 305 sums from 0 to 1000000000040"},
+         "one of 305 sums from 0 to 1000000000040 (read as they stand; for a set written through a conversion table, give "
+         "it with --table)"},
         {"head differs from its record", [](const TempFolder& f) { patchIn(f, "DE003", 8, "X"); },
          "DE003, offset 6: positions 6..27 differ from positions 3..24 of DV01 record 2"},
         {"more blocks than DV01 can count",  // zero blocks inserted before the last one
@@ -362,6 +368,58 @@ TEST(TransferCheck, NamesWhatTheTextsBreak) {
     }
 }
 
+// Sets written through a conversion table: the sums are those of the texts
+// the table was given, which --table lets the checker read back.
+TEST(TransferCheck, ReadsSumsThroughTheConversionTable) {
+    ConversionTable upper, ebcdic, clash;
+    setIdentity(upper);
+    for (int c = 'a'; c <= 'z'; ++c) upper.map[c] = static_cast<uint8_t>(c - 32);
+    setIdentity(ebcdic);  // digits, space, sign and point as the EBCDIC code writes them, and back
+    const auto swap = [&ebcdic](int a, int b) {
+        ebcdic.map[a] = static_cast<uint8_t>(b);
+        ebcdic.map[b] = static_cast<uint8_t>(a);
+    };
+    for (int c = '0'; c <= '9'; ++c) swap(c, 0xF0 + c - '0');
+    swap(' ', 0x40);
+    swap('-', 0x60);
+    swap('.', 0x4B);
+    clash = upper;
+    clash.map['1'] = 'A';  // "1" and "a" both written as "A"
+    const auto bytesOf = [](const ConversionTable& t) { return std::vector<uint8_t>(t.map, t.map + 256); };
+    const struct {
+        const char* name;
+        const ConversionTable* written;
+        std::vector<uint8_t> given;
+        const char* message;  // nullptr: sound
+    } cases[] = {
+        {"a table that keeps digits, not given", &upper, {}, nullptr},
+        {"a table that keeps digits, given", &upper, bytesOf(upper), nullptr},
+        {"a table that changes digits, given", &ebcdic, bytesOf(ebcdic), nullptr},
+        {"a table that changes digits, not given", &ebcdic, {},
+         "DE001, offset 99: the sum trailer gives 8, but the records give 0 (read as they stand; for a set written through "
+         "a conversion table, give it with --table)"},
+        {"a table that writes a digit and a letter alike", &clash, bytesOf(clash),
+         "DE001: its sum cannot be checked: the conversion table makes the byte A (at offset 80) from characters a number "
+         "reads differently"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        SetWriter set(folder, "HEAD", c.written);
+        set.summed(sumText("S"), {"12 apples", "-3.5 pears"});
+        set.close();
+        std::ostringstream report;
+        transfer_check::Finding finding;
+        transfer_check::CheckOptions options;
+        options.table = c.given;
+        const bool sound = transfer_check::checkTransferSet(folder.folder(), report, &finding, options);
+        EXPECT_EQ(sound, c.message == nullptr) << report.str();
+        if (c.message) {
+            EXPECT_EQ(describe(finding), c.message);
+        }
+    }
+}
+
 // The sum trailer edited by hand, in a file whose records are few.
 TEST(TransferCheck, RejectsAnEditedSum) {
     TempFolder folder;
@@ -379,7 +437,8 @@ TEST(TransferCheck, RejectsAnEditedSum) {
     transfer_check::Finding finding;
     ASSERT_FALSE(transfer_check::checkTransferSet(folder.folder(), report, &finding));
     EXPECT_EQ(describe(finding), "DE001, offset 98: the sum trailer gives 716, but however the bytes are cut into "
-                                 "records, they give one of 11 sums from 1 to 116");
+                                 "records, they give one of 11 sums from 1 to 116 (read as they "
+                                 "stand; for a set written through a conversion table, give it with --table)");
 }
 
 // Folders that cannot be checked, each with its own message.
@@ -470,6 +529,16 @@ TEST(TransferCheck, ProgramExitCodes) {
     EXPECT_EQ(runChecker("-h"), 0);
     EXPECT_EQ(runChecker("--verbose \"" + folder.folder() + "\""), 2) << "an unknown option is no folder";
     EXPECT_EQ(runChecker("\"" + folder / "absent" + "\""), 3) << "a folder that is not there is not checked";
+    std::string table(256, '\0');
+    for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = static_cast<char>(i);
+    writeIn(folder, "table", table);
+    writeIn(folder, "short table", table.substr(1));
+    writeIn(folder, "DE001", readIn(folder, "DE001").substr(0, 256));
+    EXPECT_EQ(runChecker("--table \"" + folder / "table" + "\" \"" + folder.folder() + "\""), 0) << "a table given";
+    EXPECT_EQ(runChecker("--table \"" + folder / "short table" + "\" \"" + folder.folder() + "\""), 2)
+        << "a table that is not 256 bytes";
+    EXPECT_EQ(runChecker("--table \"" + folder / "absent" + "\" \"" + folder.folder() + "\""), 2);
+    EXPECT_EQ(runChecker("\"" + folder.folder() + "\" --table"), 2);
     TempFolder piped;
     writeSoundSet(piped);
     replacedOnLinux(piped, "DE002", "mkfifo \\\"$f\\\"");
