@@ -10,10 +10,27 @@
 
 namespace harness {
 
+class Forms::Sending {
+public:
+    explicit Sending(Forms& forms) : forms_(forms) { ++forms_.sending_; }
+    ~Sending() {
+        if (--forms_.sending_ == 0) forms_.eraseClosed();
+    }
+    Sending(const Sending&) = delete;
+    Sending& operator=(const Sending&) = delete;
+
+private:
+    Forms& forms_;
+};
+
 Forms::~Forms() {
     // The plug-in may be gone by now: the windows go without events.
     for (auto& f : forms_)
-        if (TbIsWindow(f->window)) TbDisposeWindow(f->window);
+        if (!f->closed && TbIsWindow(f->window)) TbDisposeWindow(f->window);
+}
+
+void Forms::eraseClosed() {
+    forms_.erase(std::remove_if(forms_.begin(), forms_.end(), [](const auto& f) { return f->closed; }), forms_.end());
 }
 
 Form* Forms::open(const FormOptions& o) {
@@ -23,6 +40,7 @@ Form* Forms::open(const FormOptions& o) {
     std::copy(o.title.begin(), o.title.begin() + n, title + 1);
     WindowPtr w = TbNewWindow(&o.bounds, title, 1, 0, kInFrontOfAll, 1, 0);
     if (!w) return nullptr;
+    Sending sending(*this);
     TbSelectWindow(w);
     auto form = std::make_unique<Form>();
     form->window = w;
@@ -36,29 +54,38 @@ Form* Forms::open(const FormOptions& o) {
     creation.what = kAreaCreated;
     creation.when = o.timeField;
     send(*f, creation);  // the first update comes with the next turn of the event loop
-    return f;
+    return f->closed ? nullptr : f;
 }
 
 void Forms::close(Form* form) {
     auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
-    if (it == forms_.end()) return;
+    if (it == forms_.end() || form->closed) return;
+    Sending sending(*this);
     send(*form, kAreaDisposed);
     if (TbIsWindow(form->window)) TbDisposeWindow(form->window);
-    forms_.erase(it);
+    form->closed = true;  // erased when the outermost event returns: now, unless one is being sent
 }
 
 void Forms::closeAll() {
-    while (!forms_.empty()) close(forms_.back().get());
+    // The last open form first; closing one may close or open others.
+    for (;;) {
+        auto it = std::find_if(forms_.rbegin(), forms_.rend(), [](const auto& f) { return !f->closed; });
+        if (it == forms_.rend()) return;
+        close(it->get());
+    }
 }
 
 Form* Forms::find(WindowPtr w) const {
+    // A closed form's window may since have been reused for another.
     for (auto& f : forms_)
-        if (f->window == w) return f.get();
+        if (!f->closed && f->window == w) return f.get();
     return nullptr;
 }
 
 int32_t Forms::send(Form& form, AreaEvent& event) {
-    if (!TbIsWindow(form.window)) return form.lastAnswer = 0;
+    if (form.closed || !TbIsWindow(form.window)) return form.lastAnswer = 0;
+    // The area's method may close this form during the event: it stays until we are done with it.
+    Sending sending(*this);
     GrafPtr saved;
     TbGetPort(&saved);
     TbSetPort(form.window);  // 4D sends area events with the form's window current
@@ -86,11 +113,13 @@ int32_t Forms::send(Form& form, int16_t what, int32_t message) {
 }
 
 void Forms::idle() {
-    // An event may open or close forms; each form present at the start gets one.
+    // An event may open or close forms; each form present at the start and
+    // still open gets one.
+    Sending sending(*this);
     std::vector<Form*> present;
     for (auto& f : forms_) present.push_back(f.get());
     for (Form* f : present)
-        if (find(f->window) == f) send(*f, kNullEvent);
+        if (!f->closed) send(*f, kNullEvent);
     updates();
 }
 
@@ -118,17 +147,18 @@ void eraseForm(WindowPtr w) {
 void Forms::updates() {
     RgnHandle update = TbNewRgn();
     if (!update) return;
+    Sending sending(*this);
     std::vector<Form*> present;
     for (auto& f : forms_) present.push_back(f.get());
     for (Form* f : present) {
-        if (find(f->window) != f || !TbIsWindow(f->window)) continue;
+        if (f->closed || !TbIsWindow(f->window)) continue;
         if (!reinterpret_cast<WindowRecord*>(f->window)->visible) continue;
         TbGetWindowUpdateRgn(f->window, update);
         if (TbEmptyRgn(update)) continue;
         TbBeginUpdate(f->window);
         eraseForm(f->window);
         send(*f, kUpdateEvent);
-        if (TbIsWindow(f->window)) TbEndUpdate(f->window);
+        if (!f->closed && TbIsWindow(f->window)) TbEndUpdate(f->window);
     }
     TbDisposeRgn(update);
 }

@@ -33,6 +33,10 @@ struct Form {
     Rect area{};
     int32_t process = 1;
     int32_t lastAnswer = 0;           // the result slot of the last event
+    // Closed while an event was being sent: its window and area are gone,
+    // it gets no more events and is no longer found; it is erased when the
+    // outermost event returns.
+    bool closed = false;
     // The area's variable, in which the area keeps its object. Unless a
     // caller supplies where it lives (a method's process variable), the form
     // keeps it itself; the address is asked for at every event, as 4D passes it.
@@ -48,13 +52,19 @@ public:
     Forms& operator=(const Forms&) = delete;
 
     // Opens the form's window (visible, in front, active) and sends the
-    // creation event 16; null when the Toolbox has no memory for the window.
-    // Its whole content is owed an update.
+    // creation event 16; null when the Toolbox has no memory for the window,
+    // or when the creation event closed the form. Its whole content is owed
+    // an update.
     Form* open(const FormOptions& options);
-    // Sends event 17 and closes the window.
+    // Sends event 17 and closes the window. A form closed from within an
+    // event (an area's method closing its own form during a click) stays in
+    // memory, marked closed, until the outermost event returns, as the code
+    // sending that event still holds it.
     void close(Form* form);
     void closeAll();
+    // The open form of that window; null for none (closed forms included).
     Form* find(WindowPtr w) const;
+    // The forms, with those closed during the event being sent.
     const std::vector<std::unique_ptr<Form>>& all() const { return forms_; }
 
     // Sends one event to the form's area with the current port set to its
@@ -75,8 +85,15 @@ public:
     bool click(Form& form, Point local, bool releasedInside = true);
 
 private:
+    // Held while events are sent (also across a turn of the loop, which
+    // holds forms between events): forms closed meanwhile are erased when
+    // the last one ends.
+    class Sending;
+    void eraseClosed();
+
     Host& host_;
     std::vector<std::unique_ptr<Form>> forms_;
+    int sending_ = 0;
 };
 
 }  // namespace harness

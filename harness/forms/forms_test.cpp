@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "stand_in/stand_in_host.h"
 #include "toolbox/events.h"
 #include "toolbox/testing.h"
@@ -96,6 +100,54 @@ TEST_F(Forms, EventsComeWithTheWindowCurrentAndItsCoordinates) {
     TbGetPort(&port);
     EXPECT_EQ(port, other) << "the host's port is restored after the event";
     host->desktop.closeAll();
+}
+
+// An area's method may close its own form during one of its events (a click
+// whose method closes the form and opens the next): the form is closed at
+// once, its area disposed of, and it stays whole until the event that was
+// being sent returns, then goes.
+TEST_F(Forms, AFormClosedDuringItsOwnEventLastsUntilTheEventReturns) {
+    auto alive = std::make_shared<uint32_t>(0);  // the closing form's variable; lives as long as the form
+    std::weak_ptr<uint32_t> closing = alive;
+    harness::FormOptions o;
+    o.command = 11;
+    o.area = Rect{0, 0, 40, 60};
+    o.variable = [alive] { return alive.get(); };
+    harness::Form* first = host->forms.open(o);
+    ASSERT_NE(first, nullptr);
+    alive.reset();
+    o.variable = nullptr;  // the form holds the only copy
+    WindowPtr firstWindow = first->window;
+
+    std::vector<std::string> seen;  // each event as it returns, and whether the closing form was still whole
+    host->afterPluginEvent = [&](const std::string& entry) {
+        seen.push_back(entry.substr(entry.rfind(' ') + 1) + (closing.expired() ? " gone" : ""));
+    };
+    harness::Form* next = nullptr;
+    bool inClick = false;
+    host->aroundCall = [&](int32_t, const std::function<int32_t()>& call) {
+        int32_t answer = call();
+        if (!inClick) return answer;
+        inClick = false;
+        host->forms.close(first);  // what the click's method does before it returns
+        EXPECT_EQ(host->forms.find(firstWindow), nullptr) << "a closed form is not found";
+        next = host->forms.open(o);
+        return answer;
+    };
+    AreaEvent click{};
+    click.what = kMouseDown;
+    click.where = 30 << 16 | 7;
+    inClick = true;
+    host->forms.send(*first, click);
+    EXPECT_EQ(click.message, 30 * 1000 + 7) << "the click's answer, from a form closed meanwhile";
+    EXPECT_EQ(seen, (std::vector<std::string>{"17", "16", "1"}))
+        << "the area was disposed of within the click, and the form stayed whole until the click returned";
+    EXPECT_TRUE(closing.expired()) << "the closed form goes once the click has returned";
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(host->forms.find(next->window), next);
+    EXPECT_EQ(host->forms.all().size(), 2u) << "the set-up's form and the one opened in the click";
+    host->afterPluginEvent = nullptr;
+    host->aroundCall = nullptr;
 }
 
 }  // namespace
