@@ -79,7 +79,7 @@ void registerFormDirectives(Registry& r) {
         if (area.kind() != VarKind::Longint) c.interpreter().warn(areaVariableWarning(area));
         o.variable = processVariable(c.interpreter(), o.process, a.expr(4));
         Form* f = c.host().forms.open(o);
-        if (!f) fail("HOST OPEN FORM: no memory for the window");
+        if (!f) fail("HOST OPEN FORM: no memory for the window, or its area closed the form at its creation");
         return Value::ofLongint(static_cast<int32_t>(reinterpret_cast<uintptr_t>(f->window)));
     });
     // Closing sends the area event 17.
