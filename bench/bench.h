@@ -34,7 +34,8 @@ inline std::vector<double> compare(const std::vector<std::function<void(long)>>&
             QueryPerformanceCounter(&start);
             loops[k](options.iterations);
             QueryPerformanceCounter(&end);
-            double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+            double seconds = static_cast<double>(end.QuadPart - start.QuadPart) /
+                             static_cast<double>(frequency.QuadPart);
             samples[k].push_back(seconds * 1e9 / static_cast<double>(options.iterations));
         }
     }
@@ -51,8 +52,8 @@ inline std::vector<double> compare(const std::vector<std::function<void(long)>>&
 inline bool report(const std::string& name, const std::string& reference, double figure, double referenceFigure,
                    double goal = 0) {
     double ratio = referenceFigure > 0 ? figure / referenceFigure : 0;
-    std::printf("%s: %.1f\xC3\x97 %s (%.1f ns vs %.1f ns)%s\n", name.c_str(), ratio, reference.c_str(), figure, referenceFigure,
-                goal > 0 && ratio > goal ? "  -- above the goal" : "");
+    std::printf("%s: %.1f\xC3\x97 %s (%.1f ns vs %.1f ns)%s\n", name.c_str(), ratio, reference.c_str(), figure,
+                referenceFigure, goal > 0 && ratio > goal ? "  -- above the goal" : "");
     std::fflush(stdout);
     return goal <= 0 || ratio <= goal;
 }

@@ -72,8 +72,9 @@ constexpr int kTableSteps = 512;
 using TableBlock = lathe::keystream::Block<kTableSteps>;
 
 __attribute__((noinline, target("sse2"), force_align_arg_pointer)) void tableStepsOnly(TableBlock& b, uint8_t* p,
-                                                                                      int32_t n) {
-    for (int32_t k = 0; k + kTableSteps <= n / 4; k += kTableSteps) lathe::keystream::tableStep(b, p + 4 * k, kTableSteps);
+                                                                                       int32_t n) {
+    for (int32_t k = 0; k + kTableSteps <= n / 4; k += kTableSteps)
+        lathe::keystream::tableStep(b, p + 4 * k, kTableSteps);
 }
 
 double megabytesPerSecond(double nanoseconds) { return kBlobSize / 1e6 / (nanoseconds / 1e9); }
@@ -125,34 +126,36 @@ int main() {
     bench::Options passes;
     passes.runs = 15;
     passes.iterations = 1;  // one pass over 16 MiB per call
-    auto pass = bench::compare(
-        {
-            [&](long n) {
-                for (long i = 0; i < n; ++i) entry(4, applyParams, dataHandle, &result);
-            },
-            [&](long n) {
-                for (long i = 0; i < n; ++i) straightforward(plain, plainBuffer.data(), kBlobSize);
-            },
-            [&](long n) {
-                for (long i = 0; i < n; ++i) {
-                    uint32_t* words = reinterpret_cast<uint32_t*>(*blob);
-                    uint32_t c = constant;
-                    for (int32_t k = 0; k < kBlobSize / 4; ++k) words[k] ^= c;
-                }
-            },
-            [&](long n) {
-                for (long i = 0; i < n; ++i) tableStepsOnly(block, plainBuffer.data(), kBlobSize);
-            },
-        },
-        passes);
+    auto pass = bench::compare({
+                                   [&](long n) {
+                                       for (long i = 0; i < n; ++i) entry(4, applyParams, dataHandle, &result);
+                                   },
+                                   [&](long n) {
+                                       for (long i = 0; i < n; ++i)
+                                           straightforward(plain, plainBuffer.data(), kBlobSize);
+                                   },
+                                   [&](long n) {
+                                       for (long i = 0; i < n; ++i) {
+                                           uint32_t* words = reinterpret_cast<uint32_t*>(*blob);
+                                           uint32_t c = constant;
+                                           for (int32_t k = 0; k < kBlobSize / 4; ++k) words[k] ^= c;
+                                       }
+                                   },
+                                   [&](long n) {
+                                       for (long i = 0; i < n; ++i)
+                                           tableStepsOnly(block, plainBuffer.data(), kBlobSize);
+                                   },
+                               },
+                               passes);
     // Rates: a ratio above 1 is faster than the reference.
     const double ratio = pass[1] / pass[0];
     const bool met = ratio >= 2.5;
-    std::printf("CipherApplyBlob 16 MiB: %.1f\xC3\x97 straightforward loop (%.0f vs %.0f MB/s; %.2f\xC3\x97 plain exclusive-or, "
-                "%.0f MB/s; %.2f\xC3\x97 table step alone, %.0f MB/s; path %s)%s\n",
-                ratio, megabytesPerSecond(pass[0]), megabytesPerSecond(pass[1]), pass[2] / pass[0],
-                megabytesPerSecond(pass[2]), pass[3] / pass[0], megabytesPerSecond(pass[3]),
-                lathe::keystreamPathName(lathe::bestKeystreamPath()), met ? "" : "  -- below the goal");
+    std::printf(
+        "CipherApplyBlob 16 MiB: %.1f\xC3\x97 straightforward loop (%.0f vs %.0f MB/s; %.2f\xC3\x97 plain exclusive-or, "
+        "%.0f MB/s; %.2f\xC3\x97 table step alone, %.0f MB/s; path %s)%s\n",
+        ratio, megabytesPerSecond(pass[0]), megabytesPerSecond(pass[1]), pass[2] / pass[0], megabytesPerSecond(pass[2]),
+        pass[3] / pass[0], megabytesPerSecond(pass[3]), lathe::keystreamPathName(lathe::bestKeystreamPath()),
+        met ? "" : "  -- below the goal");
     std::fflush(stdout);
 
     int32_t bound = 1000;

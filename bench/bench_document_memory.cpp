@@ -31,7 +31,9 @@ std::string pairsScript(long pairs) {
            "C_REAL($before)\n"
            "C_TEXT($path)\n"
            "$path:=Temporary folder+\"lathe-bench-memory.txt\"\n"
-           "For ($i;1;2000+" + std::to_string(pairs) + ")\n"
+           "For ($i;1;2000+" +
+           std::to_string(pairs) +
+           ")\n"
            "  If ($i=2001)\n"
            "    $before:=HOST PRIVATE BYTES\n"
            "  End if\n"

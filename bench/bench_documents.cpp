@@ -22,7 +22,9 @@ namespace {
 constexpr int kFields = 10;
 constexpr int kWidth = 80;
 
-std::string fieldText(long line, int field) { return "f" + std::to_string(field) + "-" + std::to_string(line % 100000); }
+std::string fieldText(long line, int field) {
+    return "f" + std::to_string(field) + "-" + std::to_string(line % 100000);
+}
 
 std::string lineText(long line) {
     std::string s;
@@ -82,75 +84,77 @@ int main() {
     bench::Options options;
     options.runs = 5;
     options.iterations = lines;
-    auto reading = bench::compare(
-        {
-            [&](long n) {
-                uint32_t doc = 0;
-                toolbox::testing::PascalString none(""), where(path);
-                int16_t mode = 256;
-                if (call(openDocument, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
-                void* params[8] = {&doc, &array};
-                int32_t result = 0;
-                for (long i = 0; i < n; ++i) {
-                    entry(readLine, params, dataHandle, &result);
-                    if (result != 0) ok = false;
-                }
-                call(closeDocument, {&doc});
-            },
-            [&](long n) {
-                FILE* f = std::fopen(path.c_str(), "rb");
-                static char fields[kFields][kWidth];
-                char buffer[4096];
-                for (long i = 0; i < n && std::fgets(buffer, sizeof buffer, f); ++i) {
-                    char* p = buffer;
-                    for (int k = 0; k < kFields; ++k) {
-                        size_t len = std::strcspn(p, "\t\r\n");
-                        size_t keep = len < kWidth - 1 ? len : kWidth - 1;
-                        std::memcpy(fields[k], p, keep);
-                        fields[k][keep] = 0;
-                        p += len;
-                        if (*p == '\t') ++p;
-                    }
-                }
-                std::fclose(f);
-                asm volatile("" ::"r"(fields) : "memory");
-            },
-        },
-        options);
+    auto reading = bench::compare({
+                                      [&](long n) {
+                                          uint32_t doc = 0;
+                                          toolbox::testing::PascalString none(""), where(path);
+                                          int16_t mode = 256;
+                                          if (call(openDocument, {&doc, none.bytes, &mode, where.bytes}) != 0)
+                                              ok = false;
+                                          void* params[8] = {&doc, &array};
+                                          int32_t result = 0;
+                                          for (long i = 0; i < n; ++i) {
+                                              entry(readLine, params, dataHandle, &result);
+                                              if (result != 0) ok = false;
+                                          }
+                                          call(closeDocument, {&doc});
+                                      },
+                                      [&](long n) {
+                                          FILE* f = std::fopen(path.c_str(), "rb");
+                                          static char fields[kFields][kWidth];
+                                          char buffer[4096];
+                                          for (long i = 0; i < n && std::fgets(buffer, sizeof buffer, f); ++i) {
+                                              char* p = buffer;
+                                              for (int k = 0; k < kFields; ++k) {
+                                                  size_t len = std::strcspn(p, "\t\r\n");
+                                                  size_t keep = len < kWidth - 1 ? len : kWidth - 1;
+                                                  std::memcpy(fields[k], p, keep);
+                                                  fields[k][keep] = 0;
+                                                  p += len;
+                                                  if (*p == '\t') ++p;
+                                              }
+                                          }
+                                          std::fclose(f);
+                                          asm volatile("" ::"r"(fields) : "memory");
+                                      },
+                                  },
+                                  options);
     bool met = bench::report("DocumentReadLine per line", "fgets + split", reading[0], reading[1], 2.0);
 
     std::vector<std::string> texts;
     for (long i = 0; i < 1000; ++i) texts.push_back(lineText(i));
-    auto writing = bench::compare(
-        {
-            [&](long n) {
-                uint32_t doc = 0;
-                toolbox::testing::PascalString none(""), where(outPath);
-                int16_t mode = 256 + 16;
-                if (call(createDocument, {&doc, none.bytes, &mode, where.bytes}) != 0) ok = false;
-                void* params[8] = {&doc, &array};
-                int32_t result = 0;
-                for (long i = 0; i < n; ++i) {
-                    // The method fills the elements the command empties.
-                    for (int k = 0; k < kFields; ++k) array.set(k + 1, fieldText(i % 1000, k));
-                    entry(writeLine, params, dataHandle, &result);
-                    if (result != 0) ok = false;
-                }
-                call(closeDocument, {&doc});
-            },
-            [&](long n) {
-                FILE* f = std::fopen(outPath.c_str(), "wb");
-                for (long i = 0; i < n; ++i) {
-                    // The same work of making each line's fields.
-                    std::string s;
-                    for (int k = 0; k < kFields; ++k) s += (k ? "\t" : "") + fieldText(i % 1000, k);
-                    s += "\r\n";
-                    std::fputs(s.c_str(), f);
-                }
-                std::fclose(f);
-            },
-        },
-        options);
+    auto writing = bench::compare({
+                                      [&](long n) {
+                                          uint32_t doc = 0;
+                                          toolbox::testing::PascalString none(""), where(outPath);
+                                          int16_t mode = 256 + 16;
+                                          if (call(createDocument, {&doc, none.bytes, &mode, where.bytes}) != 0)
+                                              ok = false;
+                                          void* params[8] = {&doc, &array};
+                                          int32_t result = 0;
+                                          for (long i = 0; i < n; ++i) {
+                                              // The method fills the elements the command empties.
+                                              for (int k = 0; k < kFields; ++k)
+                                                  array.set(k + 1, fieldText(i % 1000, k));
+                                              entry(writeLine, params, dataHandle, &result);
+                                              if (result != 0) ok = false;
+                                          }
+                                          call(closeDocument, {&doc});
+                                      },
+                                      [&](long n) {
+                                          FILE* f = std::fopen(outPath.c_str(), "wb");
+                                          for (long i = 0; i < n; ++i) {
+                                              // The same work of making each line's fields.
+                                              std::string s;
+                                              for (int k = 0; k < kFields; ++k)
+                                                  s += (k ? "\t" : "") + fieldText(i % 1000, k);
+                                              s += "\r\n";
+                                              std::fputs(s.c_str(), f);
+                                          }
+                                          std::fclose(f);
+                                      },
+                                  },
+                                  options);
     met = bench::report("DocumentWriteLine per line", "fputs", writing[0], writing[1], 2.0) && met;
 
     host.shutDown();

@@ -61,7 +61,8 @@ int32_t readingPeak(Bench& b, const std::string& path, int32_t bytes) {
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         for (long written = 0; written < bytes; ++lines) {
             std::string line;
-            for (int k = 0; k < kFields; ++k) line += (k ? "\t" : "") + std::string("f") + std::to_string(lines % 9973 + k);
+            for (int k = 0; k < kFields; ++k)
+                line += (k ? "\t" : "") + std::string("f") + std::to_string(lines % 9973 + k);
             line += "\r\n";
             std::fputs(line.c_str(), f);
             written += static_cast<long>(line.size());

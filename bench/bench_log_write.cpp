@@ -30,18 +30,20 @@ int main() {
     options.runs = 11;
     options.iterations = 2000;
     auto medians = bench::compare({
-        [&](long n) {
-            for (long i = 0; i < n; ++i) host.call(logWrite, {&line, &timeStamp});
-        },
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                LARGE_INTEGER end{};
-                SetFilePointerEx(bare, end, nullptr, FILE_END);
-                DWORD written;
-                WriteFile(bare, bareLine.data(), static_cast<DWORD>(bareLine.size()), &written, nullptr);
-            }
-        },
-    }, options);
+                                      [&](long n) {
+                                          for (long i = 0; i < n; ++i) host.call(logWrite, {&line, &timeStamp});
+                                      },
+                                      [&](long n) {
+                                          for (long i = 0; i < n; ++i) {
+                                              LARGE_INTEGER end{};
+                                              SetFilePointerEx(bare, end, nullptr, FILE_END);
+                                              DWORD written;
+                                              WriteFile(bare, bareLine.data(), static_cast<DWORD>(bareLine.size()),
+                                                        &written, nullptr);
+                                          }
+                                      },
+                                  },
+                                  options);
     host.call(bench::commandNumber(host, "LogClose"), {});
     CloseHandle(bare);
     DeleteFileA(logPath.c_str());

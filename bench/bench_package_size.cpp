@@ -30,7 +30,7 @@ int main() {
     }
     double ratio = fileBytes / sectionBytes;
     constexpr double kGoal = 1.3;
-    std::printf("Lathe.4DX size: %.2f\xC3\x97 its sections (%.0f bytes vs %.0f bytes)%s\n", ratio, fileBytes, sectionBytes,
-                ratio > kGoal ? "  -- above the goal" : "");
+    std::printf("Lathe.4DX size: %.2f\xC3\x97 its sections (%.0f bytes vs %.0f bytes)%s\n", ratio, fileBytes,
+                sectionBytes, ratio > kGoal ? "  -- above the goal" : "");
     return ratio <= kGoal ? 0 : 1;
 }

@@ -98,20 +98,21 @@ int main() {
 
     Rect all{0, 0, 200, 320};
     auto drawing = bench::compare({
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                TbSetPort(form->window);
-                TbInvalRect(&all);
-                host.forms.updates();
-            }
-        },
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                TbSetPort(form->window);
-                TbEraseRect(&all);
-            }
-        },
-    }, bench::Options{11, 300});
+                                      [&](long n) {
+                                          for (long i = 0; i < n; ++i) {
+                                              TbSetPort(form->window);
+                                              TbInvalRect(&all);
+                                              host.forms.updates();
+                                          }
+                                      },
+                                      [&](long n) {
+                                          for (long i = 0; i < n; ++i) {
+                                              TbSetPort(form->window);
+                                              TbEraseRect(&all);
+                                          }
+                                      },
+                                  },
+                                  bench::Options{11, 300});
     met = bench::report("progress area redraw", "erase of its window", drawing[0], drawing[1], 6.0) && met;
     host.shutDown();
     return met ? 0 : 1;

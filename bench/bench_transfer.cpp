@@ -178,25 +178,25 @@ int main() {
             std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
         };
-        sets = bench::compare(
-            {
-                [&](long n) {
-                    for (long i = 0; i < n; ++i) writeSet(emptyFolders[emptyNext++], 0);
-                },
-                [&](long n) {
-                    for (long i = 0; i < n; ++i) {
-                        const std::string& folder = fileFolders[fileNext++];
-                        writeFile(folder + "\\DV01", summaryBytes);
-                        writeFile(folder + "\\DE001", emptyFile);
-                    }
-                },
-            },
-            setRuns);
+        sets = bench::compare({
+                                  [&](long n) {
+                                      for (long i = 0; i < n; ++i) writeSet(emptyFolders[emptyNext++], 0);
+                                  },
+                                  [&](long n) {
+                                      for (long i = 0; i < n; ++i) {
+                                          const std::string& folder = fileFolders[fileNext++];
+                                          writeFile(folder + "\\DV01", summaryBytes);
+                                          writeFile(folder + "\\DE001", emptyFile);
+                                      }
+                                  },
+                              },
+                              setRuns);
     }
     RemoveDirectoryA(root.c_str());
     host.shutDown();
     if (failures || !same) {
-        std::fprintf(stderr, "%s\n", failures ? "a transfer command failed" : "the data file differs from the reference bytes");
+        std::fprintf(stderr, "%s\n",
+                     failures ? "a transfer command failed" : "the data file differs from the reference bytes");
         return 1;
     }
     std::printf("transfer records per second: %.2f\xC3\x97 fwrite (%.0f vs %.0f)\n", records[1] / records[0],

@@ -33,7 +33,9 @@ struct Operation {
     const void* function;
 };
 
-const void* exported(HMODULE module, const char* name) { return reinterpret_cast<const void*>(GetProcAddress(module, name)); }
+const void* exported(HMODULE module, const char* name) {
+    return reinterpret_cast<const void*>(GetProcAddress(module, name));
+}
 
 // The address of an imported function, as this program takes it, is the
 // linker's import thunk (jmp through the import address table); the function
@@ -70,7 +72,10 @@ TEST(ToolboxBinding, EveryOperationAtItsOrdinalAndUnderNoName) {
 TEST(ToolboxBinding, TestControlsByNameOnlyOutsideTheTable) {
     HMODULE toolbox = GetModuleHandleA(TOOLBOX_BINDING_LIBRARY);
     ASSERT_NE(toolbox, nullptr);
-    const struct { const char* name; const void* function; } controls[] = {
+    const struct {
+        const char* name;
+        const void* function;
+    } controls[] = {
         {"TbTestFailAllocation", throughThunk(reinterpret_cast<const void*>(&TbTestFailAllocation))},
         {"TbTestSetScramble", throughThunk(reinterpret_cast<const void*>(&TbTestSetScramble))},
         {"TbTestCheckHeap", throughThunk(reinterpret_cast<const void*>(&TbTestCheckHeap))},

@@ -17,10 +17,21 @@ uint32_t divided(uint64_t ms) { return static_cast<uint32_t>(ms * 3 / 50); }  //
 
 TEST(ClockTicks, AreMillisecondsTimesSixtyOverAThousand) {
     const uint64_t cases[] = {
-        0, 16, 17, 49, 50, 999, 1000,
-        0xFFFFFFFFull, 0x100000000ull, 0x100000000ull + 16, 0x100000000ull + 17,  // the low word's wrap
-        3 * 0x100000000ull + 7, 0x2A00000000ull,
-        99999999ull << 32 | 0xFFFFFFFF, 100000000ull << 32,  // either side of the shortcut's end
+        0,
+        16,
+        17,
+        49,
+        50,
+        999,
+        1000,
+        0xFFFFFFFFull,
+        0x100000000ull,
+        0x100000000ull + 16,
+        0x100000000ull + 17,  // the low word's wrap
+        3 * 0x100000000ull + 7,
+        0x2A00000000ull,
+        99999999ull << 32 | 0xFFFFFFFF,
+        100000000ull << 32,  // either side of the shortcut's end
         (1ull << 62) - 1,
     };
     for (uint64_t ms : cases) EXPECT_EQ(ticksOfMilliseconds(ms), divided(ms)) << ms;

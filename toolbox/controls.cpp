@@ -93,8 +93,8 @@ int16_t partOf(const ControlRecord* r) { return r->contrlDefProc == kPushButtonP
 
 }  // namespace
 
-TB_API ControlHandle TbNewControl(WindowPtr owner, const Rect* bounds, const uint8_t* title, int visible,
-                                  int16_t value, int16_t min, int16_t max, int16_t procID, int32_t refCon) {
+TB_API ControlHandle TbNewControl(WindowPtr owner, const Rect* bounds, const uint8_t* title, int visible, int16_t value,
+                                  int16_t min, int16_t max, int16_t procID, int32_t refCon) {
     WindowState* st = windowOf(owner);
     if (!st) return nullptr;
     ControlHandle c = TbNewHandleClear(sizeof(ControlRecord));

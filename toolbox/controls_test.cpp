@@ -65,8 +65,8 @@ TEST_F(Controls, DrawingAndDisposal) {
     TbHiliteControl(a, kControlDimmed);
     EXPECT_NE(picture(w), drawn) << "a dimmed button looks different";
     TbDisposeControl(a);
-    EXPECT_EQ(picture(w), rows({"............", "............", "............", "............", "............",
-                                "............"}));
+    EXPECT_EQ(picture(w),
+              rows({"............", "............", "............", "............", "............", "............"}));
     EXPECT_FALSE(TbIsControl(a));
     TbHiliteControl(a, 0);  // a disposed control: nothing happens
     // Disposing of a window disposes of its controls.

@@ -20,23 +20,13 @@ TEST_F(Drawing, FrameEraseAndPaint) {
     Rect frame{1, 1, 5, 7};
     TbForeColor(kBlackColor);
     TbFrameRect(&frame);
-    EXPECT_EQ(picture(w), rows({"..........",
-                                ".######...",
-                                ".#....#...",
-                                ".#....#...",
-                                ".######...",
-                                ".........."}));
+    EXPECT_EQ(picture(w), rows({"..........", ".######...", ".#....#...", ".#....#...", ".######...", ".........."}));
     TbPaintRect(&frame);
     Rect inside{2, 2, 4, 6};
     TbBackColor(kWhiteColor);
     TbEraseRect(&inside);
     paint(0xFF0000, Rect{0, 8, 6, 20});  // cut at the port's right edge
-    EXPECT_EQ(picture(w), rows({"........rr",
-                                ".######.rr",
-                                ".#....#.rr",
-                                ".#....#.rr",
-                                ".######.rr",
-                                "........rr"}));
+    EXPECT_EQ(picture(w), rows({"........rr", ".######.rr", ".#....#.rr", ".#....#.rr", ".######.rr", "........rr"}));
 }
 
 TEST_F(Drawing, OriginAndClip) {
@@ -153,7 +143,9 @@ TEST_F(Drawing, FontMetricsAndWidthsAgree) {
     const int16_t plain = TbCharWidth('a'), plainMax = info.widMax;
     TbTextFace(kBoldStyle);
     EXPECT_EQ(TbCharWidth('a'), plain + 1);
-    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x02" "aa")), 2 * (plain + 1));
+    EXPECT_EQ(TbStringWidth(reinterpret_cast<const uint8_t*>("\x02"
+                                                             "aa")),
+              2 * (plain + 1));
     TbGetFontInfo(&info);
     EXPECT_EQ(info.widMax, plainMax + 1);
 }
@@ -204,7 +196,10 @@ TEST_F(Drawing, WidthsPastSixteenBitsStopAtTheLimit) {
     toolbox::testing::PascalString str(text);
     TbTextSize(9);
     const int16_t at9 = static_cast<int16_t>(255 * TbCharWidth('W'));
-    const struct { int16_t size; int16_t width; } cases[] = {{9, at9}, {300, 32767}, {32767, 32767}};
+    const struct {
+        int16_t size;
+        int16_t width;
+    } cases[] = {{9, at9}, {300, 32767}, {32767, 32767}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         TbTextSize(c.size);
@@ -241,7 +236,9 @@ TEST_F(Drawing, TextBoxJustification) {
     FontInfo info;
     TbGetFontInfo(&info);
     TbMoveTo(0, info.ascent);
-    TbDrawString(reinterpret_cast<const uint8_t*>("\x02" "AB"));
+    TbDrawString(
+        reinterpret_cast<const uint8_t*>("\x02"
+                                         "AB"));
     const std::pair<int32_t, int32_t> atLeft = inkColumns(plain, 14);
     const int32_t spare = boxWidth - TbTextWidth("AB", 0, 2);
     ASSERT_GT(spare, 1);
@@ -249,7 +246,10 @@ TEST_F(Drawing, TextBoxJustification) {
         int16_t justification;
         int32_t shift;
     } cases[] = {
-        {kJustLeft, 0}, {kJustSystem, 0}, {kJustCenter, spare / 2}, {kJustRight, spare},
+        {kJustLeft, 0},
+        {kJustSystem, 0},
+        {kJustCenter, spare / 2},
+        {kJustRight, spare},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.justification);
@@ -285,7 +285,15 @@ TEST_F(Drawing, TextBoxWrapsAtSpacesAndClips) {
     TbTextSize(9);
     Rect clip = box;
     TbClipRect(&clip);
-    const char* expected[] = {"\x02" "AB", "\x02" "CD", "\x04" "EFGH", "\x02" "IJ"};
+    const char* expected[] = {
+        "\x02"
+        "AB",
+        "\x02"
+        "CD",
+        "\x04"
+        "EFGH",
+        "\x02"
+        "IJ"};
     for (int i = 0; i < 4; ++i) {
         TbMoveTo(3, static_cast<int16_t>(2 + info.ascent + pitch * i));
         TbDrawString(reinterpret_cast<const uint8_t*>(expected[i]));
@@ -309,8 +317,14 @@ TEST_F(Drawing, TextBoxWithEmptyAndLongestTexts) {
     std::string longest;
     for (int i = 0; i < 255; ++i) longest += (i % 6 == 5) ? ' ' : static_cast<char>('A' + i % 26);
     const std::string wideWord(255, 'W');
-    const struct { const char* name; const std::string text; bool ink; } cases[] = {
-        {"empty", "", false}, {"255 with spaces", longest, true}, {"one 255-character word", wideWord, true},
+    const struct {
+        const char* name;
+        const std::string text;
+        bool ink;
+    } cases[] = {
+        {"empty", "", false},
+        {"255 with spaces", longest, true},
+        {"one 255-character word", wideWord, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +355,11 @@ TEST_F(Drawing, ExtremeRectanglesAreClippedToThePort) {
     // Each rectangle is drawn with every rectangle call into a port painted
     // green; what changes is only the part inside both the port and the
     // rectangle.
-    const struct { const char* name; Rect r; int32_t changed; } cases[] = {
+    const struct {
+        const char* name;
+        Rect r;
+        int32_t changed;
+    } cases[] = {
         {"widest", {-32768, -32768, 32767, 32767}, 6 * 4},
         {"inverted", {32767, 32767, -32768, -32768}, 0},
         {"far above and left", {-32768, -32768, -32000, -32000}, 0},
@@ -518,7 +536,13 @@ TEST_F(Drawing, InvalidationKeepsTheUpdateRegion) {
 // A rectangle already inside the update region leaves it as it was; one that
 // is not, also once the origin has moved, is added to it.
 TEST_F(Drawing, InvalidatingAgainAddsOnlyWhatIsNew) {
-    const struct { const char* what; int16_t originH, originV; Rect r; Rect bounds; int32_t rects; } cases[] = {
+    const struct {
+        const char* what;
+        int16_t originH, originV;
+        Rect r;
+        Rect bounds;
+        int32_t rects;
+    } cases[] = {
         {"inside", 0, 0, {5, 5, 15, 15}, {0, 0, 20, 20}, 1},
         {"the same rectangle", 0, 0, {0, 0, 20, 20}, {0, 0, 20, 20}, 1},
         {"inside once the origin moved", 10, 10, {0, 0, 20, 20}, {0, 0, 20, 20}, 1},

@@ -49,8 +49,8 @@ std::string startFolder() {
     }
     Folder folder;
     std::string path;
-    if ((negated == 0 && directory == 0) || resolveFolder(static_cast<int16_t>(-negated), directory, folder) != kNoErr ||
-        !toNarrow(folder.path, path))
+    if ((negated == 0 && directory == 0) ||
+        resolveFolder(static_cast<int16_t>(-negated), directory, folder) != kNoErr || !toNarrow(folder.path, path))
         return "";
     return path;
 }
@@ -87,7 +87,8 @@ bool showWindowsDialog(const TbDialogRequest& r, std::string& chosen) {
     o.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     o.lpstrTitle = title.empty() ? nullptr : title.c_str();
     o.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
-              (r.kind == kTbOpenDialog ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+              (r.kind == kTbOpenDialog ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST
+                                       : OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
     BOOL ok = r.kind == kTbOpenDialog ? GetOpenFileNameW(&o) : GetSaveFileNameW(&o);
     return ok && toNarrow(file.data(), chosen);
 }
@@ -175,7 +176,8 @@ TB_API void TbOpenFileDialog(void*, int16_t typeCount, const FourCC* types, File
                              int32_t, void*, void*, void*, void*, void*) {
     std::vector<FourCC> shown;
     if (typeCount > 0 && types) {
-        shown.assign(types, types + (typeCount < static_cast<int16_t>(kMaxPreparedTypes) ? typeCount : kMaxPreparedTypes));
+        shown.assign(types,
+                     types + (typeCount < static_cast<int16_t>(kMaxPreparedTypes) ? typeCount : kMaxPreparedTypes));
     }
     TbDialogRequest request{};
     request.kind = kTbOpenDialog;

@@ -99,10 +99,13 @@ TB_API OSErr TbOpenDataFork(const FileSpec* location, int8_t permission, int16_t
     *refNum = 0;
     DWORD access;
     switch (permission) {
-    case kReadPermission: access = GENERIC_READ; break;
-    case 2:
-    case kReadWritePermission: access = GENERIC_READ | GENERIC_WRITE; permission = kReadWritePermission; break;
-    default: return kParamErr;
+        case kReadPermission: access = GENERIC_READ; break;
+        case 2:
+        case kReadWritePermission:
+            access = GENERIC_READ | GENERIC_WRITE;
+            permission = kReadWritePermission;
+            break;
+        default: return kParamErr;
     }
     Item item;
     OSErr err = resolveItem(location->volume, location->directory, location->name, item, Spelling::GivenForFiles);
@@ -214,11 +217,11 @@ TB_API OSErr TbSetFilePosition(int16_t refNum, int16_t mode, int32_t offset) {
     if (err) return err;
     int64_t target;
     switch (mode) {
-    case 0: return kNoErr;  // stay
-    case kFromStart: target = offset; break;
-    case kFromEnd: target = length + offset; break;
-    case kFromCurrent: target = at + offset; break;
-    default: return kParamErr;
+        case 0: return kNoErr;  // stay
+        case kFromStart: target = offset; break;
+        case kFromEnd: target = length + offset; break;
+        case kFromCurrent: target = at + offset; break;
+        default: return kParamErr;
     }
     if (target < 0) return kPositionErr;
     if (target > length) {

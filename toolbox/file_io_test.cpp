@@ -59,9 +59,18 @@ TEST_F(FileIO, ReadsWritesAndMoves) {
     EXPECT_EQ(TbGetFilePosition(ref, &at), 0);
     EXPECT_EQ(at, 4);
 
-    const struct { int16_t mode; int32_t offset; OSErr code; int32_t position; } moves[] = {
-        {kFromStart, 2, 0, 2},  {kFromCurrent, 3, 0, 5}, {kFromEnd, -1, 0, 9},
-        {kFromEnd, 5, kEndOfFileErr, 10}, {kFromStart, -1, kPositionErr, 10}, {kFromCurrent, -10, 0, 0},
+    const struct {
+        int16_t mode;
+        int32_t offset;
+        OSErr code;
+        int32_t position;
+    } moves[] = {
+        {kFromStart, 2, 0, 2},
+        {kFromCurrent, 3, 0, 5},
+        {kFromEnd, -1, 0, 9},
+        {kFromEnd, 5, kEndOfFileErr, 10},
+        {kFromStart, -1, kPositionErr, 10},
+        {kFromCurrent, -10, 0, 0},
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(std::to_string(m.mode) + " " + std::to_string(m.offset));

@@ -16,7 +16,9 @@ using toolbox::testing::TempFolder;
 
 using Pascal = toolbox::testing::PascalString;
 
-std::string nameOf(const FileSpec& location) { return std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]); }
+std::string nameOf(const FileSpec& location) {
+    return std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]);
+}
 
 std::string fullPath(const FileSpec& location) {
     char path[600];
@@ -38,7 +40,10 @@ protected:
 };
 
 TEST_F(FileSpecs, AnswersWhetherTheItemAndItsFolderExist) {
-    const struct { std::string name; OSErr code; } cases[] = {
+    const struct {
+        std::string name;
+        OSErr code;
+    } cases[] = {
         {dir / "file.txt", 0},
         {dir / "FILE.TXT", 0},
         {dir / "sub", 0},
@@ -73,7 +78,11 @@ TEST_F(FileSpecs, SpellsNamesAsTheDiskDoesAndAnswersEachMissingPart) {
     char shortPath[MAX_PATH] = {0};
     GetShortPathNameA((dir / "A Long File Name.text").c_str(), shortPath, MAX_PATH);
     std::string shortName = std::strrchr(shortPath, '\\') ? std::strrchr(shortPath, '\\') + 1 : "";
-    const struct { std::string name; OSErr code; std::string spelt; } cases[] = {
+    const struct {
+        std::string name;
+        OSErr code;
+        std::string spelt;
+    } cases[] = {
         {"file.txt", 0, "file.txt"},
         {"FILE.TXT", 0, "file.txt"},
         {"File.Txt", 0, "file.txt"},
@@ -121,7 +130,13 @@ TEST_F(FileSpecs, SpellsNamesAsTheDiskDoesAndAnswersEachMissingPart) {
 }
 
 TEST_F(FileSpecs, AnswersAMissingVolumeBeforeAnythingInIt) {
-    const struct { int16_t volume; int32_t directory; std::string name; OSErr code; std::string spelt; } cases[] = {
+    const struct {
+        int16_t volume;
+        int32_t directory;
+        std::string name;
+        OSErr code;
+        std::string spelt;
+    } cases[] = {
         {0, 0, "C:\\", 0, "C:"},
         {0, 0, "c:", 0, "C:"},
         {0, 0, "C:\\WINDOWS", 0, "windows"},
@@ -270,7 +285,8 @@ TEST_F(FileSpecs, PathsBeyond260Characters) {
     EXPECT_EQ(make(std::string(100, 'f'), file, folder.volume, q.directory), kFileNotFoundErr);
     EXPECT_EQ(fullPath(file), deep + "\\" + std::string(100, 'f'));
     char small[100];
-    EXPECT_EQ(TbGetFullPath(file.directory, file.volume, file.name, small, sizeof small), kBadNameErr) << "does not fit";
+    EXPECT_EQ(TbGetFullPath(file.directory, file.volume, file.name, small, sizeof small), kBadNameErr)
+        << "does not fit";
 }
 
 TEST_F(FileSpecs, TemporaryFolderIsCreatedWhenMissing) {
@@ -280,14 +296,16 @@ TEST_F(FileSpecs, TemporaryFolderIsCreatedWhenMissing) {
     SetEnvironmentVariableA("TMP", temp.c_str());
     int16_t volume = 0;
     int32_t directory = 0;
-    EXPECT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 0, &volume, &directory), kFileNotFoundErr) << "without create";
+    EXPECT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 0, &volume, &directory), kFileNotFoundErr)
+        << "without create";
     ASSERT_EQ(TbFindFolder(kOnSystemDisk, kTemporaryFolder, 1, &volume, &directory), 0);
     EXPECT_TRUE(TempFolder::existsLong(temp));
     Pascal name("x.tmp");
     char path[600];
     ASSERT_EQ(TbGetFullPath(directory, volume, name.bytes, path, sizeof path), 0);
     EXPECT_EQ(std::string(path), temp + "\\x.tmp");
-    EXPECT_EQ(TbFindFolder(kOnSystemDisk, 0x70726566 /* pref */, 1, &volume, &directory), kFileNotFoundErr) << "unknown folder";
+    EXPECT_EQ(TbFindFolder(kOnSystemDisk, 0x70726566 /* pref */, 1, &volume, &directory), kFileNotFoundErr)
+        << "unknown folder";
     SetEnvironmentVariableA("TMP", saved[0] ? saved : nullptr);
 }
 

@@ -83,7 +83,7 @@ bool validComponent(const std::wstring& c) {
 
 // Splits a path into its root (if any) and the components after it.
 struct ParsedName {
-    std::wstring root;     // "C:\", "\\server\share\", "\" (root of the base volume) or empty
+    std::wstring root;  // "C:\", "\\server\share\", "\" (root of the base volume) or empty
     std::vector<std::wstring> parts;
     bool bad = false;
 };
@@ -281,24 +281,24 @@ unsigned long attributesOf(const std::wstring& path) {
 
 OSErr errorOf(unsigned long e) {
     switch (e) {
-    case ERROR_SUCCESS: return kNoErr;
-    case ERROR_FILE_NOT_FOUND: return kFileNotFoundErr;
-    case ERROR_PATH_NOT_FOUND: return kDirNotFoundErr;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE: return kBadNameErr;
-    case ERROR_ACCESS_DENIED: return kAccessDeniedErr;
-    case ERROR_SHARING_VIOLATION: return kFileBusyErr;
-    case ERROR_LOCK_VIOLATION: return kFileLockedErr;
-    case ERROR_WRITE_PROTECT: return kWriteProtectErr;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return kDiskFullErr;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return kDuplicateFileErr;
-    case ERROR_NOT_READY:
-    case ERROR_INVALID_DRIVE: return kNoSuchVolumeErr;
-    case ERROR_HANDLE_EOF: return kEndOfFileErr;
-    default: return kIOErr;
+        case ERROR_SUCCESS: return kNoErr;
+        case ERROR_FILE_NOT_FOUND: return kFileNotFoundErr;
+        case ERROR_PATH_NOT_FOUND: return kDirNotFoundErr;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE: return kBadNameErr;
+        case ERROR_ACCESS_DENIED: return kAccessDeniedErr;
+        case ERROR_SHARING_VIOLATION: return kFileBusyErr;
+        case ERROR_LOCK_VIOLATION: return kFileLockedErr;
+        case ERROR_WRITE_PROTECT: return kWriteProtectErr;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return kDiskFullErr;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return kDuplicateFileErr;
+        case ERROR_NOT_READY:
+        case ERROR_INVALID_DRIVE: return kNoSuchVolumeErr;
+        case ERROR_HANDLE_EOF: return kEndOfFileErr;
+        default: return kIOErr;
     }
 }
 

@@ -20,9 +20,9 @@ struct Folder {
 
 // An item named by (volume, directory, name or partial path).
 struct Item {
-    Folder parent;        // the folder holding it; for a root, id kAboveRootID
-    std::wstring name;    // its last component ("C:" for a root)
-    std::wstring path;    // its Windows path
+    Folder parent;      // the folder holding it; for a root, id kAboveRootID
+    std::wstring name;  // its last component ("C:" for a root)
+    std::wstring path;  // its Windows path
     bool exists = false;
     bool isFolder = false;
 };

@@ -49,8 +49,8 @@ void noteDrawnText(const PortState& s, const uint8_t* text, int32_t count) {
 FontMetrics metricsFor(const PortState& s) {
     int32_t scale;
     const Face& f = faceFor(s.size, &scale);
-    return FontMetrics{&f, scale, f.ascent * scale, f.descent * scale, f.leading * scale,
-                       f.widMax * scale + (bold(s) ? 1 : 0)};
+    return FontMetrics{
+        &f, scale, f.ascent * scale, f.descent * scale, f.leading * scale, f.widMax * scale + (bold(s) ? 1 : 0)};
 }
 
 int32_t charWidth(const PortState& s, uint8_t c) {
@@ -87,8 +87,10 @@ void drawText(PortState& s, const uint8_t* text, int32_t count) {
                 if (!pixelAt(f, g, x, y)) continue;
                 int32_t end = x + 1;
                 while (end < g.width && pixelAt(f, g, end, y)) ++end;
-                fillBox(s, Box{top + y * m.scale, left + x * m.scale, top + (y + 1) * m.scale, left + end * m.scale + extra},
-                        fg);
+                fillBox(
+                    s,
+                    Box{top + y * m.scale, left + x * m.scale, top + (y + 1) * m.scale, left + end * m.scale + extra},
+                    fg);
                 x = end;
             }
         s.penH += w;
@@ -145,9 +147,7 @@ TB_API int16_t TbStringWidth(const uint8_t* text) {
 TB_API int16_t TbTextWidth(const void* text, int16_t first, int16_t count) {
     int16_t w = 0;
     if (first < 0 || count <= 0) return 0;
-    withCurrent([&](PortState& s) {
-        w = clamp16(textWidth(s, static_cast<const uint8_t*>(text) + first, count));
-    });
+    withCurrent([&](PortState& s) { w = clamp16(textWidth(s, static_cast<const uint8_t*>(text) + first, count)); });
     return w;
 }
 

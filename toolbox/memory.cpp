@@ -22,9 +22,9 @@ namespace {
 
 constexpr int32_t kGuardSize = 8;
 constexpr uint8_t kGuardByte = 0xFD;
-constexpr uint8_t kFreedByte = 0xDD;   // disposed blocks
-constexpr uint8_t kMovedByte = 0xCB;   // the old place of a block that moved
-constexpr uint8_t kFreshByte = 0xA7;   // new, not cleared blocks
+constexpr uint8_t kFreedByte = 0xDD;  // disposed blocks
+constexpr uint8_t kMovedByte = 0xCB;  // the old place of a block that moved
+constexpr uint8_t kFreshByte = 0xA7;  // new, not cleared blocks
 constexpr int32_t kMaxBlockSize = 0x7FFFFFF0 - kGuardSize;
 constexpr size_t kSlotsPerChunk = 1024;
 
@@ -55,11 +55,11 @@ struct Heap {
     int32_t failIn = 0;
     uint32_t allocations = 0;
     bool pluginRunning = false;
-    uint32_t sweepFailAt = 0;   // the fail sweep's chosen allocation, 0 for none
-    uint32_t sweepCount = 0;    // allocations while the plug-in ran, since the sweep's start
+    uint32_t sweepFailAt = 0;  // the fail sweep's chosen allocation, 0 for none
+    uint32_t sweepCount = 0;   // allocations while the plug-in ran, since the sweep's start
     bool scramble = false;
     bool reuseAtOnce = false;  // a freed slot is the next one given out
-    int32_t damaged = 0;  // guard damage found so far, also in blocks since freed
+    int32_t damaged = 0;       // guard damage found so far, also in blocks since freed
     int32_t liveHandles = 0;
     int64_t liveBytes = 0;  // the sizes of the live blocks
     int64_t peakBytes = 0;  // the most liveBytes held since the last reset
@@ -297,10 +297,8 @@ void disposeSlot(Heap& hp, Slot* s) {
     assert(hp.liveHandles >= 0);
     noteSize(hp, s->size, 0);
     *s = Slot{};
-    if (hp.reuseAtOnce)
-        hp.freeSlots.push_front(s);
-    else
-        hp.freeSlots.push_back(s);
+    if (hp.reuseAtOnce) hp.freeSlots.push_front(s);
+    else hp.freeSlots.push_back(s);
     hp.lastError = kNoErr;
 }
 }  // namespace
@@ -364,10 +362,18 @@ void withSlot(Handle h, F f) {
 }
 }  // namespace
 
-TB_API void TbLockHandle(Handle h) { withSlot(h, [](Slot& s) { s.flags |= kHandleLocked; }); }
-TB_API void TbUnlockHandle(Handle h) { withSlot(h, [](Slot& s) { s.flags &= ~kHandleLocked; }); }
-TB_API void TbMarkPurgeable(Handle h) { withSlot(h, [](Slot& s) { s.flags |= kHandlePurgeable; }); }
-TB_API void TbMarkNotPurgeable(Handle h) { withSlot(h, [](Slot& s) { s.flags &= ~kHandlePurgeable; }); }
+TB_API void TbLockHandle(Handle h) {
+    withSlot(h, [](Slot& s) { s.flags |= kHandleLocked; });
+}
+TB_API void TbUnlockHandle(Handle h) {
+    withSlot(h, [](Slot& s) { s.flags &= ~kHandleLocked; });
+}
+TB_API void TbMarkPurgeable(Handle h) {
+    withSlot(h, [](Slot& s) { s.flags |= kHandlePurgeable; });
+}
+TB_API void TbMarkNotPurgeable(Handle h) {
+    withSlot(h, [](Slot& s) { s.flags &= ~kHandlePurgeable; });
+}
 TB_API void TbMarkResource(Handle h, int on) {
     withSlot(h, [on](Slot& s) {
         if (on) s.flags |= kHandleResource;
@@ -628,7 +634,8 @@ TB_API int32_t TbTestHandleStates(TbHandleState* states, int32_t capacity) {
             const Slot& s = chunk[i];
             if (s.inUse != kSlotInUse) continue;
             if (states && count < capacity)
-                states[count] = TbHandleState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&chunk[i])), s.serial, s.flags};
+                states[count] = TbHandleState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&chunk[i])), s.serial,
+                                              s.flags};
             ++count;
         }
     return count;

@@ -54,8 +54,7 @@ TEST_F(Memory, ClearAllocationIsZeroFilled) {
 TEST_F(Memory, ValidityQueryAcceptsOnlyLiveHandles) {
     Handle h = TbNewHandle(4);
     uint32_t value = valueOf(h);
-    const uint32_t others[] = {0, 1, 0xFFFFFFFF, 0x80000000, value + 1, value + 2, value + 4,
-                               valueOf(*h)};
+    const uint32_t others[] = {0, 1, 0xFFFFFFFF, 0x80000000, value + 1, value + 2, value + 4, valueOf(*h)};
     EXPECT_TRUE(TbIsLiveHandle(value));
     for (uint32_t v : others) EXPECT_FALSE(TbIsLiveHandle(v)) << std::hex << v;
     TbDisposeHandle(h);

@@ -128,8 +128,7 @@ bool readDirectBits(Reader& r, bool withMask, int64_t budget, Image* image) {
     }
     if (r.failed() || bounds.empty()) return false;
     int64_t width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    if (width * height > budget || pixelSize != 32 || cmpSize != 8 || (cmpCount != 3 && cmpCount != 4))
-        return false;
+    if (width * height > budget || pixelSize != 32 || cmpSize != 8 || (cmpCount != 3 && cmpCount != 4)) return false;
     image->bounds = bounds;
     image->pixels.assign(static_cast<size_t>(width * height), 0xFFFFFF);
     bool unpacked = rowBytes < 8 || packType == 1;
@@ -139,14 +138,16 @@ bool readDirectBits(Reader& r, bool withMask, int64_t budget, Image* image) {
             const uint8_t* row = r.take(rowBytes);
             if (!row) return false;
             for (int64_t x = 0; x < width; ++x)
-                image->pixels[y * width + x] = uint32_t(row[4 * x + 1]) << 16 | uint32_t(row[4 * x + 2]) << 8 | row[4 * x + 3];
+                image->pixels[y * width + x] = uint32_t(row[4 * x + 1]) << 16 | uint32_t(row[4 * x + 2]) << 8 |
+                                               row[4 * x + 3];
         }
     } else if (packType == 2) {
         for (int64_t y = 0; y < height; ++y) {
             const uint8_t* row = r.take(static_cast<size_t>(width * 3));
             if (!row) return false;
             for (int64_t x = 0; x < width; ++x)
-                image->pixels[y * width + x] = uint32_t(row[3 * x]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x + 2];
+                image->pixels[y * width + x] = uint32_t(row[3 * x]) << 16 | uint32_t(row[3 * x + 1]) << 8 |
+                                               row[3 * x + 2];
         }
     } else if (packType == 4 || packType == 0) {
         std::vector<uint8_t> planes(static_cast<size_t>(width) * cmpCount);
@@ -224,7 +225,9 @@ void drawImage(PortState& s, const Image& im, const Box& frame, const Box& dest)
     int64_t bottom = dest.top + (im.dst.bottom - frame.top) * dh / fh;
     int64_t right = dest.left + (im.dst.right - frame.left) * dw / fw;
     if (bottom <= top || right <= left) return;
-    auto narrow = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, v))); };
+    auto narrow = [](int64_t v) {
+        return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, v)));
+    };
     Box to{narrow(top), narrow(left), narrow(bottom), narrow(right)};
     int64_t tw = right - left, th = bottom - top;
     int64_t sw = im.src.right - im.src.left, sh = im.src.bottom - im.src.top;
@@ -357,12 +360,12 @@ TB_API PicHandle TbNewDirectPicture(const uint32_t* pixels, int16_t width, int16
     put32(out, 0x000000FF);
     put16(out, static_cast<uint16_t>(0x8000 | rowBytes));
     putRect(out, 0, 0, height, width);
-    put16(out, 0);                  // version
-    put16(out, pack ? 4 : 1);       // pack type
-    put32(out, 0);                  // pack size
+    put16(out, 0);             // version
+    put16(out, pack ? 4 : 1);  // pack type
+    put32(out, 0);             // pack size
     put32(out, 0x00480000);
     put32(out, 0x00480000);
-    put16(out, 16);                 // direct pixels
+    put16(out, 16);  // direct pixels
     put16(out, 32);
     put16(out, 3);
     put16(out, 8);

@@ -124,7 +124,10 @@ TEST_F(Pictures, FarImageDestinationsScaleWithoutWrapping) {
 TEST_F(Pictures, WorldRowBytesDescribeTheirRows) {
     // The pixel map's 14-bit row bytes must say how far apart rows lie, so a
     // world wider than they can say is refused.
-    const struct { int16_t width; OSErr err; } cases[] = {{1, 0}, {4095, 0}, {4096, kParamErr}, {20000, kParamErr}};
+    const struct {
+        int16_t width;
+        OSErr err;
+    } cases[] = {{1, 0}, {4095, 0}, {4096, kParamErr}, {20000, kParamErr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         GWorldPtr world = nullptr;
@@ -156,8 +159,14 @@ TEST_F(Pictures, RepeatedImagesShareOneImageOfPixels) {
     std::string twice = once.substr(0, once.size() - 2) + image + once.substr(once.size() - 2);
     WindowPtr w = window(2, 2);
     Rect frame{0, 0, height, width};
-    const struct { const char* name; const std::string& bytes; OSErr err; uint32_t pixel; } cases[] = {
-        {"once", once, 0, 0x0000FF}, {"twice", twice, kParamErr, 0xFFFFFF},
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        OSErr err;
+        uint32_t pixel;
+    } cases[] = {
+        {"once", once, 0, 0x0000FF},
+        {"twice", twice, kParamErr, 0xFFFFFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +192,11 @@ TEST_F(Pictures, CopyBitsWithExtremeRectangles) {
     TbDisposeHandle(pic);
     WindowPtr w = window(4, 2);
     const Rect widest{-32768, -32768, 32767, 32767};
-    const struct { const char* name; Rect src, dst; const char* expected; } cases[] = {
+    const struct {
+        const char* name;
+        Rect src, dst;
+        const char* expected;
+    } cases[] = {
         {"widest onto widest", widest, widest, "#.rb\n.gbb\n"},
         {"inverted source", {2, 3, 0, 0}, frame, "bbbb\nbbbb\n"},
         {"inverted destination", frame, {2, 3, 0, 0}, "bbbb\nbbbb\n"},

@@ -19,11 +19,11 @@ struct PortState {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;  // row by row, 0x00RRGGBB
     int32_t originH = 0, originV = 0;
-    RectList clip;                 // local coordinates
+    RectList clip;  // local coordinates
     RGBColor fg{0, 0, 0}, bg{0xFFFF, 0xFFFF, 0xFFFF};
     int16_t font = 0, size = 0, face = 0, mode = kSrcOr;
     int32_t penH = 0, penV = 0;
-    RectList update;               // pixel coordinates (origin-independent)
+    RectList update;  // pixel coordinates (origin-independent)
     // Between TbBeginUpdate and TbEndUpdate drawing reaches only the region
     // that was to be updated (pixel coordinates), whatever the clip says.
     bool updating = false;

@@ -223,13 +223,15 @@ TB_API void TbGetClip(RgnHandle rgn) {
 
 TB_API void TbLocalToGlobal(Point* pt) {
     withCurrent([pt](PortState& s) {
-        *pt = Point{static_cast<int16_t>(pt->v - s.originV + s.globalV), static_cast<int16_t>(pt->h - s.originH + s.globalH)};
+        *pt = Point{static_cast<int16_t>(pt->v - s.originV + s.globalV),
+                    static_cast<int16_t>(pt->h - s.originH + s.globalH)};
     });
 }
 
 TB_API void TbGlobalToLocal(Point* pt) {
     withCurrent([pt](PortState& s) {
-        *pt = Point{static_cast<int16_t>(pt->v - s.globalV + s.originV), static_cast<int16_t>(pt->h - s.globalH + s.originH)};
+        *pt = Point{static_cast<int16_t>(pt->v - s.globalV + s.originV),
+                    static_cast<int16_t>(pt->h - s.globalH + s.originH)};
     });
 }
 

@@ -172,7 +172,8 @@ TB_API int TbPrValidate(THPrint record) {
         return 0;
     }
     uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
-    if (!record || !TbIsLiveHandle(value) || !*record || TbGetHandleSize(record) < static_cast<int32_t>(sizeof(TPrint))) {
+    if (!record || !TbIsLiveHandle(value) || !*record ||
+        TbGetHandleSize(record) < static_cast<int32_t>(sizeof(TPrint))) {
         lastError = kNilHandleErr;
         return 0;
     }

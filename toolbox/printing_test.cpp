@@ -19,9 +19,7 @@ protected:
 };
 
 TEST_F(Printing, PrintDataHoldsADeviceModeOfThePrintersSize) {
-    const struct {
-        uint16_t size, extra;
-    } printers[] = {{sizeof(DEVMODEA), 0}, {148, 1200}};
+    const struct { uint16_t size, extra; } printers[] = {{sizeof(DEVMODEA), 0}, {148, 1200}};
     for (const auto& p : printers) {
         SCOPED_TRACE(p.extra);
         TbTestSetPrinter(p.size, p.extra, 72, 0);

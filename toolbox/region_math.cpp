@@ -25,8 +25,7 @@ Intervals bandOf(const RectList& region, int32_t top, int32_t bottom) {
     for (const Interval& i : parts) {
         if (!merged.empty() && i.left <= merged.back().right)
             merged.back().right = std::max(merged.back().right, i.right);
-        else
-            merged.push_back(i);
+        else merged.push_back(i);
     }
     return merged;
 }
@@ -48,10 +47,8 @@ Intervals combineIntervals(const Intervals& a, const Intervals& b, SetOp op) {
         bool ina = inIntervals(a, xs[k]), inb = inIntervals(b, xs[k]);
         bool in = op == SetOp::Union ? (ina || inb) : op == SetOp::Intersect ? (ina && inb) : (ina && !inb);
         if (!in) continue;
-        if (!out.empty() && out.back().right == xs[k])
-            out.back().right = xs[k + 1];
-        else
-            out.push_back({xs[k], xs[k + 1]});
+        if (!out.empty() && out.back().right == xs[k]) out.back().right = xs[k + 1];
+        else out.push_back({xs[k], xs[k + 1]});
     }
     return out;
 }

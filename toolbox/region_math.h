@@ -14,7 +14,9 @@ namespace toolbox {
 struct Box {
     int32_t top, left, bottom, right;
     bool empty() const { return bottom <= top || right <= left; }
-    bool operator==(const Box& o) const { return top == o.top && left == o.left && bottom == o.bottom && right == o.right; }
+    bool operator==(const Box& o) const {
+        return top == o.top && left == o.left && bottom == o.bottom && right == o.right;
+    }
     bool operator!=(const Box& o) const { return !(*this == o); }
 };
 using RectList = std::vector<Box>;

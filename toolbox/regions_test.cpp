@@ -114,10 +114,11 @@ TEST_F(Regions, ExtremeRectanglesStayInSixteenBits) {
         {"grown past the limits", widest, [](RgnHandle r) { TbInsetRgn(r, -32768, -32768); },
          "-32768,-32768,32767,32767"},
         {"inset to its middle pixel", widest, [](RgnHandle r) { TbInsetRgn(r, 32767, 32767); }, "-1,-1,0,0"},
-        {"moved toward the far corner", widest, [](RgnHandle r) { TbOffsetRgn(r, 32767, 32767); },
-         "-1,-1,32767,32767"},
-        {"moved off the far corner", {32000, 32000, 32767, 32767},
-         [](RgnHandle r) { TbOffsetRgn(r, 32767, 32767); }, ""},
+        {"moved toward the far corner", widest, [](RgnHandle r) { TbOffsetRgn(r, 32767, 32767); }, "-1,-1,32767,32767"},
+        {"moved off the far corner",
+         {32000, 32000, 32767, 32767},
+         [](RgnHandle r) { TbOffsetRgn(r, 32767, 32767); },
+         ""},
         {"moved toward the near corner", widest, [](RgnHandle r) { TbOffsetRgn(r, -32768, -32768); },
          "-32768,-32768,-1,-1"},
         {"inverted", {10, 10, 0, 0}, [](RgnHandle) {}, ""},
@@ -233,7 +234,11 @@ TEST_F(Regions, CopyRectAndPoints) {
 
 TEST_F(Regions, APointOnTheTopOrLeftEdgeIsInsideOnTheBottomOrRightOutside) {
     const Rect r{10, 20, 30, 40};  // top, left, bottom, right
-    const struct { const char* what; int16_t v, h; bool inside; } cases[] = {
+    const struct {
+        const char* what;
+        int16_t v, h;
+        bool inside;
+    } cases[] = {
         {"top-left corner", 10, 20, true},
         {"top edge", 10, 30, true},
         {"left edge", 20, 20, true},

@@ -19,7 +19,9 @@ class Bytes {
 public:
     Bytes(const uint8_t* p, size_t n) : p_(p), n_(n) {}
     bool has(uint64_t offset, uint64_t count) const { return offset <= n_ && count <= n_ - offset; }
-    uint32_t u32(size_t o) const { return uint32_t(p_[o]) << 24 | uint32_t(p_[o + 1]) << 16 | uint32_t(p_[o + 2]) << 8 | p_[o + 3]; }
+    uint32_t u32(size_t o) const {
+        return uint32_t(p_[o]) << 24 | uint32_t(p_[o + 1]) << 16 | uint32_t(p_[o + 2]) << 8 | p_[o + 3];
+    }
     uint32_t u24(size_t o) const { return uint32_t(p_[o]) << 16 | uint32_t(p_[o + 1]) << 8 | p_[o + 2]; }
     uint16_t u16(size_t o) const { return uint16_t(p_[o] << 8 | p_[o + 1]); }
     uint8_t u8(size_t o) const { return p_[o]; }

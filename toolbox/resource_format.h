@@ -16,27 +16,27 @@ struct ResourceRecord {
     FourCC type = 0;
     int16_t id = 0;
     bool named = false;
-    std::string name;            // up to 255 bytes, the host's character set
-    uint8_t attributes = 0;      // kResChanged is never stored
+    std::string name;        // up to 255 bytes, the host's character set
+    uint8_t attributes = 0;  // kResChanged is never stored
     std::vector<uint8_t> data;
 };
 
 // A whole file. Records of one type are stored together, types in the order
 // in which they first appear in `records`.
 struct ResourceFileContents {
-    uint16_t attributes = 0;     // file attributes (kMapReadOnly, ...); kMapChanged is never stored
-    std::vector<uint8_t> header; // the header's bytes after the four words (kept as other tools left them)
+    uint16_t attributes = 0;      // file attributes (kMapReadOnly, ...); kMapChanged is never stored
+    std::vector<uint8_t> header;  // the header's bytes after the four words (kept as other tools left them)
     std::vector<ResourceRecord> records;
 };
 
 // Byte sizes and limits of the layout.
-constexpr size_t kResHeaderSize = 16;          // data offset, map offset, data length, map length
-constexpr size_t kResDataStart = 256;          // where files written here put the data
-constexpr size_t kResMapHeaderSize = 28;       // header copy, next map, file ref, attributes, two offsets
+constexpr size_t kResHeaderSize = 16;     // data offset, map offset, data length, map length
+constexpr size_t kResDataStart = 256;     // where files written here put the data
+constexpr size_t kResMapHeaderSize = 28;  // header copy, next map, file ref, attributes, two offsets
 constexpr size_t kResTypeEntrySize = 8;
 constexpr size_t kResReferenceSize = 12;
 constexpr uint32_t kResMaxDataOffset = 0xFFFFFF;  // 24-bit data offsets in the references
-constexpr size_t kResMaxFileSize = 32u << 20;  // larger files are not resource files
+constexpr size_t kResMaxFileSize = 32u << 20;     // larger files are not resource files
 
 // Answers 0, kEndOfFileErr for fewer bytes than a header, or kResMapReadErr for
 // any offset, length, count or list that does not lie inside the bytes.

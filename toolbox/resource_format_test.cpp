@@ -33,7 +33,8 @@ ResourceRecord record(FourCC type, int16_t id, const char* name, uint8_t attribu
 ResourceFileContents sample() {
     ResourceFileContents c;
     c.attributes = kMapCompact;
-    c.records.push_back(record(kStrList, 16666, "Progress", kResPurgeable, std::string("\x00\x02\x05Pause\x04Stop", 13)));
+    c.records.push_back(
+        record(kStrList, 16666, "Progress", kResPurgeable, std::string("\x00\x02\x05Pause\x04Stop", 13)));
     c.records.push_back(record(kMapC, 128, nullptr, 0, std::string(128, 'x')));
     c.records.push_back(record(kStrList, -5, "", 0, ""));
     c.records.push_back(record(kMapC, 129, "Writing", kResProtected | kResPreload, std::string(128, 'y')));
@@ -65,7 +66,14 @@ TEST(ResourceFormat, RoundTripGroupsRecordsByType) {
     EXPECT_EQ(back.attributes, kMapCompact);
     ASSERT_EQ(back.records.size(), 4u);
     // Records of one type are stored together, in order of first appearance.
-    const struct { FourCC type; int16_t id; bool named; const char* name; uint8_t attributes; size_t size; } expected[] = {
+    const struct {
+        FourCC type;
+        int16_t id;
+        bool named;
+        const char* name;
+        uint8_t attributes;
+        size_t size;
+    } expected[] = {
         {kStrList, 16666, true, "Progress", kResPurgeable, 13},
         {kStrList, -5, false, "", 0, 0},
         {kMapC, 128, false, "", 0, 128},
@@ -124,10 +132,11 @@ TEST(ResourceFormat, ReadsAnotherToolsLayout) {
     b.insert(b.end(), nameBytes, nameBytes + 8);
     size_t mapLength = b.size() - map;
     size_t data = b.size();
-    const char dataBytes[] = "\x00\x00\x00\x04"
-                             "abcd"
-                             "\x00\x00\x00\x02"
-                             "ef";
+    const char dataBytes[] =
+        "\x00\x00\x00\x04"
+        "abcd"
+        "\x00\x00\x00\x02"
+        "ef";
     b.insert(b.end(), dataBytes, dataBytes + 14);
     setBe32(b, 0, static_cast<uint32_t>(data));
     setBe32(b, 4, static_cast<uint32_t>(map));
@@ -153,20 +162,29 @@ TEST(ResourceFormat, RefusesMalformedFiles) {
     const size_t typeList = map + 28;
     const size_t firstRef = typeList + 2 + 2 * 8;
     const size_t nameList = map + (size_t(good[map + 26]) << 8 | good[map + 27]);
-    const struct { const char* what; std::function<void(std::vector<uint8_t>&)> damage; OSErr expected; } cases[] = {
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        OSErr expected;
+    } cases[] = {
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, kEndOfFileErr},
         {"shorter than a header", [](std::vector<uint8_t>& b) { b.resize(15); }, kEndOfFileErr},
         {"cut inside the map", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, kResMapReadErr},
         {"data offset past the end", [](std::vector<uint8_t>& b) { setBe32(b, 0, 0xFFFFFFF0); }, kResMapReadErr},
         {"data length past the end", [](std::vector<uint8_t>& b) { setBe32(b, 8, 0x7FFFFFFF); }, kResMapReadErr},
-        {"map offset past the end", [](std::vector<uint8_t>& b) { setBe32(b, 4, static_cast<uint32_t>(b.size())); }, kResMapReadErr},
+        {"map offset past the end", [](std::vector<uint8_t>& b) { setBe32(b, 4, static_cast<uint32_t>(b.size())); },
+         kResMapReadErr},
         {"map shorter than its header", [](std::vector<uint8_t>& b) { setBe32(b, 12, 27); }, kResMapReadErr},
         {"type list past the map", [map](std::vector<uint8_t>& b) { setBe16(b, map + 24, 0xFFF0); }, kResMapReadErr},
-        {"type count past the map", [typeList](std::vector<uint8_t>& b) { setBe16(b, typeList, 0x7000); }, kResMapReadErr},
+        {"type count past the map", [typeList](std::vector<uint8_t>& b) { setBe16(b, typeList, 0x7000); },
+         kResMapReadErr},
         {"negative type count", [typeList](std::vector<uint8_t>& b) { setBe16(b, typeList, 0xFFFE); }, kResMapReadErr},
-        {"reference count past the map", [typeList](std::vector<uint8_t>& b) { setBe16(b, typeList + 6, 0x4000); }, kResMapReadErr},
-        {"reference list past the map", [typeList](std::vector<uint8_t>& b) { setBe16(b, typeList + 8, 0xFFF0); }, kResMapReadErr},
-        {"name offset past the map", [firstRef](std::vector<uint8_t>& b) { setBe16(b, firstRef + 2, 0x7FF0); }, kResMapReadErr},
+        {"reference count past the map", [typeList](std::vector<uint8_t>& b) { setBe16(b, typeList + 6, 0x4000); },
+         kResMapReadErr},
+        {"reference list past the map", [typeList](std::vector<uint8_t>& b) { setBe16(b, typeList + 8, 0xFFF0); },
+         kResMapReadErr},
+        {"name offset past the map", [firstRef](std::vector<uint8_t>& b) { setBe16(b, firstRef + 2, 0x7FF0); },
+         kResMapReadErr},
         {"name length past the map", [nameList](std::vector<uint8_t>& b) { b[nameList] = 0xFF; }, kResMapReadErr},
         {"data offset past the data", [firstRef](std::vector<uint8_t>& b) { b[firstRef + 5] = 0x7F; }, kResMapReadErr},
         {"data length past the data", [](std::vector<uint8_t>& b) { setBe32(b, 256, 0x00FFFFFF); }, kResMapReadErr},
@@ -182,7 +200,11 @@ TEST(ResourceFormat, RefusesMalformedFiles) {
 }
 
 TEST(ResourceFormat, RefusesContentsTheLayoutCannotHold) {
-    const struct { const char* what; size_t firstSize; const char* second; } cases[] = {
+    const struct {
+        const char* what;
+        size_t firstSize;
+        const char* second;
+    } cases[] = {
         {"an offset that needs 25 bits", 0x1000000, "late"},
         {"a file larger than the reader takes", toolbox::kResMaxFileSize - 200, nullptr},
     };
@@ -230,29 +252,34 @@ TEST(ResourceFormat, SurvivesRandomMutations) {
         int edits = 1 + static_cast<int>(random() % 4);
         for (int e = 0; e < edits; ++e) {
             switch (random() % 6) {
-            case 0:  // any byte
-                b[random() % b.size()] ^= static_cast<uint8_t>(1 + random() % 255);
-                break;
-            case 1:  // a byte of the map, where the offsets and counts are
-                if (b.size() > map) b[map + random() % (b.size() - map)] = static_cast<uint8_t>(random());
-                break;
-            case 2: {  // a boundary value into a header word
-                const uint32_t values[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000,
-                                           static_cast<uint32_t>(b.size()), static_cast<uint32_t>(b.size() - 1)};
-                setBe32(b, 4 * (random() % 4), values[random() % 7]);
-                break;
-            }
-            case 3:  // a boundary value into a 16-bit map field
-                if (b.size() < map + 2) break;
-                setBe16(b, map + 2 * (random() % ((b.size() - map) / 2)),
-                        static_cast<uint16_t>(random() % 2 ? 0xFFFF : random() % 0x200));
-                break;
-            case 4:  // truncation
-                b.resize(random() % b.size());
-                break;
-            case 5:  // growth
-                b.resize(b.size() + random() % 32, static_cast<uint8_t>(random()));
-                break;
+                case 0:  // any byte
+                    b[random() % b.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+                    break;
+                case 1:  // a byte of the map, where the offsets and counts are
+                    if (b.size() > map) b[map + random() % (b.size() - map)] = static_cast<uint8_t>(random());
+                    break;
+                case 2: {  // a boundary value into a header word
+                    const uint32_t values[] = {0,
+                                               1,
+                                               0xFFFFFFFF,
+                                               0x7FFFFFFF,
+                                               0x80000000,
+                                               static_cast<uint32_t>(b.size()),
+                                               static_cast<uint32_t>(b.size() - 1)};
+                    setBe32(b, 4 * (random() % 4), values[random() % 7]);
+                    break;
+                }
+                case 3:  // a boundary value into a 16-bit map field
+                    if (b.size() < map + 2) break;
+                    setBe16(b, map + 2 * (random() % ((b.size() - map) / 2)),
+                            static_cast<uint16_t>(random() % 2 ? 0xFFFF : random() % 0x200));
+                    break;
+                case 4:  // truncation
+                    b.resize(random() % b.size());
+                    break;
+                case 5:  // growth
+                    b.resize(b.size() + random() % 32, static_cast<uint8_t>(random()));
+                    break;
             }
             if (b.size() < 32) break;
         }

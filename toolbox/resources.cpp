@@ -156,18 +156,18 @@ Handle handleOf(Resource& r) {
 
 OSErr windowsError(DWORD code) {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND: return kFileNotFoundErr;
-    case ERROR_PATH_NOT_FOUND: return kDirNotFoundErr;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return kPermissionErr;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return kDiskFullErr;
-    case ERROR_WRITE_PROTECT: return kWriteProtectErr;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE: return kBadNameErr;
-    default: return kIOErr;
+        case ERROR_FILE_NOT_FOUND: return kFileNotFoundErr;
+        case ERROR_PATH_NOT_FOUND: return kDirNotFoundErr;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return kPermissionErr;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return kDiskFullErr;
+        case ERROR_WRITE_PROTECT: return kWriteProtectErr;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE: return kBadNameErr;
+        default: return kIOErr;
     }
 }
 
@@ -184,8 +184,8 @@ OSErr readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     } else {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD done = 0;
-        if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
-                               done != bytes.size()))
+        if (!bytes.empty() &&
+            (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) || done != bytes.size()))
             err = kIOErr;
     }
     CloseHandle(file);
@@ -196,16 +196,15 @@ OSErr readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 // one's place in one step: a failure at any point leaves the old file whole.
 OSErr replaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string temporary = path + ".~new";
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
     if (file == INVALID_HANDLE_VALUE) return windowsError(GetLastError());
     OSErr err = kNoErr;
     DWORD done = 0;
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
         err = windowsError(GetLastError());
-    else if (done != bytes.size())
-        err = kDiskFullErr;
-    else if (!FlushFileBuffers(file))
-        err = windowsError(GetLastError());
+    else if (done != bytes.size()) err = kDiskFullErr;
+    else if (!FlushFileBuffers(file)) err = windowsError(GetLastError());
     if (!CloseHandle(file) && !err) err = windowsError(GetLastError());
     if (!err && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         err = windowsError(GetLastError());

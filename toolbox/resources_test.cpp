@@ -100,7 +100,14 @@ TEST_F(ResourceFiles, ChainSearchesTheCurrentFileThenOlderOnes) {
     EXPECT_NE(older, newer);
     EXPECT_EQ(TbCurResFile(), newer) << "the file opened last is current";
 
-    const struct { int16_t current; FourCC type; int16_t id; bool chain; const char* expected; OSErr error; } cases[] = {
+    const struct {
+        int16_t current;
+        FourCC type;
+        int16_t id;
+        bool chain;
+        const char* expected;
+        OSErr error;
+    } cases[] = {
         {0, kStrList, 1, true, "new one", 0},
         {0, kStrList, 2, true, "old two", 0},
         {0, kStrList, 2, false, "", kResNotFound},  // the current file alone
@@ -148,7 +155,11 @@ TEST_F(ResourceFiles, CurrentFileAcrossUseAndClose) {
 TEST_F(ResourceFiles, OpenReportsFileErrors) {
     std::string notResources = folder.file("text.txt");
     TempFolder::write(notResources, {'h', 'e', 'l', 'l', 'o'});
-    const struct { std::string path; int8_t permission; OSErr expected; } cases[] = {
+    const struct {
+        std::string path;
+        int8_t permission;
+        OSErr expected;
+    } cases[] = {
         {folder.file("missing.rsrc"), kResReadPermission, kFileNotFoundErr},
         {folder.file("no folder\\x.rsrc"), kResReadPermission, kDirNotFoundErr},
         {notResources, kResReadPermission, kEndOfFileErr},
@@ -361,7 +372,12 @@ TEST_F(ResourceFiles, InformationRenamingAndDetaching) {
 // every resource readable, and closing gives back every block.
 TEST_F(ResourceFiles, SurvivesMutatedFiles) {
     ResourceFileContents c;
-    c.records.push_back(record(kStrList, 16666, std::string("\x02\x00\x01" "a\x02" "bc", 6), "Texts", kResPurgeable));
+    c.records.push_back(record(kStrList, 16666,
+                               std::string("\x02\x00\x01"
+                                           "a\x02"
+                                           "bc",
+                                           6),
+                               "Texts", kResPurgeable));
     c.records.push_back(record(kMapC, 128, std::string(128, 'm'), nullptr, kResPreload));
     c.records.push_back(record(kPpat, 16667, "pattern", "P"));
     std::vector<uint8_t> good;

@@ -37,7 +37,8 @@ void rebuildGray(Desktop& d) {
         if (dev->setup.active && dev->setup.screen) screens.push_back(toolbox::boxOf(dev->setup.bounds));
     if (!d.devices.empty() && d.menuBar > 0) {
         const Rect& m = d.devices[d.main]->setup.bounds;
-        screens = toolbox::combine(screens, {toolbox::Box{m.top, m.left, m.top + d.menuBar, m.right}}, toolbox::SetOp::Difference);
+        screens = toolbox::combine(screens, {toolbox::Box{m.top, m.left, m.top + d.menuBar, m.right}},
+                                   toolbox::SetOp::Difference);
     }
     toolbox::writeRegion(d.gray, screens);
 }

@@ -23,9 +23,12 @@ TEST(TextConversion, IsABijectionThatRoundTrips) {
 }
 
 TEST(TextConversion, KnownCharacters) {
-    const struct { uint8_t mac, windows; const char* name; } cases[] = {
-        {0x8E, 0xE9, "e acute"}, {0x80, 0xC4, "A diaeresis"}, {0xA5, 0x95, "bullet"},
-        {0xD0, 0x96, "en dash"}, {0xD2, 0x93, "left double quote"}, {0xDB, 0x80, "euro"},
+    const struct {
+        uint8_t mac, windows;
+        const char* name;
+    } cases[] = {
+        {0x8E, 0xE9, "e acute"},        {0x80, 0xC4, "A diaeresis"},       {0xA5, 0x95, "bullet"},
+        {0xD0, 0x96, "en dash"},        {0xD2, 0x93, "left double quote"}, {0xDB, 0x80, "euro"},
         {0xCA, 0xA0, "no-break space"}, {0xA7, 0xDF, "sharp s"},
     };
     for (const auto& c : cases) {
@@ -41,7 +44,10 @@ TEST(TextConversion, KnownCharacters) {
 }
 
 TEST(NumberText, DecimalTextBothWays) {
-    const struct { int32_t value; const char* text; } cases[] = {
+    const struct {
+        int32_t value;
+        const char* text;
+    } cases[] = {
         {0, "0"}, {-5, "-5"}, {300, "300"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
     };
     for (const auto& c : cases) {
@@ -51,7 +57,10 @@ TEST(NumberText, DecimalTextBothWays) {
         EXPECT_EQ(s.str(), c.text);
         EXPECT_EQ(TbStringToNum(s.bytes), c.value);
     }
-    const struct { const char* text; int32_t value; } readings[] = {
+    const struct {
+        const char* text;
+        int32_t value;
+    } readings[] = {
         {"", 0}, {"+7", 7}, {"-", 0}, {"12ab", 12}, {" 3", 0}, {"4294967301", 5},
     };
     for (const auto& r : readings) {

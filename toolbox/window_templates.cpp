@@ -11,7 +11,7 @@
 
 namespace {
 constexpr FourCC kWindowTemplateType = 0x57494E44;  // "WIND"
-constexpr size_t kFixedPart = 18;                    // up to the title's length byte
+constexpr size_t kFixedPart = 18;                   // up to the title's length byte
 
 int16_t be16(const std::string& s, size_t at) { return static_cast<int16_t>(uint8_t(s[at]) << 8 | uint8_t(s[at + 1])); }
 }  // namespace

@@ -16,7 +16,8 @@ constexpr FourCC kWind = 0x57494E44, kPpat = 0x70706174;
 std::string be16(int v) { return std::string{static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)}; }
 std::string be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
 
-std::string windTemplate(int top, int left, int bottom, int right, bool visible, bool goAway, const std::string& title) {
+std::string windTemplate(int top, int left, int bottom, int right, bool visible, bool goAway,
+                         const std::string& title) {
     return be16(top) + be16(left) + be16(bottom) + be16(right) + be16(4) + be16(visible ? 0x0100 : 0) +
            be16(goAway ? 0x0100 : 0) + be32(77) + std::string(1, static_cast<char>(title.size())) + title;
 }

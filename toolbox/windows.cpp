@@ -32,8 +32,8 @@ void relink() {
     assert(std::all_of(l.order.begin(), l.order.end(), [&l](WindowPtr w) { return l.states.count(w) != 0; }) &&
            "every listed window has its state");
     for (size_t i = 0; i < l.order.size(); ++i)
-        recordOf(l.order[i])->nextWindow =
-            i + 1 < l.order.size() ? reinterpret_cast<WindowRecord*>(l.order[i + 1]) : nullptr;
+        recordOf(l.order[i])->nextWindow = i + 1 < l.order.size() ? reinterpret_cast<WindowRecord*>(l.order[i + 1])
+                                                                  : nullptr;
 }
 
 void drawFrame(WindowPtr w) {
@@ -90,8 +90,8 @@ WindowRecord* recordOf(WindowPtr w) { return reinterpret_cast<WindowRecord*>(w);
 
 using namespace toolbox;
 
-TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visible, int16_t procID,
-                             WindowPtr behind, int goAwayFlag, int32_t refCon) {
+TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visible, int16_t procID, WindowPtr behind,
+                             int goAwayFlag, int32_t refCon) {
     Rect content = *bounds;
     if (content.right < content.left) content.right = content.left;
     if (content.bottom < content.top) content.bottom = content.top;

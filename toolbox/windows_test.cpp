@@ -97,7 +97,10 @@ TEST_F(Windows, ContentTallerOrWiderThan16BitsIsCutAtTheLimit) {
     // Local coordinates start at 0 and are 16-bit, so a content rectangle
     // spanning more than 32767 pixels gives a port of 32767, not a size that
     // wrapped to nothing.
-    const struct { Rect bounds; int32_t width, height; } cases[] = {
+    const struct {
+        Rect bounds;
+        int32_t width, height;
+    } cases[] = {
         {{-30000, 0, 30000, 2}, 2, 32767},
         {{0, -32768, 1, 32767}, 32767, 1},
         {{10, 20, 5, 30}, 10, 0},

@@ -32,19 +32,19 @@ bool isFile(HANDLE h) {
     return type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
-HANDLE openFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                DWORD flags, HANDLE model) {
+HANDLE openFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                HANDLE model) {
     return CreateFileA(name, access, share, security, disposition, flags, model);
 }
-HANDLE openFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                DWORD flags, HANDLE model) {
+HANDLE openFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                HANDLE model) {
     return CreateFileW(name, access, share, security, disposition, flags, model);
 }
 
 // CreateFileA and CreateFileW.
 template <typename Name>
-HANDLE WINAPI countedCreateFile(Name name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                DWORD disposition, DWORD flags, HANDLE model) {
+HANDLE WINAPI countedCreateFile(Name name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                DWORD flags, HANDLE model) {
     if (failThisCall()) {
         setError(ERROR_GEN_FAILURE);
         return INVALID_HANDLE_VALUE;

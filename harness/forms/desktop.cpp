@@ -47,7 +47,8 @@ void Desktop::closeAll() {
 bool Desktop::ownsWindow(WindowPtr w) const { return std::find(own_.begin(), own_.end(), w) != own_.end(); }
 
 WindowPtr Desktop::findWindow(const std::string& title) const {
-    for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {
+    for (WindowPtr w = TbGetWindowList(); w;
+         w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {
         uint8_t t[256];
         TbGetWTitle(w, t);
         if (std::string(reinterpret_cast<char*>(t + 1), t[0]) == title) return w;
@@ -59,7 +60,8 @@ std::vector<WindowPtr> Desktop::takeUpdates() {
     std::vector<WindowPtr> owed;
     RgnHandle update = TbNewRgn();
     if (!update) return owed;
-    for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {
+    for (WindowPtr w = TbGetWindowList(); w;
+         w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {
         if (!reinterpret_cast<WindowRecord*>(w)->visible) continue;
         TbGetWindowUpdateRgn(w, update);
         if (TbEmptyRgn(update)) continue;
@@ -72,7 +74,8 @@ std::vector<WindowPtr> Desktop::takeUpdates() {
 
 std::string Desktop::describeWindowList() const {
     std::string text;
-    for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {
+    for (WindowPtr w = TbGetWindowList(); w;
+         w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow)) {
         const WindowRecord* r = reinterpret_cast<const WindowRecord*>(w);
         uint8_t t[256];
         TbGetWTitle(w, t);

@@ -16,7 +16,7 @@ struct HostWindowOptions {
     Rect bounds{60, 40, 260, 360};  // global coordinates of the content
     int16_t kind = 8;
     bool visible = true;
-    bool inFront = true;             // else behind all windows
+    bool inFront = true;  // else behind all windows
 };
 
 class Desktop {

@@ -100,11 +100,10 @@ TEST(Desktop, SnapshotReadsBackAsTheWindowsPixels) {
 TEST(Desktop, PicturesFromBmpAndPngFiles) {
     // A 2 × 2 bottom-up 24-bit BMP: rows are padded to 4 bytes.
     const unsigned char bmp[] = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0xFF, 0, 0, 0, 0xFF, 0, 0, 0,        // bottom row: blue, green
-        0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0,  // top row: red, white
+        'B', 'M', 70,   0,    0,    0,    0, 0, 0, 0, 54, 0, 0, 0,  // file header
+        40,  0,   0,    0,    2,    0,    0, 0, 2, 0, 0,  0, 1, 0, 24, 0,    0, 0, 0, 0,    16, 0, 0, 0, 0,
+        0,   0,   0,    0,    0,    0,    0, 0, 0, 0, 0,  0, 0, 0, 0,  0xFF, 0, 0, 0, 0xFF, 0,  0, 0,  // bottom row: blue, green
+        0,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0, 0,  // top row: red, white
     };
     std::string bmpPath = tempPath("lathe_picture_test.bmp"), pngPath = tempPath("lathe_picture_test.png");
     std::ofstream(bmpPath, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);

@@ -99,7 +99,8 @@ int32_t Forms::send(Form& form, AreaEvent& event) {
     TbSetPort(saved);
     if (host_.afterPluginEvent) {
         const Declaration* d = host_.declarations().byNumber(form.command);
-        host_.afterPluginEvent((d ? d->name : "command " + std::to_string(form.command)) + " event " + std::to_string(what));
+        host_.afterPluginEvent((d ? d->name : "command " + std::to_string(form.command)) + " event " +
+                               std::to_string(what));
     }
     return form.lastAnswer;
 }
@@ -168,7 +169,8 @@ bool Forms::click(Form& form, Point local, bool releasedInside) {
     AreaEvent e{};
     e.what = kMouseDown;
     e.when = static_cast<int32_t>(TbTickCount());
-    e.where = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(local.h)) << 16 | static_cast<uint16_t>(local.v));
+    e.where = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(local.h)) << 16 |
+                                   static_cast<uint16_t>(local.v));
     TbTestSetMouseRelease(releasedInside ? 1 : 0);
     send(form, e);
     TbTestSetMouseRelease(1);

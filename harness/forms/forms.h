@@ -32,7 +32,7 @@ struct Form {
     int32_t command = 0;
     Rect area{};
     int32_t process = 1;
-    int32_t lastAnswer = 0;           // the result slot of the last event
+    int32_t lastAnswer = 0;  // the result slot of the last event
     // Closed while an event was being sent: its window and area are gone,
     // it gets no more events and is no longer found; it is erased when the
     // outermost event returns.

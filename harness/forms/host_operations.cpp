@@ -123,7 +123,8 @@ OperationOutcome runLongOperation(Host& host, const LongOperation& lo) {
     const int32_t number = beginOperation(host, lo.title, lo.total, lo.mode);
     OperationInProgress& op = host.operations.inProgress[number];
     for (int32_t s = 1; s <= lo.steps && !op.stopAsked; ++s) {
-        advance(host, op, static_cast<uint32_t>(uint64_t(lo.total) * uint32_t(s) / uint32_t(lo.steps)), lo.ticksPerStep);
+        advance(host, op, static_cast<uint32_t>(uint64_t(lo.total) * uint32_t(s) / uint32_t(lo.steps)),
+                lo.ticksPerStep);
         if (s == lo.clickStep) click(host, op, lo.clickAt, lo.releasedInside);
         afterStep(host, op);
         if (op.stopAsked) outcome.stoppedAt = s;

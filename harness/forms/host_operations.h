@@ -17,42 +17,42 @@ class Host;
 
 // What kHostProgressHook installed.
 struct ProgressHook {
-    uint32_t callback = 0;       // HostProgressProc; 0 when none is installed
+    uint32_t callback = 0;  // HostProgressProc; 0 when none is installed
     int16_t resourceFile = 0;
-    int16_t error = 0;           // the answer the host gives instead (a test's choice)
+    int16_t error = 0;  // the answer the host gives instead (a test's choice)
 };
 
 struct LongOperation {
-    std::string title;           // host text
+    std::string title;  // host text
     uint32_t total = 0;
     int32_t steps = 0;
     uint32_t ticksPerStep = 1;
     int16_t mode = 0;
-    int32_t clickStep = 0;       // a mouse-down after this step; 0: none
-    Point clickAt{};             // screen coordinates
+    int32_t clickStep = 0;  // a mouse-down after this step; 0: none
+    Point clickAt{};        // screen coordinates
     bool releasedInside = true;
-    int32_t snapshotStep = 0;    // a window written as a PNG at the end of this step
+    int32_t snapshotStep = 0;  // a window written as a PNG at the end of this step
     std::string snapshotPath;
     WindowPtr snapshotWindow = nullptr;  // null: the operation's own window
 };
 
 struct OperationOutcome {
-    int32_t stoppedAt = 0;       // the step at which the callback asked to stop; 0: it ran to its end
-    bool shown = false;          // the operation's window was visible at some step
+    int32_t stoppedAt = 0;  // the step at which the callback asked to stop; 0: it ran to its end
+    bool shown = false;     // the operation's window was visible at some step
 };
 
 // An operation under way, as the host keeps it between the callback's calls:
 // what it passes the callback each time, and the process it runs in.
 struct OperationInProgress {
     int32_t process = 1;
-    uint8_t title[256] = {0};    // Pascal string, host text
-    uint32_t window = 0;         // the window variable, as the callback left it
-    uint32_t record = 0;         // the handle variable, as the callback left it
+    uint8_t title[256] = {0};  // Pascal string, host text
+    uint32_t window = 0;       // the window variable, as the callback left it
+    uint32_t record = 0;       // the handle variable, as the callback left it
     uint32_t current = 0;
     uint32_t total = 0;
     int16_t mode = 0;
-    bool stopAsked = false;      // the callback answered a mouse-down or key-down with code 0
-    bool shown = false;          // its window was visible after some step
+    bool stopAsked = false;  // the callback answered a mouse-down or key-down with code 0
+    bool shown = false;      // its window was visible after some step
 };
 
 // What a method script arms for its next operation, and learns of its last;

@@ -27,7 +27,8 @@ bool decodeBmp(std::string_view b, int32_t* width, int32_t* height, std::vector<
     uint16_t bits = le16(b, 28);
     uint32_t compression = le32(b, 30);
     if (headerSize < 40 || headerSize > b.size() - 14) return *error = "bad BMP header", false;
-    if (compression != 0 && !(compression == 3 && bits == 32)) return *error = "compressed BMP files are not read", false;
+    if (compression != 0 && !(compression == 3 && bits == 32))
+        return *error = "compressed BMP files are not read", false;
     if (bits != 8 && bits != 24 && bits != 32) return *error = "only 8, 24 and 32-bit BMP files are read", false;
     bool topDown = h < 0;
     int64_t rowsCount = topDown ? -int64_t(h) : h;
@@ -84,7 +85,8 @@ bool readPictureFile(const std::string& path, PicHandle* picture, std::string* e
     *picture = TbNewDirectPicture(pixels.data(), static_cast<int16_t>(w), static_cast<int16_t>(h), 1);
     if (!*picture) {
         bool tooWide = TbQDError() == kParamErr;  // a picture's rows hold at most 4095 pixels
-        return *error = path + (tooWide ? ": the image is too wide for a picture" : ": no memory for the picture"), false;
+        return *error = path + (tooWide ? ": the image is too wide for a picture" : ": no memory for the picture"),
+               false;
     }
     return true;
 }

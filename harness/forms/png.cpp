@@ -152,7 +152,8 @@ bool decodePng(std::string_view bytes, int32_t* width, int32_t* height, std::vec
         if (len > bytes.size() - at - 12) return *error = "PNG chunk runs past the file", false;
         std::string type(reinterpret_cast<const char*>(p + at + 4), 4);
         const uint8_t* data = p + at + 8;
-        if (chunkCrc(p + at + 4, len + 4) != get32(data + len)) return *error = "PNG chunk " + type + ": bad CRC", false;
+        if (chunkCrc(p + at + 4, len + 4) != get32(data + len))
+            return *error = "PNG chunk " + type + ": bad CRC", false;
         if (type == "IHDR") {
             if (len != 13) return *error = "bad PNG header", false;
             w = get32(data);

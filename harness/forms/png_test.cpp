@@ -76,8 +76,10 @@ TEST(Png, RoundTripOfOurOwnFilesThroughEveryFilter) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             uint32_t noise = static_cast<uint32_t>((y * w + x) * 2654435761u) >> 8;
-            uint32_t v = y < 60 ? noise : y < 120 ? uint32_t(x * 0x010203) : y < 180 ? uint32_t(y * 0x030201)
-                                                                              : uint32_t((x + y) * 0x020202);
+            uint32_t v = y < 60    ? noise
+                         : y < 120 ? uint32_t(x * 0x010203)
+                         : y < 180 ? uint32_t(y * 0x030201)
+                                   : uint32_t((x + y) * 0x020202);
             pixels.push_back(v & 0xFFFFFF);
         }
     std::string file = encodePng(w, h, pixels);

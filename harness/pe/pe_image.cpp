@@ -68,7 +68,8 @@ public:
         size_t ntOffset = static_cast<uint32_t>(dos.e_lfanew);
         if (!at(ntOffset, nt) || nt->Signature != IMAGE_NT_SIGNATURE) return fail(error, "no PE header");
         if (nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) return fail(error, "not a 32-bit module");
-        size_t sectionOffset = ntOffset + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader;
+        size_t sectionOffset = ntOffset + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+                               nt->FileHeader.SizeOfOptionalHeader;
         for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
             IMAGE_SECTION_HEADER s;
             if (!at(sectionOffset + i * sizeof s, &s)) return fail(error, "a section header past the end of the file");
@@ -100,14 +101,16 @@ bool readExports(const View& view, const IMAGE_DATA_DIRECTORY& dir, PeTables* ta
         uint32_t nameRva;
         uint16_t index;
         std::string name;
-        if (!view.atRva(exp.AddressOfNames + 4 * i, &nameRva) || !view.atRva(exp.AddressOfNameOrdinals + 2 * i, &index) ||
-            !view.stringAt(nameRva, &name) || index >= names.size())
+        if (!view.atRva(exp.AddressOfNames + 4 * i, &nameRva) ||
+            !view.atRva(exp.AddressOfNameOrdinals + 2 * i, &index) || !view.stringAt(nameRva, &name) ||
+            index >= names.size())
             return View::fail(error, "an export name outside the file");
         names[index] = name;
     }
     for (uint32_t i = 0; i < exp.NumberOfFunctions; ++i) {
         uint32_t address;
-        if (!view.atRva(exp.AddressOfFunctions + 4 * i, &address)) return View::fail(error, "an export address outside the file");
+        if (!view.atRva(exp.AddressOfFunctions + 4 * i, &address))
+            return View::fail(error, "an export address outside the file");
         if (address == 0) continue;  // a gap in the numbering
         tables->exports.push_back({static_cast<uint16_t>(exp.Base + i), address, names[i]});
     }
@@ -122,12 +125,14 @@ bool readImports(const View& view, const IMAGE_DATA_DIRECTORY& dir, PeTables* ta
             return View::fail(error, "an import directory outside the file");
         if (desc.Name == 0 && desc.FirstThunk == 0) return true;
         std::string library;
-        if (!view.stringAt(desc.Name, &library)) return View::fail(error, "an imported library's name outside the file");
+        if (!view.stringAt(desc.Name, &library))
+            return View::fail(error, "an imported library's name outside the file");
         tables->libraries.push_back(library);
         uint32_t thunks = desc.OriginalFirstThunk ? desc.OriginalFirstThunk : desc.FirstThunk;
         for (size_t t = 0;; ++t) {
             uint32_t thunk;
-            if (t >= kMaxEntries || !view.atRva(thunks + 4 * t, &thunk)) return View::fail(error, "an import list outside the file");
+            if (t >= kMaxEntries || !view.atRva(thunks + 4 * t, &thunk))
+                return View::fail(error, "an import list outside the file");
             if (thunk == 0) break;
             PeImport import;
             import.library = library;
@@ -145,7 +150,8 @@ bool readImports(const View& view, const IMAGE_DATA_DIRECTORY& dir, PeTables* ta
 // The first entry of the resource directory at `directory` (an offset from
 // the start of the resources) with the identifier `id`, or the first of all
 // when `id` is 0: its data offset in `entryData`, or `found` false.
-bool findResourceEntry(const View& view, uint32_t base, uint32_t directory, uint16_t id, bool* found, uint32_t* entryData) {
+bool findResourceEntry(const View& view, uint32_t base, uint32_t directory, uint16_t id, bool* found,
+                       uint32_t* entryData) {
     IMAGE_RESOURCE_DIRECTORY dir;
     if (!view.atRva(base + directory, &dir)) return false;
     size_t count = size_t(dir.NumberOfNamedEntries) + dir.NumberOfIdEntries;
@@ -205,9 +211,12 @@ bool readPeTables(std::string_view file, PeTables* tables, std::string* error) {
         }
         tables->sections.push_back(section);
     }
-    return readExports(view, count > IMAGE_DIRECTORY_ENTRY_EXPORT ? dirs[IMAGE_DIRECTORY_ENTRY_EXPORT] : none, tables, error) &&
-           readImports(view, count > IMAGE_DIRECTORY_ENTRY_IMPORT ? dirs[IMAGE_DIRECTORY_ENTRY_IMPORT] : none, tables, error) &&
-           readVersionInfo(view, count > IMAGE_DIRECTORY_ENTRY_RESOURCE ? dirs[IMAGE_DIRECTORY_ENTRY_RESOURCE] : none, tables, error);
+    return readExports(view, count > IMAGE_DIRECTORY_ENTRY_EXPORT ? dirs[IMAGE_DIRECTORY_ENTRY_EXPORT] : none, tables,
+                       error) &&
+           readImports(view, count > IMAGE_DIRECTORY_ENTRY_IMPORT ? dirs[IMAGE_DIRECTORY_ENTRY_IMPORT] : none, tables,
+                       error) &&
+           readVersionInfo(view, count > IMAGE_DIRECTORY_ENTRY_RESOURCE ? dirs[IMAGE_DIRECTORY_ENTRY_RESOURCE] : none,
+                           tables, error);
 }
 
 bool readPeTables(const std::string& path, PeTables* tables, std::string* error) {

@@ -16,7 +16,7 @@ struct PeExport {
 };
 
 struct PeImport {
-    std::string library;   // as the import table spells it
+    std::string library;  // as the import table spells it
     bool byOrdinal = false;
     uint16_t ordinal = 0;  // when byOrdinal
     std::string name;      // otherwise

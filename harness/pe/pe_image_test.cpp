@@ -77,7 +77,10 @@ TEST(PeImage, RefusesFilesThatAreNoModule) {
     std::string farHeader = file;
     farHeader[0x3C] = '\xF0';  // e_lfanew past the end
     farHeader[0x3F] = '\x7F';
-    const struct { const char* name; std::string bytes; } cases[] = {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
         {"empty", ""},
         {"DOS signature alone", "MZ"},
         {"cut inside the DOS header", file.substr(0, 0x30)},
@@ -101,9 +104,11 @@ TEST(PeImage, DamagedTablesNeverReadOutsideTheFile) {
     size_t imports = file.find("KERNEL32.dll"), exports = file.find("DaziDIzod");
     ASSERT_NE(imports, std::string::npos);
     ASSERT_NE(exports, std::string::npos);
-    const std::vector<Region> regions = {{0, 0x400}, {exports - std::min<size_t>(exports, 0x200), 0x400},
+    const std::vector<Region> regions = {{0, 0x400},
+                                         {exports - std::min<size_t>(exports, 0x200), 0x400},
                                          {imports - std::min<size_t>(imports, 0x400), 0x800}};
-    EXPECT_GT(readMutated(file, regions, 6, 3000, 104729), 0) << "no mutation got past the checks: the fuzzing reaches nothing";
+    EXPECT_GT(readMutated(file, regions, 6, 3000, 104729), 0)
+        << "no mutation got past the checks: the fuzzing reaches nothing";
     if (::testing::Test::HasFailure()) return;
     for (size_t cut = 0; cut < std::min(file.size(), imports + 0x800); cut += 7) {
         harness::PeTables tables;
@@ -122,7 +127,8 @@ TEST(PeImage, DamagedResourcesNeverReadOutsideTheFile) {
     size_t version = file.find(std::string(key, sizeof key - 1));
     ASSERT_NE(version, std::string::npos) << "the plug-in has a version resource";
     const std::vector<Region> regions = {{version - std::min<size_t>(version, 0x100), 0x400}};
-    EXPECT_GT(readMutated(file, regions, 4, 2000, 7919), 0) << "no mutation got past the checks: the fuzzing reaches nothing";
+    EXPECT_GT(readMutated(file, regions, 4, 2000, 7919), 0)
+        << "no mutation got past the checks: the fuzzing reaches nothing";
 }
 
 }  // namespace

@@ -34,16 +34,17 @@ bool checkPluginImports(const std::string& path, std::string* error) {
             lacking = library;
             if (++count <= 5) {
                 if (!missing.empty()) missing += ", ";
-                missing += library + (import.byOrdinal ? " ordinal " + std::to_string(import.ordinal) : " " + import.name);
+                missing += library +
+                           (import.byOrdinal ? " ordinal " + std::to_string(import.ordinal) : " " + import.name);
             }
         }
         if (loadedHere) FreeLibrary(module);
     }
     if (count == 0) return true;
-    if (count == 1)
-        *error = "it needs " + missing + ", which " + lacking + " does not export";
+    if (count == 1) *error = "it needs " + missing + ", which " + lacking + " does not export";
     else
-        *error = "it needs " + std::to_string(count) + " imports that are not exported: " + missing + (count > 5 ? ", ..." : "");
+        *error = "it needs " + std::to_string(count) + " imports that are not exported: " + missing +
+                 (count > 5 ? ", ..." : "");
     return false;
 }
 

@@ -50,8 +50,8 @@ struct Expr {
     int line = 0;
     SourceSpan span;
     Value literal;
-    std::string name;    // variable or callee name as written
-    std::string key;     // lower-case name for look-ups
+    std::string name;  // variable or callee name as written
+    std::string key;   // lower-case name for look-ups
     Tok op = Tok::End;
     std::vector<Tok> ops;  // Chain
     Callee callee = Callee::Builtin;
@@ -59,7 +59,9 @@ struct Expr {
     std::vector<ExprPtr> args;
 
     std::string source() const { return span.text(); }
-    bool isVariable() const { return kind == Local || kind == Process || kind == Interprocess || kind == Parameter || kind == Deref; }
+    bool isVariable() const {
+        return kind == Local || kind == Process || kind == Interprocess || kind == Parameter || kind == Deref;
+    }
     bool isReference() const { return isVariable() || kind == Document || kind == Element || kind == CharAt; }
 };
 
@@ -71,18 +73,32 @@ struct Branch {
 };
 
 struct Stmt {
-    enum Kind { Assign, Call, If, For, While, Case, Repeat, Try, Return, Break, Continue, Declare, Unavailable } kind = Call;
+    enum Kind {
+        Assign,
+        Call,
+        If,
+        For,
+        While,
+        Case,
+        Repeat,
+        Try,
+        Return,
+        Break,
+        Continue,
+        Declare,
+        Unavailable
+    } kind = Call;
     int line = 0;
     Tok op = Tok::End;  // Assign: the operator of +=, -=, *=, /= (End for :=)
-    ExprPtr target;  // Assign: where; For: the counter
-    ExprPtr value;   // Assign: what; Call: the call; If, While, Repeat: the condition; For: start; Return: the result
+    ExprPtr target;     // Assign: where; For: the counter
+    ExprPtr value;  // Assign: what; Call: the call; If, While, Repeat: the condition; For: start; Return: the result
     ExprPtr end, step;  // For
     std::vector<Stmt> body, elseBody;
     std::vector<Branch> branches;  // Case
     std::vector<ExprPtr> targets;  // Declare: the variables
     Declared declared = Declared::Variant;
     std::string message;  // Unavailable: what the host lacks
-    int endLine = 0;    // the line of End if / End for / End while / Until
+    int endLine = 0;      // the line of End if / End for / End while / Until
 };
 
 // A message about a line: an error, a warning, or something the host lacks.
@@ -100,10 +116,10 @@ struct Program {
     std::string file;
     std::vector<Stmt> statements;
     int lastLine = 0;
-    bool declares = false;            // #DECLARE(...) names the parameters
-    int declareLine = 0;              // its line, where a parameter the host passes may not fit
+    bool declares = false;  // #DECLARE(...) names the parameters
+    int declareLine = 0;    // its line, where a parameter the host passes may not fit
     std::vector<Parameter> parameters;
-    Parameter result;                 // -> $r : Kind (name empty: none)
+    Parameter result;                  // -> $r : Kind (name empty: none)
     std::vector<Diagnostic> warnings;  // while reading (a token's number contradicts its name)
     std::vector<Diagnostic> lacks;     // first use of each thing the host lacks
     std::vector<Diagnostic> errors;    // with ParseOptions::collect: every syntax error

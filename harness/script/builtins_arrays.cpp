@@ -11,7 +11,9 @@ namespace {
 
 Variable& arrayArgument(Arguments& a, size_t i) {
     Variable& v = a.variable(i);
-    if (v.kind() != VarKind::Array) fail("argument " + std::to_string(i + 1) + " of " + a.callee() + " must be an array, got '" + a.source(i) + "'");
+    if (v.kind() != VarKind::Array)
+        fail("argument " + std::to_string(i + 1) + " of " + a.callee() + " must be an array, got '" + a.source(i) +
+             "'");
     return v;
 }
 
@@ -88,7 +90,8 @@ Value sortArray(Context&, Arguments& a) {
     size_t arrays = a.size();
     if (a.size() > 1 && !a.isVariable(a.size() - 1)) {
         Value order = a.value(a.size() - 1);
-        if (order.type != Type::Text || (order.bytes != ">" && order.bytes != "<")) fail("SORT ARRAY's order is \">\" or \"<\"");
+        if (order.type != Type::Text || (order.bytes != ">" && order.bytes != "<"))
+            fail("SORT ARRAY's order is \">\" or \"<\"");
         descending = order.bytes == "<";
         --arrays;
     }
@@ -106,7 +109,9 @@ Value sortArray(Context&, Arguments& a) {
     });
     for (size_t k = 0; k < arrays; ++k) {
         Variable& v = arrayArgument(a, k);
-        if (v.count() != key.count()) fail("SORT ARRAY: " + v.name() + " has " + std::to_string(v.count()) + " elements, " + key.name() + " " + std::to_string(key.count()));
+        if (v.count() != key.count())
+            fail("SORT ARRAY: " + v.name() + " has " + std::to_string(v.count()) + " elements, " + key.name() + " " +
+                 std::to_string(key.count()));
         std::vector<Value> values;
         for (int32_t i : order) values.push_back(v.element(i));
         for (size_t i = 0; i < values.size(); ++i) v.setElement(static_cast<int32_t>(i + 1), values[i]);

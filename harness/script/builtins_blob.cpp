@@ -15,13 +15,16 @@ constexpr int kTextWithoutLength = 3;
 
 Variable& blobArgument(Arguments& a, size_t i) {
     Variable& v = a.variable(i, VarKind::Blob);
-    if (v.kind() != VarKind::Blob) fail("argument " + std::to_string(i + 1) + " of " + a.callee() + " must be a BLOB, " + v.name() + " is a " + varKindName(v.kind()));
+    if (v.kind() != VarKind::Blob)
+        fail("argument " + std::to_string(i + 1) + " of " + a.callee() + " must be a BLOB, " + v.name() + " is a " +
+             varKindName(v.kind()));
     return v;
 }
 
 int byteOrder(Arguments& a, size_t i) {
     int32_t order = a.longint(i);
-    if (order < kNative || order > kPC) fail("byte order must be 0 (native), 1 (Macintosh) or 2 (PC), got " + std::to_string(order));
+    if (order < kNative || order > kPC)
+        fail("byte order must be 0 (native), 1 (Macintosh) or 2 (PC), got " + std::to_string(order));
     return order;
 }
 
@@ -73,7 +76,8 @@ void writeBytes(Arguments& a, Variable& blob, size_t at, const std::string& byte
         return;
     }
     std::string contents = blob.get().bytes;
-    if (contents.size() < static_cast<size_t>(offset) + bytes.size()) contents.resize(static_cast<size_t>(offset) + bytes.size(), '\0');
+    if (contents.size() < static_cast<size_t>(offset) + bytes.size())
+        contents.resize(static_cast<size_t>(offset) + bytes.size(), '\0');
     contents.replace(static_cast<size_t>(offset), bytes.size(), bytes);
     blob.set(Value::ofBlob(contents));
     advance(a, at, offset + static_cast<int32_t>(bytes.size()));
@@ -104,7 +108,8 @@ Function fromNumber(int width) {
 
 void checkTextFormat(Arguments& a, size_t i) {
     int32_t format = a.longint(i);
-    if (format != kTextWithoutLength) fail("BLOB text format " + std::to_string(format) + " is not supported; use 3 (text without length)");
+    if (format != kTextWithoutLength)
+        fail("BLOB text format " + std::to_string(format) + " is not supported; use 3 (text without length)");
 }
 
 }  // namespace

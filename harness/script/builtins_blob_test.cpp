@@ -18,7 +18,10 @@ std::string blobAfter(const std::string& statements, std::string* error) {
 }
 
 TEST(BlobBuiltins, WriteInEachByteOrder) {
-    const struct { const char* statements; const char* bytes; } cases[] = {
+    const struct {
+        const char* statements;
+        const char* bytes;
+    } cases[] = {
         {"LONGINT TO BLOB(0x01020304;$b;1)", "1 2 3 4 "},
         {"LONGINT TO BLOB(0x01020304;$b;2)", "4 3 2 1 "},
         {"LONGINT TO BLOB(0x01020304;$b;0)", "4 3 2 1 "},  // native: the machine is little-endian
@@ -73,8 +76,10 @@ TEST(BlobBuiltins, RefuseWhatTheyCannotDo) {
     expectFailures({
         {"C_BLOB($b)\nSET BLOB SIZE($b;3)\n$n:=BLOB to longint($b;1)\n",
          "t.4dm:3: BLOB to longint reads 4 byte(s) at offset 0, past the end of a 3-byte BLOB"},
-        {"C_BLOB($b)\nLONGINT TO BLOB(1;$b;3)\n", "t.4dm:2: byte order must be 0 (native), 1 (Macintosh) or 2 (PC), got 3"},
-        {"C_BLOB($b)\nTEXT TO BLOB(\"a\";$b;2)\n", "t.4dm:2: BLOB text format 2 is not supported; use 3 (text without length)"},
+        {"C_BLOB($b)\nLONGINT TO BLOB(1;$b;3)\n",
+         "t.4dm:2: byte order must be 0 (native), 1 (Macintosh) or 2 (PC), got 3"},
+        {"C_BLOB($b)\nTEXT TO BLOB(\"a\";$b;2)\n",
+         "t.4dm:2: BLOB text format 2 is not supported; use 3 (text without length)"},
         {"C_BLOB($b)\nSET BLOB SIZE($b;-1)\n", "t.4dm:2: SET BLOB SIZE cannot make a BLOB of -1 bytes"},
         {"C_BLOB($b)\nSET BLOB SIZE($b;0x7FFFFFFF)\n", "t.4dm:2: SET BLOB SIZE: out of memory for 2147483647 bytes"},
         {"C_BLOB($b)\n$n:=BLOB to integer($b;1;-2)\n", "t.4dm:2: BLOB to integer cannot use the negative offset -2"},
@@ -97,7 +102,8 @@ TEST(FileBuiltins, MoveBlobsToDocumentsAndBack) {
     EXPECT_TRUE(r.ok) << r.message;
     auto missing = runText("C_BLOB($b)\nDOCUMENT TO BLOB(\"C:\\\\no such folder\\\\x.bin\";$b)\n");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message.rfind("t.4dm:2: DOCUMENT TO BLOB cannot open C:\\no such folder\\x.bin (Windows error ", 0), 0u)
+    EXPECT_EQ(
+        missing.message.rfind("t.4dm:2: DOCUMENT TO BLOB cannot open C:\\no such folder\\x.bin (Windows error ", 0), 0u)
         << missing.message;
 }
 

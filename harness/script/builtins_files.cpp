@@ -26,8 +26,8 @@ Value documentToBlob(Context&, Arguments& a) {
     a.expectCount(2);
     std::string path = a.text(0);
     Variable& blob = blobArgument(a, 1);
-    HANDLE f = CreateFileA(windowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileA(windowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) fileError("DOCUMENT TO BLOB cannot open", path);
     std::string bytes;
     char buffer[65536];
@@ -44,10 +44,12 @@ Value blobToDocument(Context&, Arguments& a) {
     a.expectCount(2);
     std::string path = a.text(0);
     std::string bytes = blobArgument(a, 1).get().bytes;
-    HANDLE f = CreateFileA(windowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileA(windowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (f == INVALID_HANDLE_VALUE) fileError("BLOB TO DOCUMENT cannot create", path);
     DWORD written = 0;
-    BOOL ok = bytes.empty() || (WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size());
+    BOOL ok = bytes.empty() || (WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                                written == bytes.size());
     if (!CloseHandle(f) || !ok) fileError("BLOB TO DOCUMENT cannot write", path);
     return {};
 }
@@ -97,20 +99,30 @@ void registerFileBuiltins(Registry& r) {
         a.expectCount(0, a.size() > n ? 2 : 1);
         int32_t which = n == 0 ? 0 : a.longint(0);
         if (which != 4 && which != 6) {
-            static const char* const kFolders[] = {"the active 4D folder", "the licenses folder", "",
-                                                   "the 4D Client database folder", "", "the database folder in Unix syntax",
-                                                   "", "the logs folder", "the HTML root folder", "the data folder",
+            static const char* const kFolders[] = {"the active 4D folder",
+                                                   "the licenses folder",
+                                                   "",
+                                                   "the 4D Client database folder",
+                                                   "",
+                                                   "the database folder in Unix syntax",
+                                                   "",
+                                                   "the logs folder",
+                                                   "the HTML root folder",
+                                                   "the data folder",
                                                    "the MobileApps folder"};
-            std::string what = which >= 0 && which <= 10 && kFolders[which][0] ? kFolders[which] : "folder " + std::to_string(which);
-            ScriptError e("Get 4D folder(" + std::to_string(which) + "): " + what + " is not available in the stand-in host");
+            std::string what = which >= 0 && which <= 10 && kFolders[which][0] ? kFolders[which]
+                                                                               : "folder " + std::to_string(which);
+            ScriptError e("Get 4D folder(" + std::to_string(which) + "): " + what +
+                          " is not available in the stand-in host");
             e.hostLacks = true;
             throw e;
         }
         char full[MAX_PATH + 1];
         const std::string& file = c.interpreter().runningFile();
         DWORD got = GetFullPathNameA(file.c_str(), sizeof full, full, nullptr);
-        if (got == 0 || got > MAX_PATH) fail("Get 4D folder: the path of " + file + " is not available (Windows error " +
-                                             std::to_string(GetLastError()) + ")");
+        if (got == 0 || got > MAX_PATH)
+            fail("Get 4D folder: the path of " + file + " is not available (Windows error " +
+                 std::to_string(GetLastError()) + ")");
         std::string folder(full, got);
         size_t slash = folder.find_last_of("\\/");
         folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);

@@ -38,7 +38,9 @@ int32_t typeNumber(const Variable& v) {
 std::string changeCase(std::string s, bool upper) {
     // Host characters: ASCII letters and the accented ones of the host's set
     // are left to ASCII rules; 4D's own tables are wider.
-    for (char& c : s) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -59,7 +61,8 @@ std::string formatWith(double value, const std::string& format) {
     size_t point = body.find('.');
     std::string whole = point == std::string::npos ? body : body.substr(0, point);
     std::string fraction = point == std::string::npos ? "" : body.substr(point + 1);
-    int decimals = static_cast<int>(std::count_if(fraction.begin(), fraction.end(), [](char c) { return c == '#' || c == '0'; }));
+    int decimals = static_cast<int>(
+        std::count_if(fraction.begin(), fraction.end(), [](char c) { return c == '#' || c == '0'; }));
     bool grouping = whole.find(',') != std::string::npos;
     int minimumWhole = static_cast<int>(std::count(whole.begin(), whole.end(), '0'));
     char digits[64];
@@ -71,7 +74,8 @@ std::string formatWith(double value, const std::string& format) {
     if (grouping)
         for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3) intPart.insert(static_cast<size_t>(i), ",");
     // Trailing '#' decimals drop their zeros.
-    for (int i = decimals - 1; i >= 0 && fraction[static_cast<size_t>(i)] == '#' && !fracPart.empty() && fracPart.back() == '0'; --i)
+    for (int i = decimals - 1;
+         i >= 0 && fraction[static_cast<size_t>(i)] == '#' && !fracPart.empty() && fracPart.back() == '0'; --i)
         fracPart.pop_back();
     std::string out = intPart + (fracPart.empty() ? "" : "." + fracPart);
     if (value < 0 && negative.empty() && std::round(std::fabs(value) * std::pow(10, decimals)) != 0) out = "-" + out;
@@ -144,7 +148,8 @@ Value typeBuiltin(Context& c, Arguments& a) {
         return Value::ofLongint(typeNumber(Variable("", kindFor(v.type))));
     }
     Variable* v = c.interpreter().lookup(a.expr(0));
-    if (!v && a.expr(0).kind == Expr::Element) return Value::ofLongint(typeNumber(Variable("", kindFor(a.value(0).type))));
+    if (!v && a.expr(0).kind == Expr::Element)
+        return Value::ofLongint(typeNumber(Variable("", kindFor(a.value(0).type))));
     return Value::ofLongint(v ? typeNumber(*v) : 5);
 }
 
@@ -158,7 +163,8 @@ int32_t today() {
 
 Value dateArgument(Arguments& a, size_t i) {
     Value v = a.value(i);
-    if (v.type != Type::Date) fail("argument " + std::to_string(i + 1) + " of " + a.callee() + " must be a date, got '" + a.source(i) + "'");
+    if (v.type != Type::Date)
+        fail("argument " + std::to_string(i + 1) + " of " + a.callee() + " must be a date, got '" + a.source(i) + "'");
     return v;
 }
 
@@ -197,7 +203,8 @@ void registerLanguageBuiltins(Registry& r) {
     // Choose(criterion; value; ...): by a boolean the first value (True) or
     // the second, by a number the value at that place counted from 0.
     r.builtin("Choose", [](Context&, Arguments& a) {
-        if (a.size() < 2) fail("Choose takes a criterion and at least one value, got " + std::to_string(a.size()) + " argument(s)");
+        if (a.size() < 2)
+            fail("Choose takes a criterion and at least one value, got " + std::to_string(a.size()) + " argument(s)");
         Value criterion = a.value(0);
         int32_t at;
         if (criterion.type == Type::Boolean) at = criterion.boolean ? 0 : 1;
@@ -254,7 +261,8 @@ void registerLanguageBuiltins(Registry& r) {
     r.builtin("Abs", [](Context&, Arguments& a) {
         a.expectCount(1);
         Value v = a.value(0);
-        if (v.type == Type::Longint) return v.longint == INT32_MIN ? Value::ofReal(2147483648.0) : Value::ofLongint(std::abs(v.longint));
+        if (v.type == Type::Longint)
+            return v.longint == INT32_MIN ? Value::ofReal(2147483648.0) : Value::ofLongint(std::abs(v.longint));
         return Value::ofReal(std::fabs(numberArgument(a, 0)));
     });
     r.builtin("Int", [](Context&, Arguments& a) {
@@ -284,7 +292,8 @@ void registerLanguageBuiltins(Registry& r) {
         int32_t from = dateArgument(a, 0).longint;
         if (from == 0) return Value::ofDate(0);
         dateFromDays(from, &y, &m, &d);
-        int64_t months = static_cast<int64_t>(y) * 12 + (m - 1) + a.longint(2) + static_cast<int64_t>(a.longint(1)) * 12;
+        int64_t months = static_cast<int64_t>(y) * 12 + (m - 1) + a.longint(2) +
+                         static_cast<int64_t>(a.longint(1)) * 12;
         int32_t first;
         if (!daysFromDate(static_cast<int>(months / 12), static_cast<int>(months % 12) + 1, 1, &first))
             fail("Add to date leaves the calendar");
@@ -296,7 +305,8 @@ void registerLanguageBuiltins(Registry& r) {
         Value v = a.value(0);
         int32_t n;
         if (v.type == Type::Time) n = v.longint;
-        else if (!v.isNumber() || !realToLongint(v.number(), &n)) fail("Time string needs a time or a number of seconds");
+        else if (!v.isNumber() || !realToLongint(v.number(), &n))
+            fail("Time string needs a time or a number of seconds");
         return Value::ofText(formatTime(n));
     });
     r.builtin("TRACE", [](Context&, Arguments& a) {

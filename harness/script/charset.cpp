@@ -47,8 +47,8 @@ std::string sourceToHost(const std::string& utf8) {
         } else {
             wchar_t wide = static_cast<wchar_t>(code);
             BOOL lost = FALSE;
-            if (code > 0xFFFF || WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &wide, 1, &windows, 1, nullptr, &lost) != 1 || lost)
-            {
+            if (code > 0xFFFF ||
+                WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &wide, 1, &windows, 1, nullptr, &lost) != 1 || lost) {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "U+%04X", code);
                 fail(std::string("the character ") + hex + " is not in the host's character set");

@@ -50,7 +50,8 @@ void Interpreter::warnOfConversion(const Expr& e, const Value& given, const Valu
 
 Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     if (call.args.size() != d.arguments.size())
-        fail(d.name + " takes " + std::to_string(d.arguments.size()) + " argument(s), got " + std::to_string(call.args.size()));
+        fail(d.name + " takes " + std::to_string(d.arguments.size()) + " argument(s), got " +
+             std::to_string(call.args.size()));
     ensureStarted();
 
     struct CopyBack {
@@ -62,7 +63,7 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
     std::vector<Variable*> strings;  // string variables passed by their own storage
     std::vector<void*> addresses;
     std::vector<const Variable*> passed(call.args.size(), nullptr);  // arguments passed by their own storage
-    std::vector<CommandArgument> given(call.args.size());  // each argument's storage, for the observer
+    std::vector<CommandArgument> given(call.args.size());            // each argument's storage, for the observer
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Expr& e = *call.args[i];
         VarKind want = storageKind(d.arguments[i]);
@@ -81,7 +82,8 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
             }
             if (want == VarKind::Array || v->kind() == VarKind::Array)
                 fail("wrong argument kind: " + which + " is declared " + kindName(d.arguments[i]) + ", and " + e.name +
-                     (v->kind() == VarKind::Array ? std::string(" is an array") : std::string(" is a ") + varKindName(v->kind()) + " variable"));
+                     (v->kind() == VarKind::Array ? std::string(" is an array")
+                                                  : std::string(" is a ") + varKindName(v->kind()) + " variable"));
         } else if (want == VarKind::Array) {
             fail("wrong argument kind: " + which + " must be an array variable");
         }
@@ -142,7 +144,8 @@ Value Interpreter::callCommand(const Expr& call, const Declaration& d) {
         case Kind::Longint: return Value::ofLongint(answer);
         case Kind::Integer: return Value::ofLongint(static_cast<int16_t>(answer));
         case Kind::Real: return Value::ofReal(realAnswer);
-        case Kind::String: return Value::ofText(std::string(reinterpret_cast<char*>(stringAnswer + 1), stringAnswer[0]));
+        case Kind::String:
+            return Value::ofText(std::string(reinterpret_cast<char*>(stringAnswer + 1), stringAnswer[0]));
         case Kind::None: return Value::none();
         default: fail(d.name + " is declared with a result kind the host cannot receive: " + kindName(d.result));
     }

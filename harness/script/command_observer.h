@@ -25,8 +25,8 @@ public:
     // another command in between.
     virtual void before(const Declaration& d, const std::vector<CommandArgument>& arguments) = 0;
     // Answers the warnings the call deserves (without "warning: ").
-    virtual std::vector<std::string> after(const Declaration& d, const std::vector<CommandArgument>& arguments, int32_t answer,
-                                           int line) = 0;
+    virtual std::vector<std::string> after(const Declaration& d, const std::vector<CommandArgument>& arguments,
+                                           int32_t answer, int line) = 0;
 };
 
 }  // namespace harness::script

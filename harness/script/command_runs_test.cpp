@@ -51,7 +51,8 @@ TEST(CommandRuns, KeepOnlyTheRunsWhoseBlocksAreStillLive) {
 TEST(CommandRuns, TheLastRunAnswersForBlocksMadeAfterIt) {
     const uint32_t start = TbTestAllocationCount();
     CommandRuns runs;
-    for (int line = 1; line <= static_cast<int>(CommandRuns::kSiftEvery) - 2; ++line) runCommand(runs, line, "Spender", false);
+    for (int line = 1; line <= static_cast<int>(CommandRuns::kSiftEvery) - 2; ++line)
+        runCommand(runs, line, "Spender", false);
     runCommand(runs, 5000, "Last", false);
     Handle afterwards = TbNewHandle(3);  // the host's, between commands
     runCommand(runs, 5001, "Spender", false);

@@ -43,7 +43,8 @@ std::string whyNoContext(ContextState state, size_t size) {
         case ContextState::Disposed: return "it holds a context that was disposed of";
         case ContextState::WrongSize:
             return "it holds " + std::to_string(size) + " bytes, not a context's " + std::to_string(kCipherContextSize);
-        case ContextState::NoSignature: return "its " + std::to_string(size) + " bytes are not a context made by CipherNew";
+        case ContextState::NoSignature:
+            return "its " + std::to_string(size) + " bytes are not a context made by CipherNew";
         case ContextState::Live: break;
     }
     return {};
@@ -55,19 +56,21 @@ std::string unsignedText(int32_t v) { return std::to_string(static_cast<uint32_t
 // as unsigned 32-bit numbers, and a full bar from current = total on.
 std::string progressValueWarning(int32_t current, int32_t total) {
     const uint32_t c = static_cast<uint32_t>(current), t = static_cast<uint32_t>(total);
-    std::string bar = t == 0 ? "no bar is drawn"
+    std::string bar = t == 0   ? "no bar is drawn"
                       : c >= t ? "the bar is drawn full"
                                : "the bar is drawn " + std::to_string(static_cast<uint64_t>(c) * 100 / t) + "% full";
     if (current < 0 || total < 0) {
         std::string read;
-        if (current < 0) read = "the current value " + std::to_string(current) + " is taken as " + unsignedText(current);
+        if (current < 0)
+            read = "the current value " + std::to_string(current) + " is taken as " + unsignedText(current);
         if (total < 0)
-            read += std::string(read.empty() ? "" : " and ") + "the total " + std::to_string(total) + " as " + unsignedText(total);
+            read += std::string(read.empty() ? "" : " and ") + "the total " + std::to_string(total) + " as " +
+                    unsignedText(total);
         return "ProgressSetValue reads the current value and the total as unsigned numbers: " + read + ", so " + bar;
     }
     if (t != 0 && c > t)
-        return "ProgressSetValue: the current value " + std::to_string(current) + " is beyond the total " + std::to_string(total) +
-               ", so " + bar;
+        return "ProgressSetValue: the current value " + std::to_string(current) + " is beyond the total " +
+               std::to_string(total) + ", so " + bar;
     return {};
 }
 
@@ -76,8 +79,9 @@ std::string buttonFlagsWarning(int32_t flags) {
     const uint16_t word = static_cast<uint16_t>(flags);
     const uint16_t beyond = word & ~uint16_t{7};
     if (!beyond) return {};
-    return "ProgressSetButtons takes the bits 1 (Pause), 2 (Stop) and 4 (Continue): " + std::to_string(flags) + " has " +
-           std::to_string(beyond) + " besides, which it ignores (it acts as " + std::to_string(word & 7) + ")";
+    return "ProgressSetButtons takes the bits 1 (Pause), 2 (Stop) and 4 (Continue): " + std::to_string(flags) +
+           " has " + std::to_string(beyond) + " besides, which it ignores (it acts as " + std::to_string(word & 7) +
+           ")";
 }
 
 const char* arrayDeclaration(ArrayKind k) {
@@ -153,10 +157,12 @@ CommandWarnings::CommandWarnings(const std::string& declarationText) {
             if (inCommand) current = one.all().begin()->second;
             continue;
         }
-        if (!inCommand || line.size() < 3 || line[0] != '#' || !std::isdigit(static_cast<unsigned char>(line[1]))) continue;
+        if (!inCommand || line.size() < 3 || line[0] != '#' || !std::isdigit(static_cast<unsigned char>(line[1])))
+            continue;
         const size_t colon = line.find(':');
         const int number = std::atoi(line.c_str() + 1);
-        if (colon == std::string::npos || number < 1 || static_cast<size_t>(number) > current.arguments.size()) continue;
+        if (colon == std::string::npos || number < 1 || static_cast<size_t>(number) > current.arguments.size())
+            continue;
         const size_t argument = static_cast<size_t>(number - 1);
         if (current.arguments[argument] != Kind::Array) continue;
         std::set<ArrayKind> kinds = kindsNamedIn(line.substr(colon + 1));
@@ -175,8 +181,8 @@ void CommandWarnings::before(const Declaration& d, const std::vector<CommandArgu
     contexts_.push_back(watchesContext(d.name) && !given.empty() ? blobBytes(given[0].storage) : std::string());
 }
 
-std::vector<std::string> CommandWarnings::after(const Declaration& d, const std::vector<CommandArgument>& given, int32_t answer,
-                                                int line) {
+std::vector<std::string> CommandWarnings::after(const Declaration& d, const std::vector<CommandArgument>& given,
+                                                int32_t answer, int line) {
     std::vector<const Variable*> arguments;
     for (const CommandArgument& a : given) arguments.push_back(a.storage);
     std::vector<std::string> warnings;
@@ -196,30 +202,36 @@ std::vector<std::string> CommandWarnings::after(const Declaration& d, const std:
         const ContextState state = cipherContextState(contextBefore);
         const bool untouched = blobBytes(arguments[0]) == contextBefore;
         const std::string& context = arguments[0]->name();
-        if (state != ContextState::Live && untouched && isApplyCommand(d.name) && arguments.size() > 1 && arguments[1]) {
+        if (state != ContextState::Live && untouched && isApplyCommand(d.name) && arguments.size() > 1 &&
+            arguments[1]) {
             std::string data = d.name == "CipherApplyText" ? "the text" : "the BLOB";
             if (given[1].isScriptVariable) data += " " + arguments[1]->name();
-            add(d.name + " did nothing: " + context + " holds no cipher context (" + whyNoContext(state, contextBefore.size()) +
-                "), so " + data + " was left as it was, not enciphered");
-        } else if (state != ContextState::Live && state != ContextState::Empty && untouched && d.name == "CipherDispose") {
-            add("CipherDispose did nothing: " + context + " holds no cipher context (" + whyNoContext(state, contextBefore.size()) + ")");
+            add(d.name + " did nothing: " + context + " holds no cipher context (" +
+                whyNoContext(state, contextBefore.size()) + "), so " + data + " was left as it was, not enciphered");
+        } else if (state != ContextState::Live && state != ContextState::Empty && untouched &&
+                   d.name == "CipherDispose") {
+            add("CipherDispose did nothing: " + context + " holds no cipher context (" +
+                whyNoContext(state, contextBefore.size()) + ")");
         }
     }
-    if (d.name == "CipherNew" && answer == 0 && !arguments.empty() && arguments[0] && arguments[0]->kind() == VarKind::Blob)
+    if (d.name == "CipherNew" && answer == 0 && !arguments.empty() && arguments[0] &&
+        arguments[0]->kind() == VarKind::Blob)
         made_[arguments[0]->heldHandle()] = line;
 
     if (d.name == "ProgressSetValue" && answer == 0 && arguments.size() == 3)
         add(progressValueWarning(longintOf(arguments[1]), longintOf(arguments[2])));
-    if (d.name == "ProgressSetButtons" && answer == 0 && arguments.size() == 2) add(buttonFlagsWarning(longintOf(arguments[1])));
+    if (d.name == "ProgressSetButtons" && answer == 0 && arguments.size() == 2)
+        add(buttonFlagsWarning(longintOf(arguments[1])));
 
     for (size_t i = 0; i < arguments.size() && i < d.arguments.size(); ++i) {
         const Variable* a = arguments[i];
         if (d.arguments[i] != Kind::Array || !a || a->kind() != VarKind::Array) continue;
         std::set<ArrayKind> kinds = arrayKinds(d.name, i);
         if (kinds.empty() || kinds.count(a->arrayKind())) continue;
-        std::string outcome = answersCode ? "it answered " + std::to_string(answer) + " and did nothing" : "it did nothing";
-        add("argument " + std::to_string(i + 1) + " of " + d.name + " must be " + arrayKindsText(kinds) + "; " + a->name() + " is " +
-            arrayKindsText({a->arrayKind()}) + ", which it refuses: " + outcome);
+        std::string outcome = answersCode ? "it answered " + std::to_string(answer) + " and did nothing"
+                                          : "it did nothing";
+        add("argument " + std::to_string(i + 1) + " of " + d.name + " must be " + arrayKindsText(kinds) + "; " +
+            a->name() + " is " + arrayKindsText({a->arrayKind()}) + ", which it refuses: " + outcome);
     }
     return warnings;
 }
@@ -231,18 +243,21 @@ std::vector<CommandWarnings::Undisposed> CommandWarnings::undisposedContexts() c
             left.push_back({line, "a cipher context made by CipherNew at line " + std::to_string(line) +
                                       " was never disposed of (CipherDispose)"});
     // In the order of the script's lines, not of the Handles' addresses.
-    std::stable_sort(left.begin(), left.end(), [](const Undisposed& a, const Undisposed& b) { return a.line < b.line; });
+    std::stable_sort(left.begin(), left.end(),
+                     [](const Undisposed& a, const Undisposed& b) { return a.line < b.line; });
     return left;
 }
 
 std::string areaVariableWarning(const Variable& v) {
     if (v.kind() == VarKind::Longint) return {};
-    const std::string kind = v.kind() == VarKind::Array ? std::string("an array") : std::string("a ") + varKindName(v.kind()) + " variable";
-    return "the area's variable " + v.name() + " is " + kind + ": 4D keeps an area's object in a longint, so " + v.name() +
-           " becomes a longint and what it held is lost";
+    const std::string kind = v.kind() == VarKind::Array ? std::string("an array")
+                                                        : std::string("a ") + varKindName(v.kind()) + " variable";
+    return "the area's variable " + v.name() + " is " + kind + ": 4D keeps an area's object in a longint, so " +
+           v.name() + " becomes a longint and what it held is lost";
 }
 
-std::vector<std::string> parameterWarnings(const std::string& method, const Program& program, const std::vector<Value>& passed) {
+std::vector<std::string> parameterWarnings(const std::string& method, const Program& program,
+                                           const std::vector<Value>& passed) {
     static const std::pair<const char*, VarKind> kDeclarations[] = {
         {"c_longint", VarKind::Longint}, {"c_integer", VarKind::Integer}, {"c_real", VarKind::Real},
         {"c_boolean", VarKind::Boolean}, {"c_text", VarKind::Text},       {"c_blob", VarKind::Blob},
@@ -257,20 +272,24 @@ std::vector<std::string> parameterWarnings(const std::string& method, const Prog
         for (const Stmt& s : statements) {
             blocks.push_back(&s.body);
             blocks.push_back(&s.elseBody);
-            if (s.kind != Stmt::Call || !s.value || s.value->kind != Expr::Call || s.value->callee != Callee::Builtin) continue;
+            if (s.kind != Stmt::Call || !s.value || s.value->kind != Expr::Call || s.value->callee != Callee::Builtin)
+                continue;
             for (const auto& [key, kind] : kDeclarations) {
                 if (s.value->key != key) continue;
                 for (size_t i = kind == VarKind::String ? 1 : 0; i < s.value->args.size(); ++i) {
                     const Expr& a = *s.value->args[i];
-                    if (a.kind != Expr::Local || a.name.size() < 2 || !std::isdigit(static_cast<unsigned char>(a.name[1]))) continue;
+                    if (a.kind != Expr::Local || a.name.size() < 2 ||
+                        !std::isdigit(static_cast<unsigned char>(a.name[1])))
+                        continue;
                     const size_t n = static_cast<size_t>(std::atoi(a.name.c_str() + 1));
                     if (n < 1 || n > passed.size() || !told.insert(a.name).second) continue;
                     // A number declared as another kind of number is converted, not lost.
                     const VarKind given = kindFor(passed[n - 1].type);
                     if (given == kind || (isNumberKind(given) && isNumberKind(kind))) continue;
-                    warnings.push_back("method " + method + " declares " + a.name + " " + varKindName(kind) + " at its line " +
-                                       std::to_string(s.line) + ", but the host passes it a " + typeName(passed[n - 1].type) +
-                                       ": the declaration empties " + a.name + " and the value passed is lost");
+                    warnings.push_back("method " + method + " declares " + a.name + " " + varKindName(kind) +
+                                       " at its line " + std::to_string(s.line) + ", but the host passes it a " +
+                                       typeName(passed[n - 1].type) + ": the declaration empties " + a.name +
+                                       " and the value passed is lost");
                 }
             }
         }

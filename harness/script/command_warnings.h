@@ -58,6 +58,7 @@ std::string areaVariableWarning(const Variable& v);
 
 // The warnings for a project method whose declarations ("C_TEXT($1)") give
 // its parameters other kinds than the host passes them.
-std::vector<std::string> parameterWarnings(const std::string& method, const Program& program, const std::vector<Value>& passed);
+std::vector<std::string> parameterWarnings(const std::string& method, const Program& program,
+                                           const std::vector<Value>& passed);
 
 }  // namespace harness::script

@@ -60,8 +60,8 @@ TEST(CommandWarnings, ProgressValuesAndButtonsTheAreaTakesOtherwise) {
          "drawn 0% full"},
         {"beyond the total", "ProgressSetValue(area;150;100)",
          "ProgressSetValue: the current value 150 is beyond the total 100, so the bar is drawn full"},
-        {"at the total, below it, no bar: nothing", "ProgressSetValue(area;100;100)+ProgressSetValue(area;3;100)+ProgressSetValue(area;7;0)",
-         nullptr},
+        {"at the total, below it, no bar: nothing",
+         "ProgressSetValue(area;100;100)+ProgressSetValue(area;3;100)+ProgressSetValue(area;7;0)", nullptr},
         {"button flags beyond the three bits", "ProgressSetButtons(area;99)",
          "ProgressSetButtons takes the bits 1 (Pause), 2 (Stop) and 4 (Continue): 99 has 96 besides, which it ignores (it acts as 3)"},
         {"the three bits: nothing", "ProgressSetButtons(area;7)", nullptr},
@@ -119,7 +119,8 @@ TEST(CommandWarnings, TheReferenceNamesTheKindsOfEveryArrayArgument) {
         }
     }
     EXPECT_GE(arrays, 5);
-    EXPECT_EQ(warnings.arrayKinds("DocumentWriteLine", 1), std::set<harness::script::ArrayKind>{harness::script::ArrayKind::String});
+    EXPECT_EQ(warnings.arrayKinds("DocumentWriteLine", 1),
+              std::set<harness::script::ArrayKind>{harness::script::ArrayKind::String});
 }
 
 TEST(CommandWarnings, AnAreaVariableOfAnotherKind) {
@@ -162,14 +163,14 @@ TEST(CommandWarnings, AProjectMethodDeclaringOtherParameterKindsThanTheHostPasse
         options.print = [&](const std::string& line) { output += line + "\n"; };
         harness::script::RunResult r = harness::script::runScriptFile(folder.file("main.4dm"), options);
         EXPECT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(output, c.output ? folder.file("main.4dm") + ":3: " + c.output + "\n" : std::string()) << "once, at the first call";
+        EXPECT_EQ(output, c.output ? folder.file("main.4dm") + ":3: " + c.output + "\n" : std::string())
+            << "once, at the first call";
     }
 }
 
 TEST(CommandWarnings, AFileDialogWithNoAnswerQueuedSaysHowToQueueOne) {
     expectOutputs({
-        {"mode bit 256 forgotten",
-         "ASSERT(DocumentCreate($doc;Temporary folder+\"x.txt\";0;$path)=100003)",
+        {"mode bit 256 forgotten", "ASSERT(DocumentCreate($doc;Temporary folder+\"x.txt\";0;$path)=100003)",
          "t.4dm:1: warning: file dialog \"\" had no answer queued: cancelled; queue its answer with HOST ANSWER DIALOG(path) or "
          "HOST CANCEL DIALOG before the command, or name the document by its path with mode bit 256"},
     });
@@ -197,7 +198,8 @@ TEST(CommandWarnings, ContextsAndAreasLeftAreReportedAtTheEnd) {
     });
     expectOutputs({
         {"disposed of", "C_BLOB($ctx)\n$e:=CipherNew($ctx;\"key\")\nCipherDispose($ctx)"},
-        {"keyed again in place, then disposed of", "C_BLOB($ctx)\n$e:=CipherNew($ctx;\"a\")\n$e:=CipherNew($ctx;\"b\")\nCipherDispose($ctx)"},
+        {"keyed again in place, then disposed of",
+         "C_BLOB($ctx)\n$e:=CipherNew($ctx;\"a\")\n$e:=CipherNew($ctx;\"b\")\nCipherDispose($ctx)"},
         {"a saved random state is data, not a context to dispose of", "C_BLOB($s)\n$e:=RandomSaveState($s)"},
     });
 }

@@ -26,14 +26,14 @@ volatile LONG reporting = 0;
 
 // What the faulting thread leaves the reporter.
 EXCEPTION_RECORD fault;
-uintptr_t faultStack = 0;      // its stack pointer at the fault
-std::string escaped;           // a C++ exception nobody caught: its text
+uintptr_t faultStack = 0;  // its stack pointer at the fault
+std::string escaped;       // a C++ exception nobody caught: its text
 bool isEscape = false;
 HANDLE faultReady = nullptr;
 HANDLE reportDone = nullptr;
 
 constexpr DWORD kReporterStack = 256 * 1024;
-constexpr DWORD kReportWaitMs = 10000;   // a reporter stuck on a lock the fault left held
+constexpr DWORD kReportWaitMs = 10000;          // a reporter stuck on a lock the fault left held
 constexpr uintptr_t kStackScanned = 64 * 1024;  // how far up the stack a caller is looked for
 
 std::string hex(uintptr_t v, int digits) {
@@ -142,7 +142,8 @@ std::string report() {
         uintptr_t parameters[2] = {0, 0};
         const uint32_t count = fault.NumberParameters < 2 ? fault.NumberParameters : 2;
         for (uint32_t i = 0; i < count; ++i) parameters[i] = fault.ExceptionInformation[i];
-        text = std::string(subject(w)) + " crashed: " + describeException(fault.ExceptionCode, count, parameters) + " in " + place(address);
+        text = std::string(subject(w)) + " crashed: " + describeException(fault.ExceptionCode, count, parameters) +
+               " in " + place(address);
         if (caller) text += " called from " + place(caller);
     }
     int32_t selector = 0;
@@ -236,7 +237,8 @@ void installCrashReport(std::function<std::string()> where) {
     whereNow = std::move(where);
     faultReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     reportDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE thread = CreateThread(nullptr, kReporterStack, reporter, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    HANDLE thread = CreateThread(nullptr, kReporterStack, reporter, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                 nullptr);
     if (thread) CloseHandle(thread);
     // No dialog box and no debugger for a fault: the report is all.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);

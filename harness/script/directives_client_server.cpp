@@ -66,7 +66,8 @@ void registerClientServerDirectives(Registry& r) {
         ClientServerSession& s = session(c);
         s.link.reset();  // a link still open leaves first: the server counts one user for this host
         s.link = std::make_unique<ServerLink>(host, server.port());
-        if (!s.link->connect()) fail("HOST CONNECT TO SERVER: cannot connect to 127.0.0.1:" + std::to_string(server.port()));
+        if (!s.link->connect())
+            fail("HOST CONNECT TO SERVER: cannot connect to 127.0.0.1:" + std::to_string(server.port()));
         return Value::none();
     });
     r.directive("HOST LEAVE SERVER", [](Context& c, Arguments& a) {

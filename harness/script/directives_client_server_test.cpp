@@ -10,7 +10,10 @@ using harness::script::RunOptions;
 using harness::script::runScript;
 
 TEST(ClientServerDirectives, RefuseWhatCannotWork) {
-    const struct { const char* script; const char* message; } cases[] = {
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
         {"HOST CONNECT TO SERVER\n", "t.4dm:1: HOST CONNECT TO SERVER: no server is running (HOST START SERVER first)"},
         {"HOST STOP SERVER\n", "t.4dm:1: HOST STOP SERVER: no server is running (HOST START SERVER first)"},
         {"C_LONGINT($p)\n$p:=HOST START SERVER\n$p:=HOST START SERVER\n",

@@ -48,7 +48,8 @@ std::function<uint32_t*()> processVariable(Interpreter& in, int process, const E
         Process* p = in.findProcess(process);
         if (!p) return nullptr;
         Variable* v = p->variables().find(key);
-        if (!v || v->kind() != VarKind::Longint) v = &p->variables().put(key, std::make_unique<Variable>(name, VarKind::Longint));
+        if (!v || v->kind() != VarKind::Longint)
+            v = &p->variables().put(key, std::make_unique<Variable>(name, VarKind::Longint));
         return static_cast<uint32_t*>(v->address());
     };
 }
@@ -62,11 +63,13 @@ void registerFormDirectives(Registry& r) {
     // another is given. Answers the window.
     r.directive("HOST OPEN FORM", [](Context& c, Arguments& a) {
         if (a.size() != 5 && a.size() != 6 && a.size() != 9 && a.size() != 10)
-            fail("HOST OPEN FORM takes title; width; height; command; variable, then optionally the area's left; top; right; bottom, then a time field");
+            fail(
+                "HOST OPEN FORM takes title; width; height; command; variable, then optionally the area's left; top; right; bottom, then a time field");
         c.ensureStarted();
         int16_t width = coordinate(a, 1), height = coordinate(a, 2);
         if (width < 1 || height < 1) fail("HOST OPEN FORM needs a width and a height of at least 1");
-        if (!a.isVariable(4) || a.expr(4).kind != Expr::Process) fail("HOST OPEN FORM: the area's variable must be a process variable");
+        if (!a.isVariable(4) || a.expr(4).kind != Expr::Process)
+            fail("HOST OPEN FORM: the area's variable must be a process variable");
         FormOptions o;
         o.title = a.text(0);
         o.bounds = centred(width, height);
@@ -109,7 +112,8 @@ void registerFormDirectives(Registry& r) {
         a.expectCount(2, 3);
         Form& f = formOf(c, a, 0);
         int32_t code = a.longint(1);
-        if (code < -32768 || code > 32767) fail("HOST AREA EVENT: an event code fits 16 bits, got " + std::to_string(code));
+        if (code < -32768 || code > 32767)
+            fail("HOST AREA EVENT: an event code fits 16 bits, got " + std::to_string(code));
         AreaEvent e{};
         e.what = static_cast<int16_t>(code);
         e.message = a.size() > 2 ? a.longint(2) : 0;

@@ -13,10 +13,11 @@ using harness::script::testing::expectOutputs;
 TEST(HostDirectives, DriveTheStandInHost) {
     expectOutputs({
         {"a server host counts no user of its own",
-         "HOST SET FLAGS(0x02000000)\nALERT(String(GetUserCount))\nHOST USER ARRIVES\nALERT(String(GetUserCount))", "0\n1"},
+         "HOST SET FLAGS(0x02000000)\nALERT(String(GetUserCount))\nHOST USER ARRIVES\nALERT(String(GetUserCount))",
+         "0\n1"},
         {"start-up happens before the first command by itself", "ALERT(String(GetUserCount))", "1"},
-        {"after an explicit shut-down commands do nothing", "HOST START UP\nHOST SHUT DOWN\nALERT(String(GetVersion=100001))",
-         "False"},
+        {"after an explicit shut-down commands do nothing",
+         "HOST START UP\nHOST SHUT DOWN\nALERT(String(GetVersion=100001))", "False"},
         {"flags may change between a shut-down and a new start-up",
          "HOST START UP\nHOST SHUT DOWN\nHOST SET FLAGS(0x02000000)\nHOST START UP\nALERT(String(GetUserCount))", "0"},
         {"the clock stands still in a test run until advanced",
@@ -24,7 +25,8 @@ TEST(HostDirectives, DriveTheStandInHost) {
          "ALERT(String(IsDoubleClick(1;2)))\nHOST ADVANCE TICKS(31)\nALERT(String(IsDoubleClick(1;2)))",
          "0\n1\n1\n0"},
         {"an allocation failure reaches the command's answer, once",
-         "C_BLOB($b)\nHOST FAIL ALLOCATION(1)\nALERT(String(RandomSaveState($b)))\nALERT(String(RandomSaveState($b)))", "-108\n0"},
+         "C_BLOB($b)\nHOST FAIL ALLOCATION(1)\nALERT(String(RandomSaveState($b)))\nALERT(String(RandomSaveState($b)))",
+         "-108\n0"},
         {"the process's private bytes count what it holds",
          "C_BLOB($b)\n$before:=HOST PRIVATE BYTES\nSET BLOB SIZE($b;4000000;65)\n"
          "ALERT(String($before>0))\nALERT(String((HOST PRIVATE BYTES-$before)>=4000000))",

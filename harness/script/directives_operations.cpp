@@ -98,7 +98,8 @@ void registerOperationDirectives(Registry& r) {
     // ran to its end, else the step at which the callback stopped it.
     r.directive("HOST LONG OPERATION", [](Context& c, Arguments& a) {
         if (a.size() != 5 && a.size() != 8 && a.size() != 9)
-            fail("HOST LONG OPERATION takes title; total; steps; ticks per step; mode, then optionally a click step; h; v{; inside}");
+            fail(
+                "HOST LONG OPERATION takes title; total; steps; ticks per step; mode, then optionally a click step; h; v{; inside}");
         c.ensureStarted();
         LongOperation op;
         op.title = a.text(0);
@@ -129,8 +130,9 @@ void registerOperationDirectives(Registry& r) {
         a.expectCount(2, 3);
         c.host().operations.snapshotStep = a.longint(0);
         c.host().operations.snapshotPath = windowsPath(a.text(1));
-        c.host().operations.snapshotWindow =
-            a.size() > 2 ? reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(static_cast<uint32_t>(a.longint(2)))) : nullptr;
+        c.host().operations.snapshotWindow = a.size() > 2 ? reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(
+                                                                static_cast<uint32_t>(a.longint(2))))
+                                                          : nullptr;
         return Value::none();
     });
     // Whether the last operation's window was visible at any step.

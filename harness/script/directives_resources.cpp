@@ -123,7 +123,8 @@ void registerResourceDirectives(Registry& r) {
         int16_t file = fileArgument(a, 0);
         int16_t id = idArgument(a, 1);
         Variable& picture = a.variable(2, VarKind::Picture);
-        if (picture.kind() != VarKind::Picture) fail("HOST GET PICTURE RESOURCE: " + a.source(2) + " is not a picture variable");
+        if (picture.kind() != VarKind::Picture)
+            fail("HOST GET PICTURE RESOURCE: " + a.source(2) + " is not a picture variable");
         Handle h = nullptr;
         OSErr err = inFile(file, [&]() -> OSErr {
             h = TbGet1Resource(kPictureType, id);

@@ -69,9 +69,10 @@ TEST_F(PictureResourceDirectives, LeaveTheHandleToItsFile) {
                    "ALERT(String(HOST GET PICTURE RESOURCE(999;128;$p)))\nALERT(String($p=$none))",
          "-192\n-193\nTrue"},
         {"the file current before stays current",
-         OPEN_FILE "$g:=HOST CREATE RESOURCE FILE(Temporary folder+\"lathe_picture_resources_2.rsrc\")\n"
-                   "ASSERT(HOST GET PICTURE RESOURCE($f;128;$p)=0)\nALERT(String(HOST CURRENT RESOURCE FILE=$g))\n"
-                   "ASSERT(HOST CLOSE RESOURCE FILE($g)=0)\nDELETE DOCUMENT(Temporary folder+\"lathe_picture_resources_2.rsrc\")",
+         OPEN_FILE
+         "$g:=HOST CREATE RESOURCE FILE(Temporary folder+\"lathe_picture_resources_2.rsrc\")\n"
+         "ASSERT(HOST GET PICTURE RESOURCE($f;128;$p)=0)\nALERT(String(HOST CURRENT RESOURCE FILE=$g))\n"
+         "ASSERT(HOST CLOSE RESOURCE FILE($g)=0)\nDELETE DOCUMENT(Temporary folder+\"lathe_picture_resources_2.rsrc\")",
          "True"},
         {"a file opened for reading takes no picture",
          OPEN_FILE "ASSERT(HOST GET PICTURE RESOURCE($f;128;$p)=0)\n$copy:=$p\n"

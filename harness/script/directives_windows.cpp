@@ -43,11 +43,13 @@ void registerWindowDirectives(Registry& r) {
     // HOST SET SCREENS(main;menu bar height;left;top;right;bottom{;...}): the
     // screens in device order, each active, of depth 32.
     r.directive("HOST SET SCREENS", [](Context& c, Arguments& a) {
-        if (a.size() < 6 || (a.size() - 2) % 4 != 0) fail("HOST SET SCREENS takes main; menu bar; then four coordinates a screen");
+        if (a.size() < 6 || (a.size() - 2) % 4 != 0)
+            fail("HOST SET SCREENS takes main; menu bar; then four coordinates a screen");
         std::vector<TbScreen> screens;
         for (size_t i = 2; i < a.size(); i += 4) screens.push_back(TbScreen{rectangle(a, i), 32, 1, 1});
         int32_t main = a.longint(0);
-        if (main < 1 || main > static_cast<int32_t>(screens.size())) fail("HOST SET SCREENS: no screen " + std::to_string(main));
+        if (main < 1 || main > static_cast<int32_t>(screens.size()))
+            fail("HOST SET SCREENS: no screen " + std::to_string(main));
         c.host().desktop.setScreens(screens, static_cast<int16_t>(main - 1), coordinate(a, 1));
         return Value::none();
     });
@@ -97,8 +99,8 @@ void registerWindowDirectives(Registry& r) {
         recordOf(c, a, 0, "HOST WINDOW RECTANGLE");
         Rect b;
         TbGetWindowBounds(windowOf(a, 0), &b);
-        return Value::ofText(std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
-                             std::to_string(b.bottom));
+        return Value::ofText(std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) +
+                             " " + std::to_string(b.bottom));
     });
     r.directive("HOST WINDOW TITLE", [](Context& c, Arguments& a) {
         a.expectCount(1);

@@ -21,14 +21,16 @@ std::string sweeping;  // sweepLocation()
 struct Points {
     SweepKind kind;
     const char* noun() const {
-        return kind == SweepKind::Allocation        ? "allocation"
-               : kind == SweepKind::InputOutput     ? "input/output call"
-                                                    : "input/output call without an error code";
+        return kind == SweepKind::Allocation    ? "allocation"
+               : kind == SweepKind::InputOutput ? "input/output call"
+                                                : "input/output call without an error code";
     }
     const char* plural() const { return kind == SweepKind::Allocation ? "allocation points" : "input/output points"; }
     void failAt(uint32_t n) const {
         if (kind == SweepKind::Allocation) TbTestSweepFailAllocation(n);
-        else io_faults::failAt(n, kind == SweepKind::InputOutput ? io_faults::LastError::Set : io_faults::LastError::None);
+        else
+            io_faults::failAt(n,
+                              kind == SweepKind::InputOutput ? io_faults::LastError::Set : io_faults::LastError::None);
     }
     uint32_t counted() const { return kind == SweepKind::Allocation ? TbTestSweepAllocations() : io_faults::count(); }
 };
@@ -118,7 +120,10 @@ std::string outputsFault(const CommandCall& call, const PlainCall* plain) {
 // method opened, and with them their files; they are closed as the method
 // would have closed them, so that the next run finds its files free.
 void closeWhatTheMethodHolds(Host& host, const std::vector<int32_t>& longints) {
-    const struct { uint32_t signature; const char* command; } closers[] = {
+    const struct {
+        uint32_t signature;
+        const char* command;
+    } closers[] = {
         {0x46494C45, "DocumentClose"},  // "FILE"
         {0x44415456, "TransferClose"},  // "DATV"
     };
@@ -167,8 +172,8 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
 
     std::vector<uint32_t> chosen = plain.ok ? chosenPoints(result.points, options) : std::vector<uint32_t>{};
     if (chosen.size() < result.points)
-        report("sampled " + std::to_string(chosen.size()) + " of " + std::to_string(result.points) + " " + points.plural() +
-               " (seed " + std::to_string(options.seed) + ")");
+        report("sampled " + std::to_string(chosen.size()) + " of " + std::to_string(result.points) + " " +
+               points.plural() + " (seed " + std::to_string(options.seed) + ")");
     for (uint32_t n : chosen) {
         sweeping = std::string(points.noun()) + " " + std::to_string(n);
         // The command during which the failure came, and what it answered;
@@ -187,7 +192,8 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
                 hitBy = call;
                 hitBy.variables.clear();  // valid only now
                 hitIn = call.name + " at " + path + ":" + std::to_string(call.line);
-                if (!call.answersCode) leftWrong = outputsFault(call, calls < plainCalls.size() ? &plainCalls[calls] : nullptr);
+                if (!call.answersCode)
+                    leftWrong = outputsFault(call, calls < plainCalls.size() ? &plainCalls[calls] : nullptr);
             }
             ++calls;
             if (options.run.afterCommand) options.run.afterCommand(call);
@@ -211,7 +217,8 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
 
         std::string where = hit ? hitIn : "outside a command";
         std::vector<std::string> faults;
-        if (r.damagedBlocks > 0) faults.push_back("the guard bytes of " + std::to_string(r.damagedBlocks) + " block(s) are damaged");
+        if (r.damagedBlocks > 0)
+            faults.push_back("the guard bytes of " + std::to_string(r.damagedBlocks) + " block(s) are damaged");
         int32_t leaked = r.leakedBlocks - r.heldBlocks;
         if (leaked != 0) faults.push_back(std::to_string(leaked) + " block(s) leaked: " + firstLine(r.leaks));
         if (r.message.find("the interpreter failed") != std::string::npos) faults.push_back(r.message);
@@ -220,7 +227,8 @@ SweepResult runFailSweep(const std::string& path, const SweepOptions& options) {
         // A command that answers no code must leave its arguments whole or as
         // its failure leaves them: the method cannot tell otherwise.
         if (!leftWrong.empty()) faults.push_back(leftWrong);
-        for (const std::string& f : faults) report(std::string(points.noun()) + " " + std::to_string(n) + ", " + where + ": " + f);
+        for (const std::string& f : faults)
+            report(std::string(points.noun()) + " " + std::to_string(n) + ", " + where + ": " + f);
         if (!faults.empty()) ++result.failures;
     }
     report(std::to_string(result.runs) + " runs, " + std::to_string(result.points) + " " + points.plural() + ", " +

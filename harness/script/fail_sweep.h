@@ -30,7 +30,7 @@ struct SweepOptions {
     // from every point of the run with `seed` (the first and last always).
     uint32_t maxRuns = 0;
     uint32_t seed = 1;
-    RunOptions run;  // the test run each point is swept in
+    RunOptions run;                                  // the test run each point is swept in
     std::function<void(const std::string&)> report;  // one line per failing point, then the summary
 };
 

@@ -43,15 +43,20 @@ std::string joined(const std::vector<std::string>& lines) {
 
 TEST(FailSweep, FindsLeaksAndFailuresReportedAsSuccess) {
     toolbox::testing::TempFolder folder;
-    const struct { const char* name; const char* script; uint32_t points, failures; const char* finding; } cases[] = {
+    const struct {
+        const char* name;
+        const char* script;
+        uint32_t points, failures;
+        const char* finding;
+    } cases[] = {
         // Point 1 answers -108 and the ASSERT stops the script, as it should.
         {"a leak when the second block cannot be had", "ASSERT(EchoCareless=0)\n", 2, 1,
          "allocation 2, EchoCareless at "},
-        {"0 answered and the BLOB missing", "C_BLOB($b)\nASSERT(EchoMakeBlob($b)=0)\nASSERT(BLOB size($b)=8;\"made\")\n", 1, 1,
+        {"0 answered and the BLOB missing",
+         "C_BLOB($b)\nASSERT(EchoMakeBlob($b)=0)\nASSERT(BLOB size($b)=8;\"made\")\n", 1, 1,
          "it answered 0 after the failure, and the script then stopped: "},
         // No result: its arguments must be whole or as they were.
-        {"half the outputs set", "C_LONGINT($a;$b)\nEchoHalfDone($a;$b)\n", 1, 1,
-         "allocation 1, EchoHalfDone at "},
+        {"half the outputs set", "C_LONGINT($a;$b)\nEchoHalfDone($a;$b)\n", 1, 1, "allocation 1, EchoHalfDone at "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,11 +104,13 @@ TEST(FailSweep, CountsThePointsOfAreaEventsAndTheProgressCallback) {
     toolbox::testing::TempFolder folder;
     const std::string base = "ASSERT(ProgressHookHost(1)=0)\n";
     Swept alone = sweep(folder, base, SweepKind::Allocation, "");
-    Swept form = sweep(folder, base + "C_LONGINT(area)\n$w:=HOST OPEN FORM(\"P\";320;200;33;area)\nHOST IDLE\nHOST CLOSE FORM($w)\n",
-                       SweepKind::Allocation, "");
+    Swept form = sweep(
+        folder, base + "C_LONGINT(area)\n$w:=HOST OPEN FORM(\"P\";320;200;33;area)\nHOST IDLE\nHOST CLOSE FORM($w)\n",
+        SweepKind::Allocation, "");
     Swept operation = sweep(folder,
-                            base + "$op:=HOST BEGIN OPERATION(\"Sorting\";100;0)\n$s:=HOST STEP OPERATION($op;50;100)\n"
-                                   "HOST END OPERATION($op)\n",
+                            base +
+                                "$op:=HOST BEGIN OPERATION(\"Sorting\";100;0)\n$s:=HOST STEP OPERATION($op;50;100)\n"
+                                "HOST END OPERATION($op)\n",
                             SweepKind::Allocation, "");
     EXPECT_GT(form.result.points, alone.result.points) << "the creation's block, buttons and drawing";
     EXPECT_GT(operation.result.points, alone.result.points) << "the operation's record and window";

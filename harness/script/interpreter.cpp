@@ -51,9 +51,13 @@ bool variableKind(Declared d, VarKind* kind) {
 bool truthy(const Value& v) {
     switch (v.type) {
         case Type::Boolean: return v.boolean;
-        case Type::Longint: case Type::Date: case Type::Time: return v.longint != 0;
+        case Type::Longint:
+        case Type::Date:
+        case Type::Time: return v.longint != 0;
         case Type::Real: return v.real != 0;
-        case Type::Text: case Type::Blob: case Type::Picture: return !v.bytes.empty();
+        case Type::Text:
+        case Type::Blob:
+        case Type::Picture: return !v.bytes.empty();
         case Type::Pointer: return !v.pointee.expired();
         case Type::Object: return v.object != nullptr;
         case Type::None: return false;
@@ -202,7 +206,8 @@ void Interpreter::ensureStarted() {
     startedUp_ = true;
     int32_t answer = host_.startUp(true);
     if (answer != kStartUpAnswer)
-        fail("the plug-in answered start-up with " + std::to_string(answer) + ", not " + std::to_string(kStartUpAnswer));
+        fail("the plug-in answered start-up with " + std::to_string(answer) + ", not " +
+             std::to_string(kStartUpAnswer));
 }
 
 Interpreter::Flow Interpreter::execute(const std::vector<Stmt>& statements) {
@@ -249,16 +254,12 @@ Interpreter::Flow Interpreter::executeOne(const Stmt& s) {
             }
             return Flow::Normal;
         case Stmt::For: return executeFor(s);
-        case Stmt::Try:
-            try {
-                return execute(s.body);
+        case Stmt::Try: try { return execute(s.body);
             } catch (ScriptError& e) {
                 if (e.hostLacks || e.located) throw;
                 return execute(s.elseBody);
             }
-        case Stmt::Return:
-            returned_ = s.value ? evaluate(*s.value) : Value();
-            return Flow::Return;
+        case Stmt::Return: returned_ = s.value ? evaluate(*s.value) : Value(); return Flow::Return;
         case Stmt::Break: return Flow::Break;
         case Stmt::Continue: return Flow::Continue;
         case Stmt::Declare: declare(s); return Flow::Normal;
@@ -292,7 +293,8 @@ Interpreter::Flow Interpreter::executeFor(const Stmt& s) {
         Value v = evaluate(e);
         int32_t n;
         if (v.type == Type::Longint) return v.longint;
-        if (v.type != Type::Real || !realToLongint(v.real, &n)) fail("For needs longint bounds, got '" + e.source() + "'");
+        if (v.type != Type::Real || !realToLongint(v.real, &n))
+            fail("For needs longint bounds, got '" + e.source() + "'");
         return n;
     };
     // As in 4D, the bounds and the step are evaluated once; the body may change the counter.
@@ -324,7 +326,8 @@ std::string parameterKey(int32_t n) { return "$" + std::to_string(n); }
 }  // namespace
 
 Variable& Interpreter::pointee(const Value& pointer, const Expr& where) {
-    if (pointer.type != Type::Pointer) fail("'" + where.source() + "' is not a pointer; '->' needs one, got a " + typeName(pointer.type));
+    if (pointer.type != Type::Pointer)
+        fail("'" + where.source() + "' is not a pointer; '->' needs one, got a " + typeName(pointer.type));
     std::shared_ptr<Variable> v = pointer.pointee.lock();
     if (!v) {
         if (pointer.pointeeName.empty()) fail("'" + where.source() + "' is a nil pointer");
@@ -341,7 +344,8 @@ Variable* Interpreter::lookup(const Expr& variable) {
         case Expr::Parameter: {
             Value n = evaluate(*variable.left);
             int32_t i;
-            if (!n.isNumber() || !realToLongint(n.number(), &i)) fail("${n} needs a number, got '" + variable.left->source() + "'");
+            if (!n.isNumber() || !realToLongint(n.number(), &i))
+                fail("${n} needs a number, got '" + variable.left->source() + "'");
             return locals_.find(parameterKey(i));
         }
         case Expr::Deref: {
@@ -397,7 +401,8 @@ Value Interpreter::pointerTo(const Expr& reference) {
         case Expr::Deref: {
             Value inner = evaluate(*variable->left);
             pointee(inner, *variable->left);
-            if (inner.pointeeIndex >= 0 && p.pointeeIndex >= 0) fail("'" + reference.source() + "' names an element of an element");
+            if (inner.pointeeIndex >= 0 && p.pointeeIndex >= 0)
+                fail("'" + reference.source() + "' names an element of an element");
             inner.pointeeIndex = inner.pointeeIndex >= 0 ? inner.pointeeIndex : p.pointeeIndex;
             return inner;
         }
@@ -413,7 +418,8 @@ Variable& Interpreter::define(const Expr& variable, VarKind kind, int width) {
     if (v && v->kind() == kind && v->width() == width) return *v;
     if (variable.kind == Expr::Deref || variable.kind == Expr::Parameter) {
         if (!v) fail("'" + variable.source() + "' names no variable");
-        if (variable.kind == Expr::Deref) fail("'" + variable.source() + "' is a " + varKindName(v->kind()) + " variable");
+        if (variable.kind == Expr::Deref)
+            fail("'" + variable.source() + "' is a " + varKindName(v->kind()) + " variable");
     }
     std::string key = variable.kind == Expr::Parameter ? std::string() : variable.key;
     if (key.empty()) {
@@ -476,12 +482,14 @@ int32_t Interpreter::index(const Expr& element) {
     Value i = evaluate(*element.left);
     int32_t n;
     if (i.type == Type::Longint) return i.longint;
-    if (i.type != Type::Real || !realToLongint(i.real, &n)) fail("an array index must be a number, got '" + element.left->source() + "'");
+    if (i.type != Type::Real || !realToLongint(i.real, &n))
+        fail("an array index must be a number, got '" + element.left->source() + "'");
     return n;
 }
 
 void Interpreter::store(const Expr& reference, const Value& v) {
-    if (v.type == Type::None) fail("'" + reference.source() + "' cannot take a value from something that answers nothing");
+    if (v.type == Type::None)
+        fail("'" + reference.source() + "' cannot take a value from something that answers nothing");
     switch (reference.kind) {
         case Expr::Local:
         case Expr::Process:
@@ -558,11 +566,14 @@ Value Interpreter::evaluate(const Expr& e) {
             }
             Variable* v = lookup(e);
             if (!v) {
-                if (e.kind == Expr::Parameter) fail("'" + e.source() + "' names no parameter: the method has " + std::to_string(parameterCount_));
+                if (e.kind == Expr::Parameter)
+                    fail("'" + e.source() + "' names no parameter: the method has " + std::to_string(parameterCount_));
                 // A process variable read before it was set is most often a
                 // mistyped command name.
-                std::string nearest = e.kind == Expr::Process ? nearestCommand(e.name, registry_, host_.declarations()) : "";
-                fail("variable " + e.name + " is not defined" + (nearest.empty() ? "" : "; did you mean the command '" + nearest + "'?"));
+                std::string nearest = e.kind == Expr::Process ? nearestCommand(e.name, registry_, host_.declarations())
+                                                              : "";
+                fail("variable " + e.name + " is not defined" +
+                     (nearest.empty() ? "" : "; did you mean the command '" + nearest + "'?"));
             }
             return v->get();
         }
@@ -578,8 +589,8 @@ Value Interpreter::evaluate(const Expr& e) {
             Value i = evaluate(*e.left);
             int32_t n;
             if (!i.isNumber() || !realToLongint(i.number(), &n) || n < 1 || n > static_cast<int32_t>(text.bytes.size()))
-                fail("character " + (i.isNumber() ? formatNumber(i) : e.left->source()) + " out of range: '" + e.target->source() +
-                     "' has " + std::to_string(text.bytes.size()));
+                fail("character " + (i.isNumber() ? formatNumber(i) : e.left->source()) + " out of range: '" +
+                     e.target->source() + "' has " + std::to_string(text.bytes.size()));
             return Value::ofText(text.bytes.substr(static_cast<size_t>(n - 1), 1));
         }
         case Expr::Pointer: return pointerTo(*e.target);
@@ -608,7 +619,8 @@ Value Interpreter::callByName(const Expr& c) {
     for (size_t i = 0; i < c.args.size(); ++i) {
         if (c.args[i]->kind == Expr::Star) fail("'*' is not a parameter a project method takes");
         parameters.push_back(evaluate(*c.args[i]));
-        if (parameters.back().type == Type::None) fail("argument " + std::to_string(i + 1) + " of " + c.name + " answers nothing");
+        if (parameters.back().type == Type::None)
+            fail("argument " + std::to_string(i + 1) + " of " + c.name + " answers nothing");
     }
     return callMethod(c.name, *method, parameters);
 }
@@ -622,7 +634,8 @@ Value Interpreter::call(const Expr& c) {
         if (!d) fail("unknown command '" + c.name + "'");
         answer = callCommand(c, *d);
     } else {
-        const Function* f = c.callee == Callee::Directive ? registry_.findDirective(c.key) : registry_.findBuiltin(c.key);
+        const Function* f = c.callee == Callee::Directive ? registry_.findDirective(c.key)
+                                                          : registry_.findBuiltin(c.key);
         if (!f) fail("unknown command '" + c.name + "'");
         Arguments args(*this, c.name, c.args);
         Context context(*this);

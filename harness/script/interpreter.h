@@ -31,8 +31,8 @@ struct CommandCall {
 };
 
 struct InterpreterOptions {
-    bool testRun = false;                         // lathe-run --test
-    std::function<void(const std::string&)> print;  // one line of output (UTF-8)
+    bool testRun = false;                                  // lathe-run --test
+    std::function<void(const std::string&)> print;         // one line of output (UTF-8)
     std::function<void(const CommandCall&)> afterCommand;  // after each plug-in command
     bool keepArguments = false;  // CommandCall::variables and before (a copy of every argument)
     // A warning about a line that runs on (UTF-8), such as a value cut to
@@ -128,7 +128,8 @@ private:
     Value call(const Expr& call);
     Value callByName(const Expr& call);
     Value callCommand(const Expr& call, const Declaration& d);
-    void warnOfConversion(const Expr& e, const Value& given, const Value& passed, const std::string& which, const char* kind);
+    void warnOfConversion(const Expr& e, const Value& given, const Value& passed, const std::string& which,
+                          const char* kind);
     Scope& scopeOf(const Expr& variable);
     int32_t index(const Expr& element);
 
@@ -136,12 +137,12 @@ private:
     const Registry& registry_;
     InterpreterOptions options_;
     std::vector<std::unique_ptr<Process>> processes_;
-    Scope locals_;  // the running method's local variables
+    Scope locals_;        // the running method's local variables
     Scope interprocess_;  // <>name, shared by every process
     int32_t parameterCount_ = 0;
     int methodDepth_ = 0;
     const Program* running_ = nullptr;  // the method (or script) that runs now
-    Value returned_;  // what return gave, until the method ends
+    Value returned_;                    // what return gave, until the method ends
     // The longints of method frames a failure ended: objects the method held
     // there are the method's, as those it holds in variables still alive.
     std::vector<int32_t> failedFrameLongints_;

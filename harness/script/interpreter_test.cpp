@@ -11,7 +11,10 @@ using harness::script::testing::expectOutputs;
 using harness::script::testing::runText;
 
 TEST(Expressions, EvaluateAs4DDoes) {
-    const struct { const char* expression; const char* shown; } cases[] = {
+    const struct {
+        const char* expression;
+        const char* shown;
+    } cases[] = {
         {"1+2", "3"},
         {"10-2-3", "5"},
         {"2*3+1", "7"},
@@ -39,12 +42,13 @@ TEST(Expressions, EvaluateAs4DDoes) {
         {"1.5*2", "3"},
         {"0.1+0.2", "0.30000000000000004"},
         {"2147483647+1.0", "2147483648"},
-        {"\"ab\"+\"cd\"", "ab"
-                          "cd"},
+        {"\"ab\"+\"cd\"",
+         "ab"
+         "cd"},
         {"Length(\"a\\tb\\r\\n\")", "5"},
         {"Character code(\"\\\\\")", "92"},
         {"Character code(Substring(\"\\\"\";1;1))", "34"},
-        {"Length(\"h\xC3\xA9llo\")", "5"},  // UTF-8 in the file, one host character
+        {"Length(\"h\xC3\xA9llo\")", "5"},        // UTF-8 in the file, one host character
         {"Character code(\"\xC3\xA9\")", "142"},  // the host's e acute
         {"Substring(\"abcdef\";2;3)", "bcd"},
         {"Substring(\"abcdef\";4)", "def"},
@@ -84,25 +88,29 @@ TEST(Expressions, EvaluateAs4DDoes) {
 TEST(Statements, RunAsWritten) {
     expectOutputs({
         {"If and Else",
-         "$a:=3\nIf ($a>2)\n  ALERT(\"big\")\nElse\n  ALERT(\"small\")\nEnd if\nIf ($a>5)\n  ALERT(\"huge\")\nEnd if\n", "big"},
-        {"nested blocks",
-         "For ($i;1;3)\n  If ($i%2=1)\n    ALERT(String($i))\n  End if\nEnd for\n", "1\n3"},
+         "$a:=3\nIf ($a>2)\n  ALERT(\"big\")\nElse\n  ALERT(\"small\")\nEnd if\nIf ($a>5)\n  ALERT(\"huge\")\nEnd if\n",
+         "big"},
+        {"nested blocks", "For ($i;1;3)\n  If ($i%2=1)\n    ALERT(String($i))\n  End if\nEnd for\n", "1\n3"},
         {"For counts down with a step and leaves the counter past the end",
          "For ($i;10;1;-4)\n  ALERT(String($i))\nEnd for\nALERT(String($i))\n", "10\n6\n2\n-2"},
         {"For evaluates its bounds once",
          "$n:=2\nFor ($i;1;$n)\n  $n:=$n+1\nEnd for\nALERT(String($i)+\" \"+String($n))\n", "3 4"},
-        {"For whose start is past the end runs no time", "For ($i;5;1)\n  ALERT(\"never\")\nEnd for\nALERT(String($i))\n", "5"},
+        {"For whose start is past the end runs no time",
+         "For ($i;5;1)\n  ALERT(\"never\")\nEnd for\nALERT(String($i))\n", "5"},
         {"For up to the largest longint ends",
          "$n:=0\nFor ($i;2147483646;2147483647)\n  $n:=$n+1\nEnd for\nALERT(String($n))\n", "2"},
         {"While", "$n:=1\nWhile ($n<100)\n  $n:=$n*3\nEnd while\nALERT(String($n))\n", "243"},
         {"a command without arguments by its name alone", "$v:=GetVersion\nALERT(String($v))\n", "100001"},
-        {"comments and blank lines", "// a comment\n\n$a:=1 // after a statement\nALERT(String($a)) // \"quoted\"\n", "1"},
+        {"comments and blank lines", "// a comment\n\n$a:=1 // after a statement\nALERT(String($a)) // \"quoted\"\n",
+         "1"},
         {"keywords and names ignore case", "c_longint($a)\n$A:=2\nif ($a=2)\n  alert(string($a))\nend IF\n", "2"},
-        {"names with spaces however spaced", "ARRAY LONGINT($a;2)\nIf (Size  of\tarray($a)=2)\n  ALERT(\"two\")\nEnd   if\n", "two"},
+        {"names with spaces however spaced",
+         "ARRAY LONGINT($a;2)\nIf (Size  of\tarray($a)=2)\n  ALERT(\"two\")\nEnd   if\n", "two"},
         {"process variables", "counter:=5\ncounter:=counter+1\nALERT(String(counter))\n", "6"},
         {"the script runs in process 1", "ALERT(String(Current process))\n", "1"},
         {"Document is the host's variable", "Document:=\"C:\\\\x.txt\"\nALERT(Document)\n", "C:\\x.txt"},
-        {"ALERT prints a text's lines as lines", "ALERT(\"a\\rb\\nc\\r\\nd\\r\")\nALERT(\"\")\nALERT(\"\\n\\ne\")\n", "a\nb\nc\nd\n\n\n\ne"},
+        {"ALERT prints a text's lines as lines", "ALERT(\"a\\rb\\nc\\r\\nd\\r\")\nALERT(\"\")\nALERT(\"\\n\\ne\")\n",
+         "a\nb\nc\nd\n\n\n\ne"},
     });
 }
 
@@ -122,14 +130,19 @@ TEST(Variables, KeepTheirDeclaredTypes) {
 
 TEST(Arrays, HaveElementZeroAndKeepElementsOnResize) {
     expectOutputs({
-        {"longint", "ARRAY LONGINT($a;2)\n$a{0}:=7\n$a{2}:=9\nALERT(String($a{0}+$a{1}+$a{2})+\" \"+String(Size of array($a)))\n", "16 2"},
+        {"longint",
+         "ARRAY LONGINT($a;2)\n$a{0}:=7\n$a{2}:=9\nALERT(String($a{0}+$a{1}+$a{2})+\" \"+String(Size of array($a)))\n",
+         "16 2"},
         {"integer wraps", "ARRAY INTEGER($a;1)\n$a{1}:=65537\nALERT(String($a{1}))\n", "1"},
         {"real", "ARRAY REAL($a;1)\n$a{1}:=0.25\nALERT(String($a{1}*2))\n", "0.5"},
-        {"text", "ARRAY TEXT($a;2)\n$a{1}:=\"one\"\n$a{2}:=\"\"\n$a{1}:=$a{1}+\"!\"\nALERT($a{1}+$a{2}+$a{0})\n", "one!"},
+        {"text", "ARRAY TEXT($a;2)\n$a{1}:=\"one\"\n$a{2}:=\"\"\n$a{1}:=$a{1}+\"!\"\nALERT($a{1}+$a{2}+$a{0})\n",
+         "one!"},
         {"string cut to width", "ARRAY STRING(4;$a;1)\n$a{1}:=\"abcdefg\"\nALERT($a{1})\n", "abcd"},
         {"resize keeps elements",
-         "ARRAY TEXT($a;3)\n$a{1}:=\"x\"\n$a{3}:=\"z\"\nARRAY TEXT($a;1)\nARRAY TEXT($a;2)\nALERT($a{1}+\"[\"+$a{2}+\"]\"+String(Size of array($a)))\n", "x[]2"},
-        {"another kind replaces the array", "ARRAY LONGINT($a;2)\n$a{1}:=5\nARRAY TEXT($a;1)\nALERT(\"[\"+$a{1}+\"]\")\n", "[]"},
+         "ARRAY TEXT($a;3)\n$a{1}:=\"x\"\n$a{3}:=\"z\"\nARRAY TEXT($a;1)\nARRAY TEXT($a;2)\nALERT($a{1}+\"[\"+$a{2}+\"]\"+String(Size of array($a)))\n",
+         "x[]2"},
+        {"another kind replaces the array",
+         "ARRAY LONGINT($a;2)\n$a{1}:=5\nARRAY TEXT($a;1)\nALERT(\"[\"+$a{1}+\"]\")\n", "[]"},
         {"index from an expression", "ARRAY LONGINT($a;4)\n$i:=2\n$a{$i*2}:=8\nALERT(String($a{4}))\n", "8"},
         {"process array", "ARRAY LONGINT(list;1)\nlist{1}:=3\nALERT(String(list{1}))\n", "3"},
     });
@@ -140,13 +153,17 @@ TEST(Errors, NameTheirFileAndLine) {
         {"$a:=1\n$b:=$c\n", "t.4dm:2: variable $c is not defined"},
         {"\n\nFoo(1)\n", "t.4dm:3: unknown command 'Foo' (and no method file Foo.4dm beside the script)"},
         {"$a:=1\nIf ($a=1)\n  $a:=2\n", "t.4dm:2: 'If' is not closed by 'End if'"},
-        {"For ($i;1;2)\n  If ($i=1)\n    $a:=2\nEnd for\n", "t.4dm:2: 'If' is not closed by 'End if' before the 'End for' of line 4"},
-        {"If (True)\n  While (False)\nElse\nEnd if\n", "t.4dm:2: 'While' is not closed by 'End while' before the 'Else' of line 3"},
-        {"HOST ANSWER DIALOGUE(\"C:\\\\a.txt\")\n", "t.4dm:1: unknown command 'HOST ANSWER DIALOGUE'; did you mean 'HOST ANSWER DIALOG'?"},
+        {"For ($i;1;2)\n  If ($i=1)\n    $a:=2\nEnd for\n",
+         "t.4dm:2: 'If' is not closed by 'End if' before the 'End for' of line 4"},
+        {"If (True)\n  While (False)\nElse\nEnd if\n",
+         "t.4dm:2: 'While' is not closed by 'End while' before the 'Else' of line 3"},
+        {"HOST ANSWER DIALOGUE(\"C:\\\\a.txt\")\n",
+         "t.4dm:1: unknown command 'HOST ANSWER DIALOGUE'; did you mean 'HOST ANSWER DIALOG'?"},
         {"$v:=Get Version\n", "t.4dm:1: unknown command 'Get Version'; did you mean 'GetVersion'?"},
         {"ASSERT(HOST START UPP=1022)\n", "t.4dm:1: unknown command 'HOST START UPP'; did you mean 'HOST START UP'?"},
         {"$v:=Size of arrays($a)\n", "t.4dm:1: unknown command 'Size of arrays'; did you mean 'Size of array'?"},
-        {"DocumentCreat($d;\"\";0;\"\")\n", "t.4dm:1: unknown command 'DocumentCreat' (and no method file DocumentCreat.4dm beside the script); did you mean 'DocumentCreate'?"},
+        {"DocumentCreat($d;\"\";0;\"\")\n",
+         "t.4dm:1: unknown command 'DocumentCreat' (and no method file DocumentCreat.4dm beside the script); did you mean 'DocumentCreate'?"},
         {"$v:=GetVersoin\n", "t.4dm:1: variable GetVersoin is not defined; did you mean the command 'GetVersion'?"},
         {"C_LONGINT($d)\n$p:=Temporary folder+\"lathe leak.txt\"\nASSERT(DocumentCreate($d;\"\";256;$p)=0)\n$a:=1\n",
          "t.4dm:3: at the end: a document made by DocumentCreate at line 3 was never closed (DocumentClose)"},
@@ -162,10 +179,13 @@ TEST(Errors, NameTheirFileAndLine) {
         {"ARRAY LONGINT($a;2)\n$b:=$a{-1}\n", "t.4dm:2: index -1 out of range: $a has elements 0 to 2"},
         {"ARRAY LONGINT($a;2)\n$b:=$a\n", "t.4dm:2: array $a used as a value; give an element: $a{i}"},
         {"$b:=$a{1}\n", "t.4dm:1: array $a is not defined"},
-        {"$x:=ClassifyReal(\"x\")\n", "t.4dm:1: wrong argument kind: argument 1 of ClassifyReal is declared real, got a text ('\"x\"')"},
+        {"$x:=ClassifyReal(\"x\")\n",
+         "t.4dm:1: wrong argument kind: argument 1 of ClassifyReal is declared real, got a text ('\"x\"')"},
         {"$x:=ClassifyReal(1;2)\n", "t.4dm:1: ClassifyReal takes 1 argument(s), got 2"},
-        {"$x:=(1=1) | (1=2) & (2=2)\n", "t.4dm:1: add parentheses: 4D evaluates operators from left to right, so '&' applies to everything before it (column 19)"},
-        {"$x:=$y=1+2\n", "t.4dm:1: add parentheses: 4D evaluates operators from left to right, so '+' applies to everything before it (column 9)"},
+        {"$x:=(1=1) | (1=2) & (2=2)\n",
+         "t.4dm:1: add parentheses: 4D evaluates operators from left to right, so '&' applies to everything before it (column 19)"},
+        {"$x:=$y=1+2\n",
+         "t.4dm:1: add parentheses: 4D evaluates operators from left to right, so '+' applies to everything before it (column 9)"},
         {"ASSERT(1=2)\n", "t.4dm:1: ASSERT failed: 1=2"},
         {"$a:=1\nASSERT($a+1=3;\"why \"+String($a))\n", "t.4dm:2: ASSERT failed: why 1"},
         {"$s:=\"abc\n", "t.4dm:1: unterminated string"},

@@ -70,8 +70,10 @@ TEST(LatheRun, ReportsACrashWithTheFaultTheModuleTheCommandAndTheLine) {
         const char* script;  // run after a first line that prints "before"
         const char* report;  // a regular expression; PATH stands for the script
     } cases[] = {
-        {"$x:=EchoCrash(16)", "the plug-in crashed: access violation reading 0x00000010 in Lathe\\.4DX\\+0x[0-9A-F]+ during EchoCrash at PATH:2"},
-        {"$x:=EchoOverflow(0)", "the plug-in crashed: stack overflow in Lathe\\.4DX\\+0x[0-9A-F]+ during EchoOverflow at PATH:2"},
+        {"$x:=EchoCrash(16)",
+         "the plug-in crashed: access violation reading 0x00000010 in Lathe\\.4DX\\+0x[0-9A-F]+ during EchoCrash at PATH:2"},
+        {"$x:=EchoOverflow(0)",
+         "the plug-in crashed: stack overflow in Lathe\\.4DX\\+0x[0-9A-F]+ during EchoOverflow at PATH:2"},
         // The Toolbox hands the copy to the C runtime: the fault is there,
         // charged to the nearest caller of ours on the stack.
         {"$x:=EchoToolboxCrash(16)",
@@ -139,7 +141,8 @@ TEST(LatheRun, RefusesAPlugInWhoseToolboxLacksAnOrdinal) {
         return false;
     };
     ASSERT_TRUE(importsLacking(plugin)) << "the plug-in must import " TOOLBOX_BINDING_LACKING " for this test";
-    ASSERT_FALSE(importsLacking(folder + "lathe-run.exe")) << "lathe-run itself must not import " TOOLBOX_BINDING_LACKING;
+    ASSERT_FALSE(importsLacking(folder + "lathe-run.exe"))
+        << "lathe-run itself must not import " TOOLBOX_BINDING_LACKING;
 
     SetEnvironmentVariableA("LATHE_PLUGIN", plugin.c_str());
     std::string path;
@@ -147,8 +150,10 @@ TEST(LatheRun, RefusesAPlugInWhoseToolboxLacksAnOrdinal) {
     SetEnvironmentVariableA("LATHE_PLUGIN", nullptr);
     EXPECT_EQ(o.exitCode, 1u);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, path + ":1: " + plugin + ": cannot load the plug-in: it needs " TOOLBOX_BINDING_LIBRARY " ordinal " +
-                         std::to_string(TOOLBOX_BINDING_LACKING_ORDINAL) + ", which " TOOLBOX_BINDING_LIBRARY " does not export\n");
+    EXPECT_EQ(o.err, path + ":1: " + plugin +
+                         ": cannot load the plug-in: it needs " TOOLBOX_BINDING_LIBRARY " ordinal " +
+                         std::to_string(TOOLBOX_BINDING_LACKING_ORDINAL) +
+                         ", which " TOOLBOX_BINDING_LIBRARY " does not export\n");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ Meaning meaningOf(const Block& b) {
     switch (objectIn(first)) {
         case PluginObject::Document: return {"a document", "was never closed (DocumentClose)"};
         case PluginObject::TransferSet: return {"a transfer set", "was never closed (TransferClose)"};
-        case PluginObject::CipherContext: return {"a cipher context or saved random state", "was never disposed of (CipherDispose)"};
+        case PluginObject::CipherContext:
+            return {"a cipher context or saved random state", "was never disposed of (CipherDispose)"};
         // The host closes every form at the end, and the area's close event
         // disposes of the object its variable holds then.
         case PluginObject::ProgressArea: return {"a progress area", kAreaEnding};

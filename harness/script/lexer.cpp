@@ -63,7 +63,9 @@ bool digitName(const std::string& line, size_t i) {
     if (j == i || j >= line.size() || !nameStart(line[j])) return false;
     char c = line[j];
     if ((c == 'x' || c == 'X') && j == i + 1 && line[i] == '0') return false;
-    if ((c == 'e' || c == 'E') && j + 1 < line.size() && (digit(line[j + 1]) || line[j + 1] == '-' || line[j + 1] == '+')) return false;
+    if ((c == 'e' || c == 'E') && j + 1 < line.size() &&
+        (digit(line[j + 1]) || line[j + 1] == '-' || line[j + 1] == '+'))
+        return false;
     return true;
 }
 
@@ -110,7 +112,8 @@ const char* tokenSpelling(Tok t) {
 std::string characterAt(const std::string& line, size_t i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
     size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > line.size()) return "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+    if (n == 0 || i + n > line.size())
+        return "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
     for (size_t k = 1; k < n; ++k)
         if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return characterAt(line.substr(0, i + 1), i);
     return line.substr(i, n);
@@ -242,7 +245,9 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
             size_t j = line.find(']', i);
             if (j == std::string::npos) fail("'[' without its ']': a table reference is [Table]");
             const size_t field = ++j;
-            while (j < line.size() && (nameChar(line[j]) || (line[j] == ':' && j + 1 < line.size() && digit(line[j + 1])))) ++j;
+            while (j < line.size() &&
+                   (nameChar(line[j]) || (line[j] == ':' && j + 1 < line.size() && digit(line[j + 1]))))
+                ++j;
             // A field's name may hold spaces when 4D writes its number after
             // it: [Contacts:4]First Name:2.
             if (j > field && line.find(':', field) >= j) {
@@ -323,7 +328,9 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
                 size_t j = i + 2;
                 unsigned long long v = 0;
                 while (j < line.size() && std::isxdigit(static_cast<unsigned char>(line[j]))) {
-                    v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(line[j])) ? line[j] - '0' : std::tolower(line[j]) - 'a' + 10);
+                    v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(line[j]))
+                                                           ? line[j] - '0'
+                                                           : std::tolower(line[j]) - 'a' + 10);
                     if (v > 0xFFFFFFFFull) fail("hexadecimal literal wider than 32 bits");
                     ++j;
                 }
@@ -348,7 +355,8 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
                 }
                 i = j;
             }
-            if (i < line.size() && nameChar(line[i])) fail("malformed number '" + line.substr(start, i + 1 - start) + "'");
+            if (i < line.size() && nameChar(line[i]))
+                fail("malformed number '" + line.substr(start, i + 1 - start) + "'");
             t.length = i - start;
             tokens.push_back(t);
             continue;
@@ -389,12 +397,15 @@ std::vector<Token> tokenize(const std::string& line, const NameSet& names) {
             continue;
         }
         auto two = line.substr(i, 2);
-        static const struct { const char* text; Tok kind; } kTwo[] = {
-            {":=", Tok::Assign}, {"<=", Tok::LessEqual}, {">=", Tok::GreaterEqual}, {"->", Tok::Arrow},
-            {"+=", Tok::PlusAssign}, {"-=", Tok::MinusAssign}, {"*=", Tok::TimesAssign}, {"/=", Tok::DivideAssign},
-            {"&&", Tok::AndThen}, {"||", Tok::OrElse}, {"^|", Tok::BitXor}, {"<<", Tok::ShiftLeft},
-            {">>", Tok::ShiftRight}, {"?+", Tok::BitSet}, {"?-", Tok::BitClear}, {"??", Tok::BitIsSet},
-            {"[[", Tok::LChar}, {"]]", Tok::RChar}, {"/*", Tok::End}, {"*/", Tok::End},
+        static const struct {
+            const char* text;
+            Tok kind;
+        } kTwo[] = {
+            {":=", Tok::Assign},     {"<=", Tok::LessEqual},   {">=", Tok::GreaterEqual}, {"->", Tok::Arrow},
+            {"+=", Tok::PlusAssign}, {"-=", Tok::MinusAssign}, {"*=", Tok::TimesAssign},  {"/=", Tok::DivideAssign},
+            {"&&", Tok::AndThen},    {"||", Tok::OrElse},      {"^|", Tok::BitXor},       {"<<", Tok::ShiftLeft},
+            {">>", Tok::ShiftRight}, {"?+", Tok::BitSet},      {"?-", Tok::BitClear},     {"??", Tok::BitIsSet},
+            {"[[", Tok::LChar},      {"]]", Tok::RChar},       {"/*", Tok::End},          {"*/", Tok::End},
         };
         bool matched = false;
         for (const auto& op : kTwo)

@@ -12,22 +12,56 @@ namespace harness::script {
 
 enum class Tok {
     End,
-    Name,     // a command, built-in, keyword or process variable name
-    Local,    // $name
-    Interprocess,  // <>name
+    Name,           // a command, built-in, keyword or process variable name
+    Local,          // $name
+    Interprocess,   // <>name
     LocalIndirect,  // ${ (a parameter by its number; the expression and } follow)
-    Table,    // [Table] or [Table]Field
-    Date,     // !2020-01-31! (in `integer`, as a day count)
-    Time,     // ?01:02:03? (in `integer`, seconds)
-    Longint,  // integer literal that fits 32 bits (hexadecimal ones wrap)
+    Table,          // [Table] or [Table]Field
+    Date,           // !2020-01-31! (in `integer`, as a day count)
+    Time,           // ?01:02:03? (in `integer`, seconds)
+    Longint,        // integer literal that fits 32 bits (hexadecimal ones wrap)
     Real,
     String,
-    LParen, RParen, LBrace, RBrace, Semicolon, Comma, Assign, Colon, Dot, Arrow, Question,
-    LChar, RChar,  // [[ and ]]
-    PlusAssign, MinusAssign, TimesAssign, DivideAssign,
-    Plus, Minus, Times, Divide, IntDivide, Modulo, Power,
-    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, And, Or, AndThen, OrElse,
-    BitXor, ShiftLeft, ShiftRight, BitSet, BitClear, BitIsSet,
+    LParen,
+    RParen,
+    LBrace,
+    RBrace,
+    Semicolon,
+    Comma,
+    Assign,
+    Colon,
+    Dot,
+    Arrow,
+    Question,
+    LChar,
+    RChar,  // [[ and ]]
+    PlusAssign,
+    MinusAssign,
+    TimesAssign,
+    DivideAssign,
+    Plus,
+    Minus,
+    Times,
+    Divide,
+    IntDivide,
+    Modulo,
+    Power,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    And,
+    Or,
+    AndThen,
+    OrElse,
+    BitXor,
+    ShiftLeft,
+    ShiftRight,
+    BitSet,
+    BitClear,
+    BitIsSet,
 };
 
 // How an operator is written, for messages.
@@ -35,12 +69,12 @@ const char* tokenSpelling(Tok t);
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;    // names as written; string literals decoded
-    std::string key;     // names in lower case, words joined by single spaces
+    std::string text;  // names as written; string literals decoded
+    std::string key;   // names in lower case, words joined by single spaces
     double real = 0;
     long long integer = 0;
-    size_t column = 0;   // where it starts in the line
-    size_t length = 0;   // how many characters of the line it takes
+    size_t column = 0;  // where it starts in the line
+    size_t length = 0;  // how many characters of the line it takes
     // A name written with 4D's token: 'C' a command, 'K' a constant, 'P' a
     // plug-in command, and its numbers (Name:K2:15: 2 and 15); 0 otherwise.
     char token = 0;

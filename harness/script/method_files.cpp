@@ -68,10 +68,11 @@ void MethodFiles::install(Host& host, Interpreter& interpreter) {
             if (r.kind == kValueLongint) {
                 parameters.push_back(Value::ofLongint(r.longValue));
             } else if (r.kind == kValueString) {
-                parameters.push_back(Value::ofText(std::string(reinterpret_cast<const char*>(r.string + 1), r.string[0])));
+                parameters.push_back(
+                    Value::ofText(std::string(reinterpret_cast<const char*>(r.string + 1), r.string[0])));
             } else {
-                interpreter.raiseLater(ScriptError("method " + m.name + " was passed a parameter of kind " + std::to_string(r.kind) +
-                                                   ", which the host does not take"));
+                interpreter.raiseLater(ScriptError("method " + m.name + " was passed a parameter of kind " +
+                                                   std::to_string(r.kind) + ", which the host does not take"));
                 return;
             }
         }

@@ -52,8 +52,9 @@ TEST(MethodFiles, RunEachGroupOfConstructsAs4DMeansIt) {
          "$i:=0\n$s:=\"\"\nRepeat \n\t$i:=$i+1\n\tIf ($i=2)\n\t\tcontinue\n\tEnd if \n\t$s:=$s+String($i)\nUntil ($i>=4)\n"
          "While (True)\n\tbreak\nEnd while \nALERT($s)\n",
          "134"},
-        {"operators of 4D", "ALERT(String(2^10)+\" \"+String(6 & 3)+\" \"+String(6 | 3)+\" \"+String(6 ^| 3)+\" \"+String(1 << 4)+\" \"+"
-                            "String(0 ?+ 3)+\" \"+String(8 ?? 3)+\" \"+String((1=1) ? \"y\" : \"n\"))\n",
+        {"operators of 4D",
+         "ALERT(String(2^10)+\" \"+String(6 & 3)+\" \"+String(6 | 3)+\" \"+String(6 ^| 3)+\" \"+String(1 << 4)+\" \"+"
+         "String(0 ?+ 3)+\" \"+String(8 ?? 3)+\" \"+String((1=1) ? \"y\" : \"n\"))\n",
          "1024 2 7 5 16 8 True y"},
         {"&& and || stop at the operand that decides",
          "ALERT(String((1=2) && (Length(undefinedVar)=0))+String((1=1) || (Length(undefinedVar)=0)))\n", "FalseTrue"},
@@ -88,7 +89,8 @@ TEST(MethodFiles, RunEachGroupOfConstructsAs4DMeansIt) {
 TEST(MethodFiles, ReadWhatRealMethodsWrite) {
     expectOutputs({
         {"a field name of several words, on a path not taken",
-         "If (False:C215)\r\n\t$n:=[People:1]Last Name:3+\" \"+[People:1]First Name:2\r\nEnd if \r\nALERT:C41(\"read\")\r\n", "read"},
+         "If (False:C215)\r\n\t$n:=[People:1]Last Name:3+\" \"+[People:1]First Name:2\r\nEnd if \r\nALERT:C41(\"read\")\r\n",
+         "read"},
         {"a // comment that ends with \\ goes on over the next line",
          "$n:=1\n//$n:=Compute(\\\n\t\"a\"; \\\n\t\"b\")\nALERT(String($n))\n", "1"},
         {"query operators as arguments, on a path not taken",
@@ -106,7 +108,8 @@ TEST(MethodFiles, ReadWhatRealMethodsWrite) {
         {"< before an interprocess variable",
          "<>limit:=5\n$n:=3\nALERT:C41(String:C10($n<<>limit)+String:C10($n><>limit))\n", "TrueFalse"},
         {"a pointer to an element of a two-dimensional array",
-         "ARRAY TEXT:C222($a;2;3)\n$a{2}{3}:=\"x\"\nC_POINTER:C301($p)\n$p:=->$a{2}{3}\n$p->:=$p->+\"y\"\nALERT:C41($a{2}{3})\n", "xy"},
+         "ARRAY TEXT:C222($a;2;3)\n$a{2}{3}:=\"x\"\nC_POINTER:C301($p)\n$p:=->$a{2}{3}\n$p->:=$p->+\"y\"\nALERT:C41($a{2}{3})\n",
+         "xy"},
         {"a plug-in command's token names the command by its number",
          "$v:=Lathe version:P21749:66\nASSERT:C1129($v=GetVersion)\nALERT:C41(\"same\")\n", "same"},
     });
@@ -114,8 +117,10 @@ TEST(MethodFiles, ReadWhatRealMethodsWrite) {
         {"ARRAY LONGINT:C221($a;2;2)\n$p:=->$a{2}{1}\nARRAY LONGINT:C221($a;1;2)\n$n:=$p->\n",
          "t.4dm:4: '$p' points to $a{2}{1}, which no longer exists"},
         {"$v:=GetVersion:P12000:66\n", "t.4dm:1: GetVersion is a plug-in command the stand-in host has not loaded"},
-        {"$x:=Get 4D folder:C485(Logs folder:K5:19)\n", "t.4dm:1: Get 4D folder(7): the logs folder is not available in the stand-in host"},
-        {"$x:=Get 4D folder:C485\n", "t.4dm:1: Get 4D folder(0): the active 4D folder is not available in the stand-in host"},
+        {"$x:=Get 4D folder:C485(Logs folder:K5:19)\n",
+         "t.4dm:1: Get 4D folder(7): the logs folder is not available in the stand-in host"},
+        {"$x:=Get 4D folder:C485\n",
+         "t.4dm:1: Get 4D folder(0): the active 4D folder is not available in the stand-in host"},
         {"$x:=Asserted:C1132(1=2;\"not so\")\n", "t.4dm:1: ASSERT failed: not so"},
         {"$x:=Choose:C955(3;\"a\";\"b\")\n", "t.4dm:1: Choose has no value for 3 (2 value(s))"},
     });
@@ -129,19 +134,23 @@ TEST(MethodFiles, SayWhatTheHostLacksWhenTheLineRuns) {
          "t.4dm:4: QUERY is a 4D command the stand-in host does not provide"},
         {"$e:=Form event code:C388\n", "t.4dm:1: Form event code is a 4D command the stand-in host does not provide"},
         {"$e:=On Load:K2:1\n", "t.4dm:1: On Load is a 4D constant the stand-in host does not provide"},
-        {"WR New offscreen area:P12000:7\n", "t.4dm:1: WR New offscreen area is a plug-in command the stand-in host has not loaded"},
+        {"WR New offscreen area:P12000:7\n",
+         "t.4dm:1: WR New offscreen area is a plug-in command the stand-in host has not loaded"},
         {"$n:=[People:1]Name:2\n", "t.4dm:1: tables and fields are not available in the stand-in host"},
-        {"$o:=New object:C1471\n$n:=$o.name\n", "t.4dm:1: New object is a 4D command the stand-in host does not provide"},
+        {"$o:=New object:C1471\n$n:=$o.name\n",
+         "t.4dm:1: New object is a 4D command the stand-in host does not provide"},
         {"C_OBJECT($o)\n$n:=$o.name.first\n", "t.4dm:2: object notation is not available in the stand-in host"},
         {"$e:=ds.People.all()\n", "t.4dm:1: ORDA (ds) is not available in the stand-in host"},
         {"$f:=cs.Thing.new()\n", "t.4dm:1: classes (cs.) are not available in the stand-in host"},
         {"Class constructor\n", "t.4dm:1: classes (Class constructor) are not available in the stand-in host"},
         {"For each ($x;$c)\n\t$n:=1\nEnd for each\n",
          "t.4dm:1: For each walks collections, objects and entity selections, which the stand-in host does not have"},
-        {"Begin SQL\n\tSELECT * FROM People\nEnd SQL\n", "t.4dm:1: SQL (Begin SQL) is not available in the stand-in host"},
+        {"Begin SQL\n\tSELECT * FROM People\nEnd SQL\n",
+         "t.4dm:1: SQL (Begin SQL) is not available in the stand-in host"},
         {"$o:={name: \"x\", size: 2}\n", "t.4dm:1: object notation is not available in the stand-in host"},
         {"$c:=[1, 2, 3]\n", "t.4dm:1: object notation is not available in the stand-in host"},
-        {"$t:=String:C10(255;\"&x\")\n", "t.4dm:1: String format \"&x\" is a 4D format the stand-in host does not provide"},
+        {"$t:=String:C10(255;\"&x\")\n",
+         "t.4dm:1: String format \"&x\" is a 4D format the stand-in host does not provide"},
         {"Try\n\tQUERY:C277\nEnd try\n", "t.4dm:2: QUERY is a 4D command the stand-in host does not provide"},
     });
 }
@@ -155,7 +164,8 @@ TEST(MethodFiles, ReaderMessagesNameTheTokenAndColumn) {
         {"$x:=1 -> 2\n", "t.4dm:1: unexpected '->' after the statement (column 7)"},
         {"/* never closed\n$x:=1\n", "t.4dm:1: '/*' is not closed by '*/'"},
         {"$x:=1 */\n", "t.4dm:1: '*/' here: a comment closed inside a statement"},
-        {"Case of\n\t$x:=1\n\t: (True)\nEnd case\n", "t.4dm:2: a statement in 'Case of' before its first ': (condition)'"},
+        {"Case of\n\t$x:=1\n\t: (True)\nEnd case\n",
+         "t.4dm:2: a statement in 'Case of' before its first ': (condition)'"},
         {": (True)\n", "t.4dm:1: ': (condition)' outside 'Case of'"},
         {"Case of\n\t: (True)\n\t\tIf (True)\n\t: (False)\nEnd case\n",
          "t.4dm:3: 'If' is not closed by 'End if' before the ': (condition)' of line 4"},
@@ -173,7 +183,8 @@ TEST(MethodFiles, ReaderMessagesNameTheTokenAndColumn) {
 TEST(MethodFiles, WarnOfATokenThatContradictsItsName) {
     auto r = runText("ALERT:C41(Length:C10(12))\n");
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.output(), "t.4dm:1: warning: 'Length' is written with the token of 'string' (:C10): read as 'string'\n12");
+    EXPECT_EQ(r.output(),
+              "t.4dm:1: warning: 'Length' is written with the token of 'string' (:C10): read as 'string'\n12");
 }
 
 // A line of any length of terms reads and runs.
@@ -186,7 +197,9 @@ TEST(MethodFiles, LongChainsOfOperatorsRun) {
 
 struct MethodFolder {
     toolbox::testing::TempFolder folder;
-    void write(const std::string& name, const std::string& text) { std::ofstream(folder.file(name), std::ios::binary) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(folder.file(name), std::ios::binary) << text;
+    }
     harness::script::RunResult run(const std::string& plugin = "") {
         harness::script::RunOptions options;
         options.pluginPath = plugin;
@@ -198,21 +211,26 @@ struct MethodFolder {
 // and Count parameters.
 TEST(MethodFiles, CallProjectMethodsByName) {
     MethodFolder m;
-    m.write("Sum.4dm", "//%attributes = {}\nC_LONGINT:C283($0;$i)\n$0:=0\nFor ($i;1;Count parameters:C259)\n\t$0:=$0+${$i}\nEnd for \n");
+    m.write(
+        "Sum.4dm",
+        "//%attributes = {}\nC_LONGINT:C283($0;$i)\n$0:=0\nFor ($i;1;Count parameters:C259)\n\t$0:=$0+${$i}\nEnd for \n");
     m.write("Join.4dm", "#DECLARE($a : Text; $b : Text)->$r : Text\n$r:=$a+\"-\"+$b\n");
     m.write("Early.4dm", "If ($1>0)\n\treturn \"positive\"\nEnd if \n$0:=\"not\"\n");
     m.write("SetIt.4dm", "C_POINTER($1)\n$1->:=\"set\"\n");
     m.write("NoArgs.4dm", "calls:=calls+1\n");
     m.write("Typed.4dm", "#DECLARE() : Text\nreturn \"typed\"\n");
     m.write("Bare.4dm", "#DECLARE : Text\nreturn \"bare\"\n");
-    m.write("Rest.4dm", "#DECLARE($first : Integer) : Text\nvar ${2} : Text\nvar $r : Text\nFor ($i;2;Count parameters)\n\t$r:=$r+${$i}\nEnd for \nreturn $r\n");
+    m.write(
+        "Rest.4dm",
+        "#DECLARE($first : Integer) : Text\nvar ${2} : Text\nvar $r : Text\nFor ($i;2;Count parameters)\n\t$r:=$r+${$i}\nEnd for \nreturn $r\n");
     m.write("RestOld.4dm", "C_TEXT($0)\nC_LONGINT(${1})\n$0:=String(Count parameters)\n");
     m.write("Next Number.4dm", "C_LONGINT:C283(Next Number ;$0;$1)\n$0:=$1+1\n");
-    m.write("main.4dm",
-            "calls:=0\nNoArgs\nNoArgs()\nASSERT(calls=2)\nASSERT(Sum(1;2;3)=6)\nASSERT(Sum=0)\nASSERT(Join(\"a\";\"b\")=\"a-b\")\n"
-            "ASSERT(Early(1)=\"positive\")\nASSERT(Early(0)=\"not\")\n$t:=\"\"\nSetIt(->$t)\nASSERT($t=\"set\")\n"
-            "ASSERT(Count parameters=0)\nASSERT(Typed=\"typed\")\nASSERT(Bare=\"bare\")\nASSERT(Rest(0;\"a\";\"b\")=\"ab\")\n"
-            "ASSERT(Rest(0)=\"\")\nASSERT(RestOld=\"0\")\nASSERT(RestOld(1;2)=\"2\")\nASSERT(Next Number(Next Number(1))=3)\n");
+    m.write(
+        "main.4dm",
+        "calls:=0\nNoArgs\nNoArgs()\nASSERT(calls=2)\nASSERT(Sum(1;2;3)=6)\nASSERT(Sum=0)\nASSERT(Join(\"a\";\"b\")=\"a-b\")\n"
+        "ASSERT(Early(1)=\"positive\")\nASSERT(Early(0)=\"not\")\n$t:=\"\"\nSetIt(->$t)\nASSERT($t=\"set\")\n"
+        "ASSERT(Count parameters=0)\nASSERT(Typed=\"typed\")\nASSERT(Bare=\"bare\")\nASSERT(Rest(0;\"a\";\"b\")=\"ab\")\n"
+        "ASSERT(Rest(0)=\"\")\nASSERT(RestOld=\"0\")\nASSERT(RestOld(1;2)=\"2\")\nASSERT(Next Number(Next Number(1))=3)\n");
     auto r = m.run();
     EXPECT_TRUE(r.ok) << r.message;
 }
@@ -242,7 +260,8 @@ TEST(MethodFiles, BoundHowDeepMethodsNest) {
         const char* main;
         std::string message;  // after the main file's path; FOLDER for the folder's
     } cases[] = {
-        {"Deep", "$0:=Deep($1+1)\n", "$x:=Deep(1)\n", ":1: methods nested more than 256 deep at FOLDERDeep.4dm:1 (calling Deep)"},
+        {"Deep", "$0:=Deep($1+1)\n", "$x:=Deep(1)\n",
+         ":1: methods nested more than 256 deep at FOLDERDeep.4dm:1 (calling Deep)"},
         {"Named", "//%attributes = {}\n#DECLARE($t : Text)\n$0:=$t\n", "$a:=1\n$b:=2\n$x:=Named(5)\n",
          ":3: in method Named, line 2: parameter 1 ($t): cannot assign a longint to the text variable $t"},
     };
@@ -263,7 +282,8 @@ TEST(MethodFiles, BoundHowDeepMethodsNest) {
     area.write("main.4dm", "w:=HOST OPEN FORM(\"f\";320;200;11;area)\n$n:=HOST AREA EVENT(w;21;1)\n");
     auto r = area.run(echoPlugin());
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("methods nested more than 256 deep at " + area.folder.file("EchoMethod.4dm") + ":1"), std::string::npos)
+    EXPECT_NE(r.message.find("methods nested more than 256 deep at " + area.folder.file("EchoMethod.4dm") + ":1"),
+              std::string::npos)
         << r.message;
 }
 
@@ -275,7 +295,8 @@ TEST(MethodFiles, CheckReadsAFolderWithoutRunningIt) {
     m.write("Lacking.4dm", "QUERY:C277([T:1])\nQUERY:C277([T:1])\n$o.x:=1\n");
     m.write("Bad.4dm", "If (True)\n$x:=1 @\n$y:=(\nMissing(1)\nEnd if\n");
     std::vector<std::string> lines;
-    auto s = harness::script::checkMethodFiles({m.folder.path()}, "", [&](const std::string& l) { lines.push_back(l); });
+    auto s = harness::script::checkMethodFiles({m.folder.path()}, "",
+                                               [&](const std::string& l) { lines.push_back(l); });
     EXPECT_EQ(s.files, 4);
     EXPECT_EQ(s.readable, 3);
     EXPECT_EQ(s.runnable, 2);
@@ -299,9 +320,11 @@ TEST(MethodFiles, CheckCountsEachFileOnceAndOnlyWhatItRead) {
     m.write("Good.4dm", "$x:=1\n");
     m.write("Locked.4dm", "$x:=1\n");
     CreateDirectoryA(m.folder.file("sub").c_str(), nullptr);
-    HANDLE locked = CreateFileA(m.folder.file("Locked.4dm").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE locked = CreateFileA(m.folder.file("Locked.4dm").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-    const bool linked = CreateSymbolicLinkA(m.folder.file("sub\\back").c_str(), m.folder.path().c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    const bool linked = CreateSymbolicLinkA(m.folder.file("sub\\back").c_str(), m.folder.path().c_str(),
+                                            SYMBOLIC_LINK_FLAG_DIRECTORY);
     std::vector<std::string> lines;
     auto s = harness::script::checkMethodFiles({m.folder.path(), m.folder.file("Absent.4dm")}, "",
                                                [&](const std::string& l) { lines.push_back(l); });
@@ -326,12 +349,17 @@ TEST(MethodFiles, CheckKeepsTheBlocksOfLinesWithErrors) {
             "If (Missing(1))\n\t$x:=1\nEnd if \nCase of \n\t: (Missing(2))\n\t\t$x:=2\n\t: ($x=@)\nEnd case \n"
             "For ($i;1;Missing(3))\nEnd for \nRepeat \nUntil (Missing(4))\nWhile ($x=)\nEnd while \n");
     std::vector<std::string> lines;
-    auto s = harness::script::checkMethodFiles({m.folder.path()}, "", [&](const std::string& l) { lines.push_back(l); });
+    auto s = harness::script::checkMethodFiles({m.folder.path()}, "",
+                                               [&](const std::string& l) { lines.push_back(l); });
     const std::string f = m.folder.file("Blocks.4dm");
     const std::string missing = ": unknown command 'Missing' (and no method file Missing.4dm beside the script)";
     std::vector<std::string> expected = {
-        f + ":1" + missing, f + ":5" + missing, f + ":7: unexpected character '@' at column 8", f + ":9" + missing,
-        f + ":12" + missing, f + ":13: expected an expression, found ')' (column 11)",
+        f + ":1" + missing,
+        f + ":5" + missing,
+        f + ":7: unexpected character '@' at column 8",
+        f + ":9" + missing,
+        f + ":12" + missing,
+        f + ":13: expected an expression, found ')' (column 11)",
         "1 file(s): 0 read without a syntax error, 0 of them using nothing the stand-in host lacks; 6 syntax error(s), 0 thing(s) the host lacks",
     };
     EXPECT_EQ(lines, expected);

@@ -22,7 +22,8 @@ int32_t asLongint(Tok op, const Value& v, const Value& other) {
     int32_t n;
     if (v.type == Type::Longint) return v.longint;
     if (v.type != Type::Real) mismatch(op, v, other);
-    if (!realToLongint(v.real, &n)) fail(std::string("'") + opName(op) + "' needs longints; " + formatNumber(v) + " is out of range");
+    if (!realToLongint(v.real, &n))
+        fail(std::string("'") + opName(op) + "' needs longints; " + formatNumber(v) + " is out of range");
     return n;
 }
 
@@ -55,8 +56,8 @@ Value negate(const Value& v) {
 namespace {
 
 bool isBitOperator(Tok op) {
-    return op == Tok::BitXor || op == Tok::ShiftLeft || op == Tok::ShiftRight || op == Tok::BitSet || op == Tok::BitClear ||
-           op == Tok::BitIsSet;
+    return op == Tok::BitXor || op == Tok::ShiftLeft || op == Tok::ShiftRight || op == Tok::BitSet ||
+           op == Tok::BitClear || op == Tok::BitIsSet;
 }
 
 // A number of days or seconds from a date or time operand, for arithmetic.
@@ -89,7 +90,8 @@ bool dateOrTime(Tok op, const Value& a, const Value& b, Value* out) {
         *out = Value::ofDate(static_cast<int32_t>(d));
         return true;
     }
-    if (op != Tok::Plus && op != Tok::Minus && op != Tok::Times && op != Tok::Divide && op != Tok::IntDivide && op != Tok::Modulo)
+    if (op != Tok::Plus && op != Tok::Minus && op != Tok::Times && op != Tok::Divide && op != Tok::IntDivide &&
+        op != Tok::Modulo)
         mismatch(op, a, b);
     if (op == Tok::Divide) {
         if (b.number() == 0 && b.longint == 0) fail("division by zero");
@@ -100,7 +102,8 @@ bool dateOrTime(Tok op, const Value& a, const Value& b, Value* out) {
     if (b.type == Type::Real) y = b;
     if (a.type == Type::Real) x = a;
     *out = applyBinary(op, x, y);
-    if (a.type == Type::Time && b.type == Type::Time && (op == Tok::Plus || op == Tok::Minus) && out->type == Type::Longint)
+    if (a.type == Type::Time && b.type == Type::Time && (op == Tok::Plus || op == Tok::Minus) &&
+        out->type == Type::Longint)
         *out = Value::ofTime(out->longint);
     return true;
 }

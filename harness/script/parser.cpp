@@ -18,14 +18,39 @@ namespace {
 constexpr int kMaxNesting = 200;
 
 const char* const kControlWords[] = {
-    "if", "else", "end if", "for", "end for", "while", "end while", "case of", "end case", "repeat", "until",
-    "for each", "end for each", "return", "break", "continue", "begin sql", "end sql", "use", "end use",
-    "class constructor", "class extends", "function", "exposed function", "local function", "try", "catch", "end try",
+    "if",
+    "else",
+    "end if",
+    "for",
+    "end for",
+    "while",
+    "end while",
+    "case of",
+    "end case",
+    "repeat",
+    "until",
+    "for each",
+    "end for each",
+    "return",
+    "break",
+    "continue",
+    "begin sql",
+    "end sql",
+    "use",
+    "end use",
+    "class constructor",
+    "class extends",
+    "function",
+    "exposed function",
+    "local function",
+    "try",
+    "catch",
+    "end try",
 };
 
 // The lines that close a block (":" stands for a Case branch).
-const char* const kClosers[] = {"else", "end if", "end for", "end while", "until", "end for each", "end case", "end use", "catch",
-                                "end try", ":"};
+const char* const kClosers[] = {"else",     "end if",  "end for", "end while", "until", "end for each",
+                                "end case", "end use", "catch",   "end try",   ":"};
 
 bool isCloser(const std::string& key) {
     for (const char* k : kClosers)
@@ -46,7 +71,9 @@ public:
     }
     size_t longestSpacedName() const override { return std::max<size_t>(2, names_.longestSpacedName()); }
     std::string tokenName(char t, int32_t n, int32_t sub) const override { return names_.tokenName(t, n, sub); }
-    int32_t tokenNumber(char t, const std::string& name, int32_t* sub) const override { return names_.tokenNumber(t, name, sub); }
+    int32_t tokenNumber(char t, const std::string& name, int32_t* sub) const override {
+        return names_.tokenNumber(t, name, sub);
+    }
     bool knowsName(const std::string& name) const override { return names_.knowsName(name); }
 
 private:
@@ -56,13 +83,28 @@ private:
 // Conventional binding strength; 0 for tokens that are not binary operators.
 int precedence(Tok t) {
     switch (t) {
-        case Tok::Or: case Tok::OrElse: case Tok::BitXor: return 1;
-        case Tok::And: case Tok::AndThen: return 2;
-        case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::Greater:
-        case Tok::LessEqual: case Tok::GreaterEqual: return 3;
-        case Tok::ShiftLeft: case Tok::ShiftRight: case Tok::BitSet: case Tok::BitClear: case Tok::BitIsSet: return 4;
-        case Tok::Plus: case Tok::Minus: return 5;
-        case Tok::Times: case Tok::Divide: case Tok::IntDivide: case Tok::Modulo: return 6;
+        case Tok::Or:
+        case Tok::OrElse:
+        case Tok::BitXor: return 1;
+        case Tok::And:
+        case Tok::AndThen: return 2;
+        case Tok::Equal:
+        case Tok::NotEqual:
+        case Tok::Less:
+        case Tok::Greater:
+        case Tok::LessEqual:
+        case Tok::GreaterEqual: return 3;
+        case Tok::ShiftLeft:
+        case Tok::ShiftRight:
+        case Tok::BitSet:
+        case Tok::BitClear:
+        case Tok::BitIsSet: return 4;
+        case Tok::Plus:
+        case Tok::Minus: return 5;
+        case Tok::Times:
+        case Tok::Divide:
+        case Tok::IntDivide:
+        case Tok::Modulo: return 6;
         case Tok::Power: return 7;
         default: return 0;
     }
@@ -89,7 +131,10 @@ std::string spelled(const std::string& key) {
 }
 
 bool declaredKind(const std::string& type, Declared* kind) {
-    static const struct { const char* name; Declared kind; } kTypes[] = {
+    static const struct {
+        const char* name;
+        Declared kind;
+    } kTypes[] = {
         {"text", Declared::Text},       {"integer", Declared::Longint}, {"longint", Declared::Longint},
         {"real", Declared::Real},       {"boolean", Declared::Boolean}, {"blob", Declared::Blob},
         {"picture", Declared::Picture}, {"date", Declared::Date},       {"time", Declared::Time},
@@ -121,7 +166,11 @@ class LineParser {
 public:
     LineParser(std::shared_ptr<const std::string> line, int number, const Names& names, Lacks& lacks,
                std::vector<Diagnostic>& warnings)
-        : line_(std::move(line)), number_(number), names_(names), lacks_(lacks), warnings_(warnings),
+        : line_(std::move(line)),
+          number_(number),
+          names_(names),
+          lacks_(lacks),
+          warnings_(warnings),
           tokens_(tokenize(*line_, LineNames(names))) {
         for (const Token& t : tokens_)
             if (!t.warning.empty()) warnings.push_back({number, t.warning});
@@ -186,7 +235,8 @@ public:
             // After a comparison or a logical operator the reading is left
             // to the writer: the script must say it with parentheses.
             if (p > lowest) {
-                std::string where = "'" + op.text + "' applies to everything before it (column " + std::to_string(op.column + 1) + ")";
+                std::string where = "'" + op.text + "' applies to everything before it (column " +
+                                    std::to_string(op.column + 1) + ")";
                 if (comparing) fail("add parentheses: 4D evaluates operators from left to right, so " + where);
                 warnings_.push_back({number_, "4D evaluates operators from left to right: " + where});
             }
@@ -291,9 +341,11 @@ private:
         // A minus before a number literal belongs to it, so -2147483648 is a longint.
         if (at(Tok::Longint) || at(Tok::Real)) {
             ExprPtr e = primary();
-            if (e->literal.type == Type::Longint) e->literal.longint = static_cast<int32_t>(-static_cast<int64_t>(e->literal.longint));
+            if (e->literal.type == Type::Longint)
+                e->literal.longint = static_cast<int32_t>(-static_cast<int64_t>(e->literal.longint));
             else e->literal.real = -e->literal.real;
-            if (e->literal.type == Type::Real && e->literal.real == -2147483648.0 && tokens_[pos_ - 1].kind == Tok::Longint)
+            if (e->literal.type == Type::Real && e->literal.real == -2147483648.0 &&
+                tokens_[pos_ - 1].kind == Tok::Longint)
                 e->literal = Value::ofLongint(INT32_MIN);
             finish(*e, start);
             return e;
@@ -336,7 +388,8 @@ private:
                 e = std::move(d);
             } else if (at(Tok::Dot) || (at(Tok::Table) && e->kind != Expr::Literal)) {
                 // $o.name, Form.x, $c[0]: the rest of the chain is read and dropped.
-                std::string what = e->kind == Expr::Process && (e->key == "ds") ? "ORDA (ds) is not available in the stand-in host"
+                std::string what = e->kind == Expr::Process && (e->key == "ds")
+                                       ? "ORDA (ds) is not available in the stand-in host"
                                    : e->kind == Expr::Process && (e->key == "cs" || e->key == "4d")
                                        ? "classes (" + e->name + ".) are not available in the stand-in host"
                                        : "object notation is not available in the stand-in host";
@@ -419,8 +472,8 @@ private:
             case Tok::Table:
                 next();
                 // [Table]Field, or a collection written out: [1;2].
-                e = lacking(t.text.size() > 1 && (std::isalpha(static_cast<unsigned char>(t.text[1])) || t.text[1] == '_' ||
-                                                  static_cast<unsigned char>(t.text[1]) >= 0x80)
+                e = lacking(t.text.size() > 1 && (std::isalpha(static_cast<unsigned char>(t.text[1])) ||
+                                                  t.text[1] == '_' || static_cast<unsigned char>(t.text[1]) >= 0x80)
                                 ? "tables and fields are not available in the stand-in host"
                                 : "object notation is not available in the stand-in host");
                 break;
@@ -473,10 +526,9 @@ private:
             return e;
         }
         if (t.token == 'C' || t.token == 'P' || t.token == 'K') {
-            std::string message =
-                t.token == 'C'   ? t.text + " is a 4D command the stand-in host does not provide"
-                : t.token == 'P' ? t.text + " is a plug-in command the stand-in host has not loaded"
-                                 : t.text + " is a 4D constant the stand-in host does not provide";
+            std::string message = t.token == 'C'   ? t.text + " is a 4D command the stand-in host does not provide"
+                                  : t.token == 'P' ? t.text + " is a plug-in command the stand-in host has not loaded"
+                                                   : t.text + " is a 4D constant the stand-in host does not provide";
             if (at(Tok::LParen)) {
                 Expr ignored;
                 arguments(ignored);
@@ -653,8 +705,8 @@ private:
             const LogicalLine& logical = lines_[current_++];
             int number = logical.number;
             try {
-                auto lp = std::make_unique<LineParser>(std::make_shared<const std::string>(logical.text), number, names_,
-                                                       lacks_, program_.warnings);
+                auto lp = std::make_unique<LineParser>(std::make_shared<const std::string>(logical.text), number,
+                                                       names_, lacks_, program_.warnings);
                 if (lp->at(Tok::End)) continue;
                 std::string key = lp->at(Tok::Name) ? lp->peek().key : lp->at(Tok::Colon) ? ":" : "";
                 for (const char* c : closers)
@@ -673,8 +725,9 @@ private:
                     for (const auto& outer : open_)
                         for (const char* c : outer)
                             if (key == c && !closers.empty())
-                                throw ScriptError(std::string("'") + openerName + "' is not closed by '" + spelled(closers.back()) +
-                                                      "' before the '" + spelled(c) + "' of line " + std::to_string(number),
+                                throw ScriptError(std::string("'") + openerName + "' is not closed by '" +
+                                                      spelled(closers.back()) + "' before the '" + spelled(c) +
+                                                      "' of line " + std::to_string(number),
                                                   opener);
                     if (key == ":") fail("': (condition)' outside 'Case of'");
                     fail("'" + lp->peek().text + "' without its opening statement");
@@ -688,7 +741,8 @@ private:
             }
         }
         if (!closers.empty())
-            throw ScriptError(std::string("'") + openerName + "' is not closed by '" + spelled(closers.back()) + "'", opener);
+            throw ScriptError(std::string("'") + openerName + "' is not closed by '" + spelled(closers.back()) + "'",
+                              opener);
         return out;
     }
 
@@ -779,7 +833,8 @@ private:
             s.kind = Stmt::Case;
             std::string closer;
             std::vector<Stmt> before = block({":", "else", "end case"}, &closer, number, "Case of");
-            if (!before.empty()) throw ScriptError("a statement in 'Case of' before its first ': (condition)'", before.front().line);
+            if (!before.empty())
+                throw ScriptError("a statement in 'Case of' before its first ': (condition)'", before.front().line);
             while (closer == ":") {
                 Branch b;
                 b.line = lastCloserLine_;
@@ -797,7 +852,8 @@ private:
             // For each ($item;$collection{;begin{;end}}) {Until|While (c)}: the
             // body is read; the loop itself needs collections or objects.
             s.kind = Stmt::Unavailable;
-            s.message = "For each walks collections, objects and entity selections, which the stand-in host does not have";
+            s.message =
+                "For each walks collections, objects and entity selections, which the stand-in host does not have";
             lp.noteLack(s.message);
             header(number, [&] {
                 Expr ignored;
@@ -853,13 +909,14 @@ private:
             if (s.kind != Stmt::Return && loops_ == 0) fail("'" + spelled(key) + "' outside a loop");
             return s;
         }
-        if (key == "var" && (lp.peek(1).kind == Tok::Local || lp.peek(1).kind == Tok::Name || lp.peek(1).kind == Tok::Interprocess ||
-                             lp.peek(1).kind == Tok::LocalIndirect)) {
+        if (key == "var" && (lp.peek(1).kind == Tok::Local || lp.peek(1).kind == Tok::Name ||
+                             lp.peek(1).kind == Tok::Interprocess || lp.peek(1).kind == Tok::LocalIndirect)) {
             lp.next();
             s.kind = Stmt::Declare;
             while (true) {
                 s.targets.push_back(lp.reference());
-                if (!s.targets.back()->isVariable()) fail("var declares variables, not '" + s.targets.back()->source() + "'");
+                if (!s.targets.back()->isVariable())
+                    fail("var declares variables, not '" + s.targets.back()->source() + "'");
                 if (lp.at(Tok::Semicolon)) {
                     lp.next();
                     continue;
@@ -946,7 +1003,8 @@ private:
         ExprPtr first = lp.expression();
         Tok compound = compoundOperator(lp.peek().kind);
         if (lp.at(Tok::Assign) || compound != Tok::End) {
-            if (!first->isReference() && first->kind != Expr::Unavailable) fail("cannot assign to '" + first->source() + "'");
+            if (!first->isReference() && first->kind != Expr::Unavailable)
+                fail("cannot assign to '" + first->source() + "'");
             lp.next();
             s.kind = Stmt::Assign;
             s.op = compound;

@@ -13,7 +13,7 @@ struct Form {
 };
 
 constexpr Form kForms[] = {
-    {PluginObject::Document, 0, "FILE"},     {PluginObject::TransferSet, 0, "DATV"},
+    {PluginObject::Document, 0, "FILE"},       {PluginObject::TransferSet, 0, "DATV"},
     {PluginObject::CipherContext, 10, "ZQrg"}, {PluginObject::ProgressArea, 0, "ZQpb"},
     {PluginObject::PictureArea, 0, "ZQab"},
 };

@@ -3,7 +3,7 @@
 
 namespace harness::script {
 
-#define FEATURE(registerFunction)                  \
+#define FEATURE(registerFunction)              \
     extern void registerFunction(Registry& r); \
     registerFunction(registry);
 

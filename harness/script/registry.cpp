@@ -54,7 +54,8 @@ bool Registry::hasSpacedName(const std::string& key) const {
     return key.find(' ') != std::string::npos && (builtins_.count(key) || directives_.count(key));
 }
 
-Arguments::Arguments(Interpreter& interpreter, const std::string& callee, const std::vector<std::unique_ptr<Expr>>& args)
+Arguments::Arguments(Interpreter& interpreter, const std::string& callee,
+                     const std::vector<std::unique_ptr<Expr>>& args)
     : interpreter_(interpreter), callee_(callee), args_(args) {}
 
 void Arguments::expectCount(size_t min, size_t max) const {
@@ -83,19 +84,22 @@ int32_t Arguments::longint(size_t i) {
 
 double Arguments::real(size_t i) {
     Value v = value(i);
-    if (!v.isNumber()) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a number, got '" + source(i) + "'");
+    if (!v.isNumber())
+        fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a number, got '" + source(i) + "'");
     return v.number();
 }
 
 bool Arguments::boolean(size_t i) {
     Value v = value(i);
-    if (v.type != Type::Boolean) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a boolean, got '" + source(i) + "'");
+    if (v.type != Type::Boolean)
+        fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a boolean, got '" + source(i) + "'");
     return v.boolean;
 }
 
 std::string Arguments::text(size_t i) {
     Value v = value(i);
-    if (v.type != Type::Text) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a text, got '" + source(i) + "'");
+    if (v.type != Type::Text)
+        fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a text, got '" + source(i) + "'");
     return v.bytes;
 }
 
@@ -105,21 +109,24 @@ Variable& Arguments::variable(size_t i) {
     // A row of a two-dimensional array is an array variable too.
     if (args_[i]->kind == Expr::Element)
         if (Variable* row = interpreter_.lookup(*args_[i])) return *row;
-    if (!isVariable(i)) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
+    if (!isVariable(i))
+        fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
     Variable* v = interpreter_.lookup(*args_[i]);
     if (!v) fail("variable " + args_[i]->name + " is not defined");
     return *v;
 }
 
 Variable& Arguments::variable(size_t i, VarKind kind, int width) {
-    if (!isVariable(i)) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
+    if (!isVariable(i))
+        fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
     Variable* v = interpreter_.lookup(*args_[i]);
     if (v) return *v;
     return interpreter_.define(*args_[i], kind, width);
 }
 
 void Arguments::assign(size_t i, const Value& v) {
-    if (!args_[i]->isReference()) fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
+    if (!args_[i]->isReference())
+        fail("argument " + std::to_string(i + 1) + " of " + callee_ + " must be a variable, got '" + source(i) + "'");
     interpreter_.store(*args_[i], v);
     values_.erase(i);
 }

@@ -68,13 +68,13 @@ public:
     explicit Context(Interpreter& interpreter) : interpreter_(interpreter) {}
     Host& host();
     Interpreter& interpreter() { return interpreter_; }
-    Process& process();           // the 4D process the script runs in
-    bool testRun() const;         // lathe-run --test
-    int line() const;             // the statement running
+    Process& process();                       // the 4D process the script runs in
+    bool testRun() const;                     // lathe-run --test
+    int line() const;                         // the statement running
     void print(const std::string& hostText);  // one line of output
     // Starts the plug-in up unless the script has started it already (or shut it down).
     void ensureStarted();
-    bool startedUp() const;       // a start-up has happened, explicit or automatic
+    bool startedUp() const;  // a start-up has happened, explicit or automatic
     void noteStartUp();
 
 private:

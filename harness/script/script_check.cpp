@@ -45,10 +45,8 @@ std::vector<std::string> methodFiles(const std::vector<std::string>& paths,
                 if (it->is_directory(ec)) {
                     if (!firstVisit(it->path(), seen)) it.disable_recursion_pending();
                 } else if (it->path().extension() == ".4dm") {
-                    if (it->is_regular_file(ec))
-                        found.push_back(it->path().string());
-                    else
-                        unreadable->push_back({it->path().string(), "not a regular file"});
+                    if (it->is_regular_file(ec)) found.push_back(it->path().string());
+                    else unreadable->push_back({it->path().string(), "not a regular file"});
                 }
             }
             std::sort(found.begin(), found.end());
@@ -57,8 +55,11 @@ std::vector<std::string> methodFiles(const std::vector<std::string>& paths,
             out.push_back(p);
         } else {
             // Wine gives a pipe or a device no attributes, but not "not found" either.
-            const DWORD error = GetFileAttributesW(fs::path(p).wstring().c_str()) == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
-            const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+            const DWORD error = GetFileAttributesW(fs::path(p).wstring().c_str()) == INVALID_FILE_ATTRIBUTES
+                                    ? GetLastError()
+                                    : 0;
+            const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                                error == ERROR_INVALID_NAME;
             unreadable->push_back({p, absent ? "no such file or folder" : "not a regular file"});
         }
     }
@@ -114,9 +115,10 @@ CheckSummary checkMethodFiles(const std::vector<std::string>& paths, const std::
         ++summary.files;
         ++summary.errors;
     }
-    print(std::to_string(summary.files) + " file(s): " + std::to_string(summary.readable) + " read without a syntax error, " +
-          std::to_string(summary.runnable) + " of them using nothing the stand-in host lacks; " + std::to_string(summary.errors) +
-          " syntax error(s), " + std::to_string(summary.lacks) + " thing(s) the host lacks");
+    print(std::to_string(summary.files) + " file(s): " + std::to_string(summary.readable) +
+          " read without a syntax error, " + std::to_string(summary.runnable) +
+          " of them using nothing the stand-in host lacks; " + std::to_string(summary.errors) + " syntax error(s), " +
+          std::to_string(summary.lacks) + " thing(s) the host lacks");
     return summary;
 }
 

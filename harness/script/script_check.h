@@ -9,8 +9,8 @@ namespace harness::script {
 
 struct CheckSummary {
     int files = 0;
-    int readable = 0;   // files without a syntax error
-    int runnable = 0;   // of those, files that use nothing the host lacks
+    int readable = 0;  // files without a syntax error
+    int runnable = 0;  // of those, files that use nothing the host lacks
     int errors = 0, lacks = 0;
 };
 

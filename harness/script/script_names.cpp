@@ -47,7 +47,9 @@ bool ScriptNames::constant(const std::string& key, Value* value) const {
     return true;
 }
 
-std::string ScriptNames::nearest(const std::string& name) const { return nearestCommand(name, registry_, declarations_); }
+std::string ScriptNames::nearest(const std::string& name) const {
+    return nearestCommand(name, registry_, declarations_);
+}
 
 std::string ScriptNames::tokenName(char token, int32_t number, int32_t subNumber) const {
     Callee callee;

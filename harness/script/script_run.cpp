@@ -96,7 +96,8 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         };
         const std::string folder = file.substr(0, file.find_last_of("\\/") + 1);
         std::unique_ptr<MethodFiles> methods;
-        ScriptNames names(registry, host.declarations(), [&methods](const std::string& name) { return methods->exists(name); });
+        ScriptNames names(registry, host.declarations(),
+                          [&methods](const std::string& name) { return methods->exists(name); });
         methods = std::make_unique<MethodFiles>(folder, names);
         MethodFiles& methodFiles = *methods;
         methodFiles.install(host, interpreter);
@@ -107,8 +108,14 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
             Variable* v = interpreter.process().variables().find(key);
             if (!v) return false;
             switch (v->kind()) {
-                case VarKind::Longint: value.kind = kValueLongint; value.longValue = v->get().longint; break;
-                case VarKind::Integer: value.kind = 8; value.longValue = v->get().longint; break;
+                case VarKind::Longint:
+                    value.kind = kValueLongint;
+                    value.longValue = v->get().longint;
+                    break;
+                case VarKind::Integer:
+                    value.kind = 8;
+                    value.longValue = v->get().longint;
+                    break;
                 case VarKind::Real: value.kind = 1; break;
                 case VarKind::Text: value.kind = 2; break;
                 case VarKind::String: value.kind = kValueString; break;
@@ -146,12 +153,14 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
         commandRuns = interpreter.commandRuns();
         if (result.ok && !host.unservedSelectors().empty()) {
             result.ok = false;
-            result.message = at(file, lastLine, "the plug-in called host selector " + std::to_string(host.unservedSelectors().front()) +
-                                                    ", which the host does not serve");
+            result.message = at(file, lastLine,
+                                "the plug-in called host selector " + std::to_string(host.unservedSelectors().front()) +
+                                    ", which the host does not serve");
         }
         if (result.ok && host.dialogs.pending()) {
             result.ok = false;
-            result.message = at(file, lastLine, std::to_string(host.dialogs.pending()) + " queued dialog answer(s) were never used");
+            result.message = at(file, lastLine,
+                                std::to_string(host.dialogs.pending()) + " queued dialog answer(s) were never used");
         }
     }
     int32_t damaged = TbTestCheckHeap();
@@ -169,7 +178,8 @@ RunResult runScript(const std::string& file, const std::string& text, const RunO
     }
     if (result.ok && damaged) {
         result.ok = false;
-        result.message = at(file, lastLine, "at the end: the guard bytes of " + std::to_string(damaged) + " block(s) are damaged");
+        result.message = at(file, lastLine,
+                            "at the end: the guard bytes of " + std::to_string(damaged) + " block(s) are damaged");
     }
     if (result.ok && live != liveBefore) {
         std::vector<std::string> contexts;

@@ -13,12 +13,12 @@
 namespace harness::script {
 
 struct RunOptions {
-    bool testRun = true;  // scramble mode, a frozen clock, unanswered dialogs cancelled
-    std::string pluginPath;  // empty: the host's default
+    bool testRun = true;                            // scramble mode, a frozen clock, unanswered dialogs cancelled
+    std::string pluginPath;                         // empty: the host's default
     std::function<void(const std::string&)> print;  // ALERT lines and notices
-    std::function<void(Host&)> configure;  // for C++ tests: adjust the host before the run
+    std::function<void(Host&)> configure;           // for C++ tests: adjust the host before the run
     std::function<void(const CommandCall&)> afterCommand;  // after each plug-in command
-    bool keepArguments = false;  // fill CommandCall::variables and before
+    bool keepArguments = false;                            // fill CommandCall::variables and before
     // However the script ended, before the plug-in is shut down: the values
     // the method's longint variables hold (where it keeps its objects).
     std::function<void(Host&, const std::vector<int32_t>& longints)> beforeShutDown;

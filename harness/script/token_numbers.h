@@ -18,8 +18,8 @@ struct CommandToken {
 struct ConstantToken {
     int32_t theme, number;
     const char* name;
-    int32_t longint;       // the value, unless `text` is set
-    const char* text;      // a text constant's value (null for a longint)
+    int32_t longint;   // the value, unless `text` is set
+    const char* text;  // a text constant's value (null for a longint)
 };
 
 // The command with that number, or null.

@@ -26,9 +26,9 @@ struct Value {
     std::string bytes;  // text, BLOB or picture contents
     // Date: days since 1 January of year 1 counted from 1 (0 is the null
     // date !00-00-00!), in `longint`; Time: seconds, in `longint`.
-    std::weak_ptr<Variable> pointee;  // Pointer: the variable, ...
-    int32_t pointeeIndex = -1;        // ... and the element (-1: the whole variable)
-    std::string pointeeName;          // as written after ->, for messages
+    std::weak_ptr<Variable> pointee;    // Pointer: the variable, ...
+    int32_t pointeeIndex = -1;          // ... and the element (-1: the whole variable)
+    std::string pointeeName;            // as written after ->, for messages
     std::shared_ptr<const int> object;  // Object: its identity (null: an undefined object)
 
     static Value none() { return {}; }

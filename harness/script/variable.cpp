@@ -163,7 +163,9 @@ void disposeHandle(uint32_t h) {
 Variable::Variable(std::string name, VarKind kind, int width) : name_(std::move(name)), kind_(kind), width_(width) {
     std::memset(&storage_, 0, sizeof storage_);
     switch (kind) {
-        case VarKind::Text: storage_.text.text = reinterpret_cast<char**>(static_cast<uintptr_t>(storeBytes(0, ""))); break;
+        case VarKind::Text:
+            storage_.text.text = reinterpret_cast<char**>(static_cast<uintptr_t>(storeBytes(0, "")));
+            break;
         case VarKind::Blob:
         case VarKind::Picture: storage_.handle = storeBytes(0, ""); break;
         case VarKind::Date: boxed_ = Value::ofDate(0); break;
@@ -202,7 +204,8 @@ Variable::Variable(std::string name, ArrayKind kind, int32_t rows, int32_t count
     storage_.array.kind = static_cast<uint8_t>(kind);
     if (rows < 0) fail("an array cannot have " + std::to_string(rows) + " rows");
     for (int32_t i = 0; i <= rows; ++i)
-        rows_.push_back(std::make_shared<Variable>(name_ + "{" + std::to_string(i) + "}", kind, i == 0 ? 0 : count, width));
+        rows_.push_back(
+            std::make_shared<Variable>(name_ + "{" + std::to_string(i) + "}", kind, i == 0 ? 0 : count, width));
 }
 
 Variable& Variable::row(int32_t i) {
@@ -221,7 +224,9 @@ Variable::~Variable() { release(); }
 
 void Variable::release() {
     switch (kind_) {
-        case VarKind::Text: disposeHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(storage_.text.text))); break;
+        case VarKind::Text:
+            disposeHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(storage_.text.text)));
+            break;
         case VarKind::Blob:
         case VarKind::Picture:
             if (!refers()) disposeHandle(storage_.handle);
@@ -254,7 +259,8 @@ uint32_t& Variable::handle() {
     }
     referred_ = 0;
     // A command may have disposed of the Handle or left none: the variable gets an empty one.
-    if (!TbIsLiveHandle(storage_.handle) || !*asHandle(storage_.handle)) storage_.handle = storeBytes(storage_.handle, "");
+    if (!TbIsLiveHandle(storage_.handle) || !*asHandle(storage_.handle))
+        storage_.handle = storeBytes(storage_.handle, "");
     return storage_.handle;
 }
 
@@ -271,8 +277,10 @@ Value Variable::get() const {
         case VarKind::Integer: return Value::ofLongint(storage_.integer);
         case VarKind::Real: return Value::ofReal(storage_.real);
         case VarKind::Boolean: return Value::ofBoolean(storage_.boolean != 0);
-        case VarKind::String: return Value::ofText(std::string(reinterpret_cast<const char*>(storage_.string + 1), storage_.string[0]));
-        case VarKind::Text: return Value::ofText(handleBytes(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(storage_.text.text))));
+        case VarKind::String:
+            return Value::ofText(std::string(reinterpret_cast<const char*>(storage_.string + 1), storage_.string[0]));
+        case VarKind::Text:
+            return Value::ofText(handleBytes(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(storage_.text.text))));
         case VarKind::Blob: return Value::ofBlob(handleBytes(storage_.handle));
         case VarKind::Picture: return Value::ofBlob(handleBytes(storage_.handle), Type::Picture);
         case VarKind::Date:
@@ -358,15 +366,17 @@ int32_t Variable::elementSize() const {
         case ArrayKind::Longint: return 4;
         case ArrayKind::Text: return sizeof(TextElement);
         case ArrayKind::String: return stringElementSize(static_cast<int16_t>(width_ + 1));  // w = width + 1
-        default: return 0;  // kept as values
+        default: return 0;                                                                   // kept as values
     }
 }
 
 void Variable::checkIndex(int32_t i) const {
-    if (kind_ == VarKind::Array2D) fail(name_ + " is a two-dimensional array: give a row and an element, " + name_ + "{row}{i}");
+    if (kind_ == VarKind::Array2D)
+        fail(name_ + " is a two-dimensional array: give a row and an element, " + name_ + "{row}{i}");
     if (kind_ != VarKind::Array) fail(name_ + " is not an array");
     if (i < 0 || i > count())
-        fail("index " + std::to_string(i) + " out of range: " + name_ + " has elements 0 to " + std::to_string(count()));
+        fail("index " + std::to_string(i) + " out of range: " + name_ + " has elements 0 to " +
+             std::to_string(count()));
     if (boxed()) return;
     uint32_t data = asValue(storage_.array.data);
     if (!TbIsLiveHandle(data) || !*storage_.array.data ||
@@ -463,7 +473,8 @@ void Variable::resize(int32_t n) {
         // Resizing a two-dimensional array changes its rows; new rows are empty.
         while (static_cast<int32_t>(rows_.size()) > n + 1) rows_.pop_back();
         while (static_cast<int32_t>(rows_.size()) < n + 1)
-            rows_.push_back(std::make_shared<Variable>(name_ + "{" + std::to_string(rows_.size()) + "}", arrayKind(), 0, width_));
+            rows_.push_back(
+                std::make_shared<Variable>(name_ + "{" + std::to_string(rows_.size()) + "}", arrayKind(), 0, width_));
         return;
     }
     if (kind_ != VarKind::Array) fail(name_ + " is not an array");

@@ -17,7 +17,22 @@ namespace harness::script {
 // Date, Time, Pointer and Object variables, arrays of those kinds and of
 // booleans and pictures, and two-dimensional arrays are the script's own: the
 // host passes none of them to a plug-in, so they are kept as values.
-enum class VarKind { Longint, Integer, Real, Boolean, String, Text, Blob, Picture, Date, Time, Pointer, Object, Array, Array2D };
+enum class VarKind {
+    Longint,
+    Integer,
+    Real,
+    Boolean,
+    String,
+    Text,
+    Blob,
+    Picture,
+    Date,
+    Time,
+    Pointer,
+    Object,
+    Array,
+    Array2D
+};
 const char* varKindName(VarKind k);
 
 // The kind byte of an ArrayParam for the kinds the host passes; the others
@@ -86,7 +101,9 @@ public:
     // Arrays (kind() == VarKind::Array). Element 0 exists as in 4D.
     ArrayKind arrayKind() const { return static_cast<ArrayKind>(storage_.array.kind); }
     bool isArray() const { return kind_ == VarKind::Array || kind_ == VarKind::Array2D; }
-    int32_t count() const { return kind_ == VarKind::Array2D ? static_cast<int32_t>(rows_.size()) - 1 : storage_.array.count; }
+    int32_t count() const {
+        return kind_ == VarKind::Array2D ? static_cast<int32_t>(rows_.size()) - 1 : storage_.array.count;
+    }
     // A row of a two-dimensional array (0 to count()).
     Variable& row(int32_t i);
     std::shared_ptr<Variable> shareRow(int32_t i);
@@ -105,8 +122,8 @@ private:
 
     std::string name_;
     VarKind kind_;
-    Value boxed_;                    // a date, time, pointer or object variable
-    std::vector<Value> elements_;    // an array the host does not pass
+    Value boxed_;                  // a date, time, pointer or object variable
+    std::vector<Value> elements_;  // an array the host does not pass
     // A two-dimensional array. Shared so that a pointer to an element of a
     // row (->$a{i}{j}) sees the row go when the array shrinks.
     std::vector<std::shared_ptr<Variable>> rows_;
@@ -127,6 +144,6 @@ private:
 // Text in a Handle: its bytes, and replacing them (allocating when `h` is null).
 std::string handleBytes(uint32_t h);
 uint32_t storeBytes(uint32_t h, const std::string& bytes);  // answers the Handle; throws when memory runs out
-void disposeHandle(uint32_t h);  // ignores anything that is not a live Handle
+void disposeHandle(uint32_t h);                             // ignores anything that is not a live Handle
 
 }  // namespace harness::script

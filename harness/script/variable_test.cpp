@@ -47,7 +47,12 @@ TEST_F(VariableTest, StringIsAPascalStringCutToItsWidth) {
 }
 
 TEST_F(VariableTest, ArraysAreLaidOutAsTheHostLaysThemOut) {
-    const struct { ArrayKind kind; int width; int32_t header; int32_t element; } cases[] = {
+    const struct {
+        ArrayKind kind;
+        int width;
+        int32_t header;
+        int32_t element;
+    } cases[] = {
         {ArrayKind::Integer, 255, 0, 2}, {ArrayKind::Longint, 255, 0, 4}, {ArrayKind::Real, 255, 0, 8},
         {ArrayKind::Text, 255, 0, 6},    {ArrayKind::String, 10, 2, 12},  // w = 11, d rounded up to even
         {ArrayKind::String, 11, 2, 12},
@@ -78,7 +83,8 @@ TEST_F(VariableTest, ArrayElementsSitWhereThePlugInReadsThem) {
     Variable strings("$s", ArrayKind::String, 2, 3);
     strings.setElement(1, Value::ofText("xyz!"));
     a = static_cast<ArrayParam*>(strings.address());
-    EXPECT_EQ(std::string(*a->data + kStringArrayWidthSize + 4, 4), std::string("\x03xyz", 4)) << "element 1 at 2 + d, cut to 3";
+    EXPECT_EQ(std::string(*a->data + kStringArrayWidthSize + 4, 4), std::string("\x03xyz", 4))
+        << "element 1 at 2 + d, cut to 3";
 
     Variable texts("$t", ArrayKind::Text, 2);
     texts.setElement(2, Value::ofText("ab"));
@@ -108,7 +114,10 @@ TEST_F(VariableTest, AllocationFailuresLoseNothing) {
     t.set(Value::ofText("kept"));
     Variable a("$a", ArrayKind::Text, 1);
     a.setElement(1, Value::ofText("kept"));
-    const struct { const char* name; std::function<void()> act; } cases[] = {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
         {"a text grows", [&] { t.set(Value::ofText(std::string(1000, 'x'))); }},
         {"a text element is made", [&] { a.setElement(0, Value::ofText("new")); }},
         {"an array grows", [&] { a.resize(100); }},

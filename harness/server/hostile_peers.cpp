@@ -47,7 +47,8 @@ void HostilePeers::holdPlaces(HostileKind kind, int count) {
             s = connectLoopback(port_, deadlineIn(kConnectMs));
             if (!s.valid()) continue;
             ++connections_;
-            if (kind == HostileKind::AskThenSilent) sendAll(s.get(), ask.data(), static_cast<int>(ask.size()), deadlineIn(kConnectMs));
+            if (kind == HostileKind::AskThenSilent)
+                sendAll(s.get(), ask.data(), static_cast<int>(ask.size()), deadlineIn(kConnectMs));
         }
         // Whatever the server says is read and dropped; a peer it closes connects again.
         fd_set readable;

@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(HostilePeersTest, RealClientsKeepTheirAnswersAndAreTheOnlyUsers) {
-    startServer({"--identifier", std::to_string(kServerIdentifier), "--idle-ms", std::to_string(kIdleMs)}, kClientBoundMs);
+    startServer({"--identifier", std::to_string(kServerIdentifier), "--idle-ms", std::to_string(kIdleMs)},
+                kClientBoundMs);
     std::vector<ExtraClient> extras(kRealClients - 1);
     for (ExtraClient& e : extras) {
         HostOptions options;
@@ -60,7 +61,10 @@ TEST_F(HostilePeersTest, RealClientsKeepTheirAnswersAndAreTheOnlyUsers) {
     peers.start(HostileKind::Burst, 200);
     Sleep(1000);  // the peers hold every place they can get
 
-    const struct { const char* command; int32_t answer; } queries[] = {
+    const struct {
+        const char* command;
+        int32_t answer;
+    } queries[] = {
         {"GetUserCount", kRealClients},
         {"ServerPluginPresent", 1},
         {"GetHostID", kServerIdentifier},

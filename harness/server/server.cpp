@@ -41,7 +41,8 @@ bool Server::listen(std::string* error) {
     listener_ = Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     BOOL exclusive = TRUE;
     if (listener_.valid())
-        setsockopt(listener_.get(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&exclusive), sizeof exclusive);
+        setsockopt(listener_.get(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&exclusive),
+                   sizeof exclusive);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(options_.port);
@@ -210,7 +211,8 @@ void Server::greet(Connection& c, const SessionToken& token) {
             // connection (more sessions than places), the greeting is refused.
             auto absent = sessions_.end();
             for (auto i = sessions_.begin(); i != sessions_.end(); ++i)
-                if (i->second.connections == 0 && (absent == sessions_.end() || i->second.leftAlone < absent->second.leftAlone))
+                if (i->second.connections == 0 &&
+                    (absent == sessions_.end() || i->second.leftAlone < absent->second.leftAlone))
                     absent = i;
             if (absent == sessions_.end()) {
                 refuse(c);

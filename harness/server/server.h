@@ -23,13 +23,13 @@
 namespace harness {
 
 struct ServerOptions {
-    uint16_t port = 0;         // 0: the system chooses one
-    int boundMs = 3000;        // a message must arrive whole within this time
-    int maxConnections = 60;   // places; with the listener under the 64 sockets one select watches
-    int greetMs = 1000;        // a connection that has not greeted within this time is closed
-    int idleMs = 30000;        // a greeted connection silent this long between requests is closed; its session stays
-    int sessionMs = 600000;    // a session left without a connection this long ends: its user leaves
-    int maxSessions = 1000;    // beyond it a greeting ends the session that has been absent longest
+    uint16_t port = 0;        // 0: the system chooses one
+    int boundMs = 3000;       // a message must arrive whole within this time
+    int maxConnections = 60;  // places; with the listener under the 64 sockets one select watches
+    int greetMs = 1000;       // a connection that has not greeted within this time is closed
+    int idleMs = 30000;       // a greeted connection silent this long between requests is closed; its session stays
+    int sessionMs = 600000;   // a session left without a connection this long ends: its user leaves
+    int maxSessions = 1000;   // beyond it a greeting ends the session that has been absent longest
 };
 
 class Server {
@@ -53,23 +53,23 @@ public:
 private:
     struct Session {
         SessionToken token;
-        int connections = 0;   // open connections that greeted with its token
-        Deadline leftAlone;    // when its last connection was closed by the server
+        int connections = 0;  // open connections that greeted with its token
+        Deadline leftAlone;   // when its last connection was closed by the server
     };
     using Sessions = std::map<SessionToken, Session>;
 
     struct Connection {
         Socket socket;
         uint8_t message[kRequestMessageSize];
-        int have = 0;                 // bytes of the current message read so far
-        Deadline started;             // when its first byte came
+        int have = 0;      // bytes of the current message read so far
+        Deadline started;  // when its first byte came
         Deadline accepted;
-        Deadline lastHeard;           // when its last whole message came
-        Session* session = nullptr;   // set by its greeting
+        Deadline lastHeard;          // when its last whole message came
+        Session* session = nullptr;  // set by its greeting
         bool closed = false;
-        bool closedByPeer = false;    // the client ended it (or it broke): not the server's own close
-        bool ready = false;           // a whole message waits in `message`
-        bool answered = false;        // the server has sent it a reply
+        bool closedByPeer = false;  // the client ended it (or it broke): not the server's own close
+        bool ready = false;         // a whole message waits in `message`
+        bool answered = false;      // the server has sent it a reply
     };
 
     bool roomPossible() const;

@@ -59,9 +59,7 @@ ServerLink::~ServerLink() {
     sayGoodbye();
 }
 
-bool ServerLink::connect() {
-    return socket_.valid() || open(deadlineIn(boundMs_)) == kServerReplied;
-}
+bool ServerLink::connect() { return socket_.valid() || open(deadlineIn(boundMs_)) == kServerReplied; }
 
 int16_t ServerLink::open(Deadline deadline) {
     socket_ = connectLoopback(port_, deadline);

@@ -48,7 +48,7 @@ private:
     int boundMs_;
     Socket socket_;
     SessionToken token_;
-    bool greeted_ = false;  // the server may hold a session for this link
+    bool greeted_ = false;    // the server may hold a session for this link
     Handle reply_ = nullptr;  // the host's until the next request: the plug-in reads it after the call
     int16_t lastStatus_ = kServerReplied;
 };

@@ -57,7 +57,12 @@ TEST_F(Client, UserCountFollowsClients) {
 }
 
 TEST_F(Client, ServerAnswersMinusOneOrNoReply) {
-    const struct { const char* name; std::vector<std::string> arguments; int32_t hostId; int16_t status; } cases[] = {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int32_t hostId;
+        int16_t status;
+    } cases[] = {
         {"identifier -1 travels as FF FF FF FF", {"--identifier", "-1"}, -1, kServerReplied},
         {"selector 91 failing on the server", {"--identifier-fails"}, -1, kServerNoReply},
     };
@@ -166,7 +171,13 @@ private:
 };
 
 TEST_F(Client, RequestLostOnAReusedConnectionIsAskedAgainOnce) {
-    const struct { const char* name; int dropAt; int32_t first; int32_t second; int connections; } cases[] = {
+    const struct {
+        const char* name;
+        int dropAt;
+        int32_t first;
+        int32_t second;
+        int connections;
+    } cases[] = {
         // Asked again on a new connection: the second answer is right.
         {"the server ends a connection that served before", 2, 1, 1, 2},
         // Not asked again: the first answer fails, the next query connects anew.

@@ -58,8 +58,10 @@ bool parseNumber(const char* text, long long low, long long high, long long* val
 }
 
 int usage(const char* message) {
-    std::fprintf(stderr, "lathe-server: %s\nusage: lathe-server [--port N] [--identifier N] [--identifier-fails] "
-                         "[--bound-ms N] [--greet-ms N] [--idle-ms N] [--session-ms N] [--check] [--plugin PATH]\n", message);
+    std::fprintf(stderr,
+                 "lathe-server: %s\nusage: lathe-server [--port N] [--identifier N] [--identifier-fails] "
+                 "[--bound-ms N] [--greet-ms N] [--idle-ms N] [--session-ms N] [--check] [--plugin PATH]\n",
+                 message);
     return 2;
 }
 

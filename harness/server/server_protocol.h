@@ -55,9 +55,9 @@ constexpr int kReplyMessageSize = kLengthSize + int(sizeof(ReplyBody));
 // Result codes of kHostServerRequest, as a client host reports them.
 enum ServerStatus : int16_t {
     kServerReplied = 0,
-    kServerNoReply = -1,       // the server's plug-in gave no reply
-    kServerUnreachable = -2,   // no server at the address, or the connection broke
-    kServerTimedOut = -3,      // no reply within the bound
+    kServerNoReply = -1,                // the server's plug-in gave no reply
+    kServerUnreachable = -2,            // no server at the address, or the connection broke
+    kServerTimedOut = -3,               // no reply within the bound
     kServerOutOfMemory = kOutOfMemory,  // the reply Handle could not be allocated
     kServerBadMessage = kBadParameter,  // a request or reply of the wrong size or form
 };

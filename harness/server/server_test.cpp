@@ -96,9 +96,15 @@ protected:
 
 TEST_F(RawClients, MalformedRequestsGetAnErrorReply) {
     startServer();
-    const struct { const char* name; std::string bytes; int32_t status; bool staysOpen; } cases[] = {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int32_t status;
+        bool staysOpen;
+    } cases[] = {
         {"shorter: 15-byte body", be(15) + std::string(15, 'x'), kServerBadMessage, false},
-        {"longer: 17-byte body", be(17) + request(kRequestServer, kSubCodeUsers).substr(4) + "y", kServerBadMessage, false},
+        {"longer: 17-byte body", be(17) + request(kRequestServer, kSubCodeUsers).substr(4) + "y", kServerBadMessage,
+         false},
         {"empty body", be(0), kServerBadMessage, false},
         {"huge length", be(0x7FFFFFFF) + std::string(64, 'z'), kServerBadMessage, false},
         {"not a message at all", "hello server\r\n", kServerBadMessage, false},
@@ -133,7 +139,11 @@ TEST_F(RawClients, MalformedRequestsGetAnErrorReply) {
 
 TEST_F(RawClients, NothingButAGreetingOpensAConnection) {
     startServer({"--greet-ms", "300"});
-    const struct { const char* name; std::string bytes; bool replied; } cases[] = {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool replied;
+    } cases[] = {
         {"a request before the greeting", request(kRequestServer, kSubCodeUsers), true},
         {"a message of another form", request(kRequestServer, kSubCodeUsers, kPluginNumber, "XXXX"), true},
         {"a message of the wrong size", be(5) + "hello", true},

@@ -62,8 +62,10 @@ TEST_F(PluginResources, LatheRsrHoldsTheProgressTextsAndTheCharacterMaps) {
 
     // The maps are purgeable: each is read as soon as it is loaded, before
     // the next allocation may purge it.
-    const struct { int16_t id; uint8_t (*convert)(uint8_t); } maps[] = {
-        {128, TbWindowsToHostChar}, {129, TbHostToWindowsChar}};
+    const struct {
+        int16_t id;
+        uint8_t (*convert)(uint8_t);
+    } maps[] = {{128, TbWindowsToHostChar}, {129, TbHostToWindowsChar}};
     for (const auto& m : maps) {
         SCOPED_TRACE(m.id);
         Handle map = TbGet1Resource(kMapC, m.id);

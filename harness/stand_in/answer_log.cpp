@@ -37,7 +37,8 @@ private:
         const std::string partial = stem + ".partial";
         FILE* f = std::fopen(partial.c_str(), "w");
         if (!f) return;
-        for (const auto& [selector, answer] : answers_) std::fprintf(f, "%ld %ld\n", static_cast<long>(selector), static_cast<long>(answer));
+        for (const auto& [selector, answer] : answers_)
+            std::fprintf(f, "%ld %ld\n", static_cast<long>(selector), static_cast<long>(answer));
         bool written = std::fclose(f) == 0;
         for (int n = 0; written && n < 100; ++n)
             if (MoveFileExA(partial.c_str(), (stem + "-" + std::to_string(n) + ".txt").c_str(), 0)) return;

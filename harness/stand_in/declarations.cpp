@@ -12,10 +12,12 @@
 namespace harness {
 namespace {
 
-const struct { const char* name; Kind kind; } kKinds[] = {
-    {"longint", Kind::Longint}, {"integer", Kind::Integer}, {"real", Kind::Real},
-    {"string", Kind::String},   {"text", Kind::Text},       {"blob", Kind::Blob},
-    {"picture", Kind::Picture}, {"array", Kind::Array},
+const struct {
+    const char* name;
+    Kind kind;
+} kKinds[] = {
+    {"longint", Kind::Longint}, {"integer", Kind::Integer}, {"real", Kind::Real},       {"string", Kind::String},
+    {"text", Kind::Text},       {"blob", Kind::Blob},       {"picture", Kind::Picture}, {"array", Kind::Array},
 };
 
 std::string lower(std::string s) {

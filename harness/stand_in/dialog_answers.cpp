@@ -21,7 +21,8 @@ DialogAnswer DialogAnswers::next(const std::string& prompt) {
 }
 
 void DialogAnswers::showing(const std::string& prompt) {
-    if (notice) notice("file dialog \"" + prompt + "\" had no answer queued: shown as the Windows dialog; " + kHowToAnswer);
+    if (notice)
+        notice("file dialog \"" + prompt + "\" had no answer queued: shown as the Windows dialog; " + kHowToAnswer);
 }
 
 }  // namespace harness

@@ -27,8 +27,10 @@ TEST(DialogAnswers, NoneQueuedCancelsAndSaysSo) {
     std::string told;
     d.notice = [&](const std::string& m) { told = m; };
     EXPECT_TRUE(d.next("Open a document").cancelled);
-    EXPECT_EQ(told, "file dialog \"Open a document\" had no answer queued: cancelled; queue its answer with HOST ANSWER "
-                    "DIALOG(path) or HOST CANCEL DIALOG before the command, or name the document by its path with mode bit 256");
+    EXPECT_EQ(
+        told,
+        "file dialog \"Open a document\" had no answer queued: cancelled; queue its answer with HOST ANSWER "
+        "DIALOG(path) or HOST CANCEL DIALOG before the command, or name the document by its path with mode bit 256");
 }
 
 // An interactive host shows the Windows dialog, and says how a script
@@ -38,7 +40,10 @@ TEST(DialogAnswers, AnInteractiveHostSaysSoWhenItShowsTheDialog) {
     std::string told;
     d.notice = [&](const std::string& m) { told = m; };
     d.showing("Save as");
-    EXPECT_EQ(told.rfind("file dialog \"Save as\" had no answer queued: shown as the Windows dialog; queue its answer with ", 0), 0u)
+    EXPECT_EQ(
+        told.rfind("file dialog \"Save as\" had no answer queued: shown as the Windows dialog; queue its answer with ",
+                   0),
+        0u)
         << told;
 }
 

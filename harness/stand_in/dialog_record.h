@@ -8,14 +8,14 @@
 namespace harness {
 
 struct DialogRecord {
-    int32_t kind = 0;              // 1 open, 2 save; 0 before the first dialog
+    int32_t kind = 0;  // 1 open, 2 save; 0 before the first dialog
     std::string prompt;
     std::string defaultName;
-    std::string startFolder;       // "" for the default place
-    int16_t typeCount = 0;         // -1 all files
-    std::vector<uint32_t> types;   // four-character codes
+    std::string startFolder;      // "" for the default place
+    int16_t typeCount = 0;        // -1 all files
+    std::vector<uint32_t> types;  // four-character codes
     int16_t dialogID = 0;
-    int count = 0;                 // dialogs shown so far
+    int count = 0;  // dialogs shown so far
 };
 
 }  // namespace harness

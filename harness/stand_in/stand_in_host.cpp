@@ -20,7 +20,7 @@ namespace {
 Host* liveHost = nullptr;
 int32_t enteredSelector = 0;  // Host::entered()
 bool isEntered = false;
-}
+}  // namespace
 
 std::string programDirectory() {
     char path[MAX_PATH];

@@ -31,9 +31,9 @@ namespace harness {
 class ClientServerSession;
 
 struct HostOptions {
-    std::string pluginPath;        // empty: Lathe\Lathe.4DX beside the running program
-    uint32_t version = 0x0700;     // the InitBlock's version word
-    uint32_t flags = 0;            // answer of kHostFlags (bit 25 server, bit 26 client)
+    std::string pluginPath;     // empty: Lathe\Lathe.4DX beside the running program
+    uint32_t version = 0x0700;  // the InitBlock's version word
+    uint32_t flags = 0;         // answer of kHostFlags (bit 25 server, bit 26 client)
     // Answer of kHostOwnResourceFile. Unset: the reference of the plug-in's resource
     // file Lathe.RSR, which the host opens beside the plug-in at start-up
     // (-1 when there is none).
@@ -110,29 +110,29 @@ public:
     int16_t closeResourceFile(int16_t file);              // answers the result code
 
     // Host state the services keep.
-    int32_t hostFlag = 0;                        // kHostGetFlag and kHostSetFlag
-    bool identifierFails = false;                // kHostIdentifier answers an error
+    int32_t hostFlag = 0;                          // kHostGetFlag and kHostSetFlag
+    bool identifierFails = false;                  // kHostIdentifier answers an error
     std::map<int16_t, std::vector<char>> handles;  // kHostGetHandle and kHostPutHandle
-    std::string document;                        // the host variable DOCUMENT (host text; kHostSetVariable sets it)
+    std::string document;                          // the host variable DOCUMENT (host text; kHostSetVariable sets it)
     // File dialogs: queued answers first; with nothing queued an interactive
     // host shows the Windows dialogs and a test host cancels.
     DialogAnswers dialogs;
-    DialogRecord lastDialog;                     // what the last dialog asked for
-    bool manualClock = false;                    // the Toolbox clock moves only when told
-    std::function<void()> idleHook;              // run by kHostIdle while the plug-in waits
+    DialogRecord lastDialog;         // what the last dialog asked for
+    bool manualClock = false;        // the Toolbox clock moves only when told
+    std::function<void()> idleHook;  // run by kHostIdle while the plug-in waits
     // The server process and the link to it that a method script starts;
     // ended first when the host goes.
     std::shared_ptr<ClientServerSession> clientServer;
-    Desktop desktop;                             // screens and the host's own windows
-    Processes processes;                         // 4D processes and their states (kHostPauseProcess, kHostResumeProcess)
-    ProjectMethods methods;                      // the application's methods (kHostMethodReference, kHostCallMethod)
-    Forms forms{*this};                          // form windows with plug-in areas; closed before shut-down
-    ProgressHook progressHook;                   // the progress callback kHostProgressHook installed
-    OperationSettings operations;                // the method scripts' long operations
+    Desktop desktop;               // screens and the host's own windows
+    Processes processes;           // 4D processes and their states (kHostPauseProcess, kHostResumeProcess)
+    ProjectMethods methods;        // the application's methods (kHostMethodReference, kHostCallMethod)
+    Forms forms{*this};            // form windows with plug-in areas; closed before shut-down
+    ProgressHook progressHook;     // the progress callback kHostProgressHook installed
+    OperationSettings operations;  // the method scripts' long operations
     // Reads a variable of the running process for kHostGetVariable (a method
     // language provides it); false when there is none of that name.
     std::function<bool(const std::string& name, ValueRecord& value)> readVariable;
-    HostPrinting printing;                       // the printer and the current print record
+    HostPrinting printing;  // the printer and the current print record
 
     // The plug-in's entry point; null before load().
     using EntryPoint = EntryPointProc;

@@ -31,11 +31,11 @@ int32_t ArrayArgument::elementSize() const {
 
 int32_t ArrayArgument::sizeOfElement(uint8_t arrayKind, int16_t width) {
     switch (arrayKind) {
-    case kIntegerArray: return 2;
-    case kLongintArray: return 4;
-    case kTextArray: return static_cast<int32_t>(sizeof(TextElement));
-    case kStringArray: return stringElementSize(width);
-    default: return 8;
+        case kIntegerArray: return 2;
+        case kLongintArray: return 4;
+        case kTextArray: return static_cast<int32_t>(sizeof(TextElement));
+        case kStringArray: return stringElementSize(width);
+        default: return 8;
     }
 }
 

@@ -13,7 +13,8 @@ namespace {
 std::vector<TbHandleState> handleStates() {
     std::vector<TbHandleState> states(static_cast<size_t>(TbTestHandleStates(nullptr, 0)));
     states.resize(static_cast<size_t>(TbTestHandleStates(states.data(), static_cast<int32_t>(states.size()))));
-    std::sort(states.begin(), states.end(), [](const TbHandleState& a, const TbHandleState& b) { return a.serial < b.serial; });
+    std::sort(states.begin(), states.end(),
+              [](const TbHandleState& a, const TbHandleState& b) { return a.serial < b.serial; });
     return states;
 }
 
@@ -51,7 +52,8 @@ int32_t PluginTest::checkedCall(const std::string& entry, const std::function<in
         if (b->serial != a.serial || b->handle != a.handle) continue;
         bool wasLocked = (b->state & kHandleLocked) != 0, isLocked = (a.state & kHandleLocked) != 0;
         EXPECT_EQ(isLocked, wasLocked) << entry << " left " << described(a)
-                                       << (isLocked ? " locked; it was unlocked before" : " unlocked; it was locked before");
+                                       << (isLocked ? " locked; it was unlocked before"
+                                                    : " unlocked; it was locked before");
     }
     return answer;
 }
@@ -84,7 +86,8 @@ void PluginTest::TearDown() {
         host->desktop.closeAll();  // the host's own windows and print record are not the plug-in's leaks
         host->printing.release();
         EXPECT_TRUE(host->unservedSelectors().empty())
-            << "the plug-in called host selector " << host->unservedSelectors().front() << ", which the host does not serve";
+            << "the plug-in called host selector " << host->unservedSelectors().front()
+            << ", which the host does not serve";
     }
     for (uint32_t h : owned)
         if (TbIsLiveHandle(h)) TbDisposeHandle(handleOf(h));
@@ -101,7 +104,11 @@ void PluginTest::TearDown() {
 }
 
 void PluginTest::callHandleTakers(uint32_t value, const std::function<void(const std::string&)>& check) {
-    const struct { const char* name; bool number; const char* what; } commands[] = {
+    const struct {
+        const char* name;
+        bool number;
+        const char* what;
+    } commands[] = {
         {"GetHostHandle", true, "it disposes of the variable's old Handle"},
         {"RandomSaveState", false, "it resizes the variable's BLOB"},
     };

@@ -31,8 +31,7 @@ protected:
 
     // Calls a command by number with argument addresses; tests whose subject
     // is the number itself use it, all others call by name.
-    int32_t call(int32_t selector, const std::vector<void*>& arguments = {},
-                 int32_t slot = Host::kUntouchedSlot) {
+    int32_t call(int32_t selector, const std::vector<void*>& arguments = {}, int32_t slot = Host::kUntouchedSlot) {
         return host->call(selector, arguments, slot);
     }
     // Calls a command by the name its declaration gives it, as a 4D method

@@ -47,10 +47,17 @@ TEST_F(CallCheck, AHandleLeftLockedOrUnlockedOrAnotherPortFailsTheCall) {
         const char* message;  // empty: no failure
     } cases[] = {
         {"nothing changed", [] {}, ""},
-        {"a Handle locked and unlocked again", [&] { TbLockHandle(unlocked); TbUnlockHandle(unlocked); }, ""},
+        {"a Handle locked and unlocked again",
+         [&] {
+             TbLockHandle(unlocked);
+             TbUnlockHandle(unlocked);
+         },
+         ""},
         {"a new Handle left locked", [this] { TbLockHandle(makeHandle("new")); }, ""},
-        {"a Handle left locked", [&] { TbLockHandle(unlocked); }, " (5A 51 70 62 2E 2E 2E 2E) locked; it was unlocked before"},
-        {"a Handle left unlocked", [&] { TbUnlockHandle(locked); }, " (46 49 4C 45 2E 2E 2E 2E) unlocked; it was locked before"},
+        {"a Handle left locked", [&] { TbLockHandle(unlocked); },
+         " (5A 51 70 62 2E 2E 2E 2E) locked; it was unlocked before"},
+        {"a Handle left unlocked", [&] { TbUnlockHandle(locked); },
+         " (46 49 4C 45 2E 2E 2E 2E) unlocked; it was locked before"},
         {"another port left current", [&] { TbSetPort(other); }, "did not make the port current again"},
     };
     for (const auto& c : cases) {

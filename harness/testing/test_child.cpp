@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     }
     if (mode == "write" && argc > 2) {
         std::string bytes;
-        for (const char* p = argv[2]; p[0] && p[1]; p += 2) bytes += static_cast<char>(std::strtol(std::string(p, 2).c_str(), nullptr, 16));
+        for (const char* p = argv[2]; p[0] && p[1]; p += 2)
+            bytes += static_cast<char>(std::strtol(std::string(p, 2).c_str(), nullptr, 16));
         writeAll(out, bytes);
     }
     if (mode == "fill" && argc > 2) {

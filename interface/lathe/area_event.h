@@ -8,7 +8,7 @@ struct AreaEvent {
     int16_t what;
     int32_t message;
     int32_t when;
-    int32_t where;          // vertical in the low 16 bits, horizontal in the high 16
+    int32_t where;  // vertical in the low 16 bits, horizontal in the high 16
 };
 static_assert(sizeof(AreaEvent) == 14);
 static_assert(offsetof(AreaEvent, what) == 0);

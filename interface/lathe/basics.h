@@ -12,8 +12,8 @@ static_assert(sizeof(Handle) == 4 && sizeof(uintptr_t) == 4);
 
 // A four-character code as a 32-bit integer whose big-endian reading is the text.
 constexpr uint32_t fourCC(const char (&s)[5]) {
-    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
-           (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
+    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
+           uint32_t(uint8_t(s[3]));
 }
 
 // A two-character code as a 16-bit integer whose big-endian reading is the text.

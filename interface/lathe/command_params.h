@@ -21,11 +21,11 @@ static_assert(offsetof(TextParam, text) == 2);
 
 // A 4D array argument.
 struct ArrayParam {
-    uint8_t kind;           // kRealArray, kIntegerArray, ...
+    uint8_t kind;  // kRealArray, kIntegerArray, ...
     uint8_t reserved1;
-    int32_t count;          // number of elements n; element 0 exists besides them
-    Handle data;            // element data
-    int16_t current;        // the array's current element number
+    int32_t count;    // number of elements n; element 0 exists besides them
+    Handle data;      // element data
+    int16_t current;  // the array's current element number
 };
 static_assert(sizeof(ArrayParam) == 12);
 static_assert(offsetof(ArrayParam, kind) == 0);

@@ -10,19 +10,19 @@
 // host that answers less than a selector's whole answer (only the result,
 // say) leaves zeros there, never the caller's stack.
 struct HostBlock {
-    int16_t number = 0;            // number argument (26, 27)
+    int16_t number = 0;  // number argument (26, 27)
     uint8_t reserved2[8] = {};
-    uint8_t name[256] = {};        // Pascal string: variable or method name
-    uint32_t handle = 0;           // Handle or address, in or out
-    int16_t result = 0;            // result code from the host, 0 = done
-    int32_t value272 = 0;          // arguments and answers; each selector gives them its meaning
+    uint8_t name[256] = {};  // Pascal string: variable or method name
+    uint32_t handle = 0;     // Handle or address, in or out
+    int16_t result = 0;      // result code from the host, 0 = done
+    int32_t value272 = 0;    // arguments and answers; each selector gives them its meaning
     int32_t value276 = 0;
     int32_t value280 = 0;
     int32_t value284 = 0;
     uint8_t reserved288[20] = {};
-    int16_t resourceFile = 0;      // answer of 159
+    int16_t resourceFile = 0;  // answer of 159
     uint8_t reserved310[88] = {};
-    uint8_t flag = 0;              // flag of -20
+    uint8_t flag = 0;  // flag of -20
     uint8_t reserved399[53] = {};
 };
 static_assert(sizeof(HostBlock) == 452);
@@ -43,11 +43,11 @@ static_assert(offsetof(HostBlock, reserved399) == 399);
 
 // A host variable's value, as selectors -20, -19 and -118 exchange it.
 struct ValueRecord {
-    uint8_t kind;              // kValueLongint, kValueString, ...
+    uint8_t kind;  // kValueLongint, kValueString, ...
     uint8_t reserved1;
-    int32_t longValue;         // kind 9; for kind 24 the low 16 bits hold the capacity
+    int32_t longValue;  // kind 9; for kind 24 the low 16 bits hold the capacity
     uint8_t reserved6[2];
-    uint8_t string[252];       // kind 24: Pascal string
+    uint8_t string[252];  // kind 24: Pascal string
 };
 static_assert(sizeof(ValueRecord) == 260);
 static_assert(offsetof(ValueRecord, kind) == 0);
@@ -60,11 +60,11 @@ static_assert(offsetof(ValueRecord, string) == 8);
 // capacity of 256 means a full Pascal string, which runs 4 bytes past the
 // 260-byte record, so the caller's storage is this longer record.
 struct StringValueRecord {
-    uint8_t kind;              // kValueString
+    uint8_t kind;  // kValueString
     uint8_t reserved1;
-    uint16_t capacity;         // 256
+    uint16_t capacity;  // 256
     uint8_t reserved4[4];
-    uint8_t string[256];       // Pascal string
+    uint8_t string[256];  // Pascal string
 };
 static_assert(sizeof(StringValueRecord) == 264);
 static_assert(offsetof(StringValueRecord, kind) == offsetof(ValueRecord, kind));

@@ -8,10 +8,10 @@
 // The part of the record the plug-in reads and writes; the host's record
 // may run longer.
 struct InitBlock {
-    uint32_t hostVersion;      // bits 8-15: major version; low 16 bits e.g. 0x0650
+    uint32_t hostVersion;  // bits 8-15: major version; low 16 bits e.g. 0x0650
     uint8_t reserved4[8];
-    uint32_t callHost;         // address of the host callback (CallHostProc)
-    uint32_t pluginAnswer;     // written by the plug-in for hosts of version 6 or later
+    uint32_t callHost;      // address of the host callback (CallHostProc)
+    uint32_t pluginAnswer;  // written by the plug-in for hosts of version 6 or later
 };
 static_assert(sizeof(InitBlock) == 20);
 static_assert(offsetof(InitBlock, hostVersion) == 0);
@@ -22,4 +22,4 @@ static_assert(offsetof(InitBlock, pluginAnswer) == 16);
 #pragma pack(pop)
 
 constexpr uint32_t kV6PluginAnswer = 0xF00F0606;  // the InitBlock's pluginAnswer for hosts of version 6 or later
-constexpr int32_t kStartUpAnswer = 1022;         // the result slot after a start-up
+constexpr int32_t kStartUpAnswer = 1022;          // the result slot after a start-up

@@ -6,9 +6,9 @@
 #pragma pack(push, 2)
 
 struct ServerRequest {
-    uint32_t code;       // four-character code, machine byte order
-    int16_t subCode;     // two-character code, machine byte order
-    int32_t replySize;   // written by the plug-in: 0, or 4 with a reply block
+    uint32_t code;      // four-character code, machine byte order
+    int16_t subCode;    // two-character code, machine byte order
+    int32_t replySize;  // written by the plug-in: 0, or 4 with a reply block
 };
 static_assert(sizeof(ServerRequest) == 10);
 static_assert(offsetof(ServerRequest, code) == 0);

@@ -77,7 +77,11 @@ protected:
 
 // Golden keystream bytes: they guard the format against any change.
 TEST_F(BlobCipher, GoldenKeystream) {
-    const struct { const char* key; size_t length; const char* hex; } cases[] = {
+    const struct {
+        const char* key;
+        size_t length;
+        const char* hex;
+    } cases[] = {
         {"Lathe", 1, "ff"},  // a one-byte piece takes the low byte of an output
         {"Lathe", 2, "ccff"},
         {"Lathe", 3, "ccff83"},  // a two-byte piece, then a one-byte piece
@@ -97,7 +101,10 @@ TEST_F(BlobCipher, GoldenKeystream) {
 // Longer golden runs, as FNV-1a hashes of the enciphered zero bytes: whole
 // blocks of outputs, single outputs and the short pieces after them.
 TEST_F(BlobCipher, GoldenKeystreamOverLongerData) {
-    const struct { size_t length; uint64_t hash; } cases[] = {
+    const struct {
+        size_t length;
+        uint64_t hash;
+    } cases[] = {
         {71, 0x407C26419BB55287u},
         {4099, 0x346A2991B1629883u},
     };
@@ -158,7 +165,10 @@ TEST_F(BlobCipher, KeysWithTheSameLengthHeadAndTailSumAreEquivalent) {
     EXPECT_EQ(stateOf(context(tail1)), stateOf(context(tail2)));
     EXPECT_EQ(stateOf(context("abcdefgXY")), stateOf(context("abcdefgYX")));
 
-    const struct { const char* name; std::string a, b; } different[] = {
+    const struct {
+        const char* name;
+        std::string a, b;
+    } different[] = {
         {"trailing NUL", "abc", std::string("abc\0", 4)},
         {"same sum, other length", "abcdefg" + std::string("\x30", 1), tail1},
         {"other head", "abcdefh" + std::string("\x10\x20", 2), tail1},
@@ -169,9 +179,7 @@ TEST_F(BlobCipher, KeysWithTheSameLengthHeadAndTailSumAreEquivalent) {
     }
 }
 
-TEST_F(BlobCipher, EmptyKeyGivesTheStartUpState) {
-    EXPECT_EQ(stateOf(context("")), randomState());
-}
+TEST_F(BlobCipher, EmptyKeyGivesTheStartUpState) { EXPECT_EQ(stateOf(context("")), randomState()); }
 
 TEST_F(BlobCipher, LaterCharactersEachAdvanceByTheirValue) {
     // With an all-NUL tail the context is the state right after seeding.
@@ -196,11 +204,15 @@ TEST_F(BlobCipher, InvalidContextsLeaveTheDataAlone) {
     dispose(gone);
     std::string foreign = good;
     // The signature in the other machine order is not valid here.
-    std::reverse(foreign.begin() + offsetof(GeneratorBlob, signature), foreign.begin() + offsetof(GeneratorBlob, state));
+    std::reverse(foreign.begin() + offsetof(GeneratorBlob, signature),
+                 foreign.begin() + offsetof(GeneratorBlob, state));
     Handle purged = makeHandle(good);
     TbEmptyHandle(purged);
 
-    const struct { const char* name; uint32_t value; } cases[] = {
+    const struct {
+        const char* name;
+        uint32_t value;
+    } cases[] = {
         {"no Handle", 0},
         {"value that is no Handle", 0x12345678u},
         {"2,077 bytes", valueOf(makeHandle(good.substr(0, 2077)))},
@@ -349,7 +361,8 @@ TEST_F(BlobCipher, GlobalsHandleIsNeverMadeABlob) {
         SCOPED_TRACE(command);
         uint32_t variable = globalsHandle;
         PascalString key("k");
-        ASSERT_EQ(command == "CipherNew" ? callNamed(command, {&variable, key.bytes}) : callNamed(command, {&variable}), 0);
+        ASSERT_EQ(command == "CipherNew" ? callNamed(command, {&variable, key.bytes}) : callNamed(command, {&variable}),
+                  0);
         ASSERT_NE(variable, globalsHandle) << "a new Handle replaces the value";
         owned.push_back(variable);
         EXPECT_EQ(TbGetHandleSize(handleOf(variable)), 2078);

@@ -38,9 +38,9 @@ constexpr int kAvx2Ahead = 32;
 // The table's slots, and `steps` steps drawn ahead.
 template <int steps>
 struct Block {
-    uint64_t slot[64];     // V[j]·2^29 for the 64 slots that take part
-    uint64_t x[steps];     // X·2^29 of each step, written into its slot
-    uint64_t j[steps];     // the step's slot index, in the low word
+    uint64_t slot[64];  // V[j]·2^29 for the 64 slots that take part
+    uint64_t x[steps];  // X·2^29 of each step, written into its slot
+    uint64_t j[steps];  // the step's slot index, in the low word
 };
 
 template <typename V>
@@ -51,7 +51,7 @@ constexpr int kLanes = sizeof(V) / sizeof(uint64_t);
 // they are in, and each moves on by one group per round.
 template <typename V, int steps>
 __attribute__((always_inline)) inline void drawAhead(V (&x)[kChains], V (&y)[kChains], const V& ax, const V& cx,
-                                                    const V& ay, const V& cy, Block<steps>& b, int n) {
+                                                     const V& ay, const V& cy, Block<steps>& b, int n) {
     constexpr int lanes = kLanes<V>;
     for (int k = 0; k < n; k += kChains * lanes) {
 #pragma GCC unroll 4

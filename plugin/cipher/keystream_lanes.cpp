@@ -15,13 +15,13 @@ typedef uint64_t Lanes4 __attribute__((vector_size(32)));
 }  // namespace
 
 __attribute__((target("sse2"), force_align_arg_pointer)) void applyKeystreamSse2(GeneratorState& s, uint8_t* p,
-                                                                                  int32_t n) {
+                                                                                 int32_t n) {
     int32_t words = keystream::applyBlocks<Lanes2, keystream::kSse2Ahead>(s, p, n / 4);
     applyKeystreamOneStep(s, p + 4 * words, n - 4 * words);
 }
 
 __attribute__((target("avx2"), force_align_arg_pointer)) void applyKeystreamAvx2(GeneratorState& s, uint8_t* p,
-                                                                                  int32_t n) {
+                                                                                 int32_t n) {
     int32_t words = keystream::applyBlocks<Lanes4, keystream::kAvx2Ahead>(s, p, n / 4);
     applyKeystreamOneStep(s, p + 4 * words, n - 4 * words);
 }

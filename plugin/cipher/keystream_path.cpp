@@ -9,11 +9,11 @@ namespace lathe {
 
 namespace {
 
-constexpr uint32_t kSse2 = 1u << 26;      // leaf 1, EDX
-constexpr uint32_t kOsXsave = 1u << 27;   // leaf 1, ECX: the system saves extended state
-constexpr uint32_t kAvx = 1u << 28;       // leaf 1, ECX
-constexpr uint32_t kAvx2 = 1u << 5;       // leaf 7, EBX
-constexpr uint64_t kXmmYmmState = 0x6;    // XCR0: the system saves the XMM and YMM registers
+constexpr uint32_t kSse2 = 1u << 26;     // leaf 1, EDX
+constexpr uint32_t kOsXsave = 1u << 27;  // leaf 1, ECX: the system saves extended state
+constexpr uint32_t kAvx = 1u << 28;      // leaf 1, ECX
+constexpr uint32_t kAvx2 = 1u << 5;      // leaf 7, EBX
+constexpr uint64_t kXmmYmmState = 0x6;   // XCR0: the system saves the XMM and YMM registers
 
 // XCR0, the extended state the system saves at a switch. Only called where
 // CPUID reports that the system set it up (OSXSAVE), so the instruction exists.

@@ -12,9 +12,7 @@ namespace lathe {
 
 namespace {
 
-uint32_t byteSwapped(uint32_t w) {
-    return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
-}
+uint32_t byteSwapped(uint32_t w) { return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24); }
 
 // A state written on a machine of the other byte order: every 32-bit word is
 // reversed in place; the low word stays first in each slot in both orders.

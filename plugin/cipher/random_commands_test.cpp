@@ -34,8 +34,7 @@ protected:
     int32_t below(int32_t n) { return callNamed("RandomBelow", {&n}); }
     double real() {
         double d = -1;
-        EXPECT_EQ(callNamedInto("RandomReal", {}, &d), static_cast<int32_t>(valueOf(&d)))
-            << "the slot keeps R*";
+        EXPECT_EQ(callNamedInto("RandomReal", {}, &d), static_cast<int32_t>(valueOf(&d))) << "the slot keeps R*";
         return d;
     }
     // The generator state as a saved blob's bytes; the state is not changed.
@@ -58,7 +57,8 @@ TEST_F(RandomCommands, StartUpStateIsSeedZeroZero) {
     ASSERT_EQ(fresh.size(), size_t(kGeneratorBlobSize));
     // A golden saved state: the format's starting values and header.
     EXPECT_EQ(fnv1a(fresh), 0x8E83ECABA1E4A639u);
-    EXPECT_EQ(fresh.substr(0, 14), std::string(10, '\0') + "grQZ") << "ten zero bytes, then \"ZQrg\" in the machine's order";
+    EXPECT_EQ(fresh.substr(0, 14), std::string(10, '\0') + "grQZ")
+        << "ten zero bytes, then \"ZQrg\" in the machine's order";
 
     draws();
     seed(0, 0);
@@ -102,12 +102,13 @@ TEST_F(RandomCommands, UpperTableNeverChanges) {
 }
 
 TEST_F(RandomCommands, SaveMakesOrResizesTheBlob) {
-    const struct { const char* name; int32_t size; bool garbage; } cases[] = {
-        {"empty variable", -1, false},
-        {"value that is no Handle", -1, true},
-        {"empty BLOB", 0, false},
-        {"smaller BLOB", 5, false},
-        {"larger BLOB", 3000, false},
+    const struct {
+        const char* name;
+        int32_t size;
+        bool garbage;
+    } cases[] = {
+        {"empty variable", -1, false}, {"value that is no Handle", -1, true}, {"empty BLOB", 0, false},
+        {"smaller BLOB", 5, false},    {"larger BLOB", 3000, false},
     };
     std::string expected = saved();
     for (const auto& c : cases) {
@@ -155,7 +156,11 @@ TEST_F(RandomCommands, RestoreRefusesWhatIsNoSavedState) {
     std::string otherSignature = good;
     otherSignature[12] ^= 1;
 
-    const struct { const char* name; uint32_t blob; int32_t expected; } cases[] = {
+    const struct {
+        const char* name;
+        uint32_t blob;
+        int32_t expected;
+    } cases[] = {
         {"empty variable", 0, kMissingHandle},
         {"value that is no Handle", 0x12345678u, kMissingHandle},
         {"odd value", valueOf(makeHandle(good)) | 1, kMissingHandle},
@@ -235,7 +240,10 @@ TEST_F(RandomCommands, EveryDrawTakesOneStep) {
 }
 
 TEST_F(RandomCommands, StepAnswers35MinusItsCount) {
-    const struct { int16_t n; int32_t expected; } cases[] = {
+    const struct {
+        int16_t n;
+        int32_t expected;
+    } cases[] = {
         {0, 35}, {1, 34}, {32, 3}, {35, 0}, {36, -1}, {-1, 36}, {32767, -32732}, {-32768, 32803},
     };
     for (const auto& c : cases) {

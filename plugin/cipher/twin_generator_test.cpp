@@ -21,7 +21,11 @@ GeneratorState seeded(uint32_t a, uint32_t b) {
 bool sameState(const GeneratorState& a, const GeneratorState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(TwinGenerator, CongruentialSteps) {
-    const struct { const char* name; uint64_t (*step)(uint64_t); uint64_t from, to; } cases[] = {
+    const struct {
+        const char* name;
+        uint64_t (*step)(uint64_t);
+        uint64_t from, to;
+    } cases[] = {
         {"X from 0 gives the increment", twin::stepX, 0, 2718281829u},
         {"Y from 0 gives the increment", twin::stepY, 0, 3141592653u},
         {"X from 1 gives the sum of both constants", twin::stepX, 1, 5859874482u},
@@ -92,7 +96,9 @@ TEST(TwinGenerator, GoldenStateAndOutputs) {
 TEST(TwinGenerator, NextBelowScalesTheTop32Bits) {
     // The same outputs as above, scaled: n is unsigned, 0 and 1 give 0.
     GeneratorState s = seeded(0, 0);
-    const struct { uint32_t n, expected; } cases[] = {
+    const struct {
+        uint32_t n, expected;
+    } cases[] = {
         {0, 0}, {1, 0}, {10, 5}, {1000, 616}, {0x80000000u, 0x055E3F9Cu >> 1}, {0xFFFFFFFFu, 0x1E74C857u - 1},
     };
     for (const auto& c : cases) {
@@ -128,7 +134,10 @@ TEST(TwinGenerator, SeedingRestartsTheSequenceWhateverTheRecordHeld) {
 }
 
 TEST(TwinGenerator, ShuffleTakesItsIndexFromBits29To34OfY) {
-    const struct { uint64_t y; unsigned index; } cases[] = {
+    const struct {
+        uint64_t y;
+        unsigned index;
+    } cases[] = {
         {0, 0},
         {uint64_t(1) << 29, 1},
         {(uint64_t(5) << 29) | 0x1FFFFFFF, 5},  // bits below 29 play no part
@@ -156,7 +165,10 @@ TEST(TwinGenerator, UpperTableNeverChanges) {
 }
 
 TEST(TwinGenerator, NextUnitStaysBelowOne) {
-    const struct { uint64_t slot; double expected; } cases[] = {
+    const struct {
+        uint64_t slot;
+        double expected;
+    } cases[] = {
         {kTop, 1.0 - 1.0 / 34359738368.0},
         {0, 0.0},
         {1, 1.0 / 34359738368.0},

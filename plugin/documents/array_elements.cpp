@@ -11,11 +11,11 @@ namespace lathe {
 
 int32_t elementSizeOf(uint8_t kind, int16_t width) {
     switch (kind) {
-    case kIntegerArray: return 2;
-    case kLongintArray: return 4;
-    case kTextArray: return static_cast<int32_t>(sizeof(TextElement));
-    case kStringArray: return stringElementSize(width);
-    default: return 0;
+        case kIntegerArray: return 2;
+        case kLongintArray: return 4;
+        case kTextArray: return static_cast<int32_t>(sizeof(TextElement));
+        case kStringArray: return stringElementSize(width);
+        default: return 0;
     }
 }
 

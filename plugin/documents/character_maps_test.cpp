@@ -59,7 +59,11 @@ protected:
 
 // Each map present in the file starts with its own base code; 0 = no map.
 TEST_F(CharMaps, EachMapComesFromItsFirstResourceOrElseItsSecond) {
-    const struct { const char* present; uint8_t base128, base1128, base129, base1129; uint8_t reading, writing; } cases[] = {
+    const struct {
+        const char* present;
+        uint8_t base128, base1128, base129, base1129;
+        uint8_t reading, writing;
+    } cases[] = {
         {"only 1129", 0, 0, 0, 0x29, 0, 0x29},
         {"128 and 1128", 0x28, 0x11, 0, 0, 0x28, 0},
         {"1128 and 129", 0, 0x11, 0x29, 0, 0x11, 0x29},
@@ -69,7 +73,8 @@ TEST_F(CharMaps, EachMapComesFromItsFirstResourceOrElseItsSecond) {
         SCOPED_TRACE(c.present);
         TearDown();
         SetUp();
-        const std::pair<int16_t, uint8_t> maps[] = {{128, c.base128}, {1128, c.base1128}, {129, c.base129}, {1129, c.base1129}};
+        const std::pair<int16_t, uint8_t> maps[] = {
+            {128, c.base128}, {1128, c.base1128}, {129, c.base129}, {1129, c.base1129}};
         for (const auto& m : maps)
             if (m.second) addMap(m.first, mapTable(m.second));
         for (uint8_t flag : {0, 1}) {

@@ -55,7 +55,12 @@ TEST_F(DocumentCommands, AppendKeepsAndWritesAtTheEnd) {
 }
 
 TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
-    const struct { const char* what; std::string path; bool create; int32_t code; } cases[] = {
+    const struct {
+        const char* what;
+        std::string path;
+        bool create;
+        int32_t code;
+    } cases[] = {
         {"missing file", dir / "missing.txt", false, kFileNotFound},
         {"missing folder", dir / "no\\file.txt", true, kFolderNotFound},
         {"missing folder", dir / "no\\file.txt", false, kFolderNotFound},
@@ -74,8 +79,7 @@ TEST_F(DocumentCommands, PathErrorsLeaveTheVariableAtZero) {
 
 TEST_F(DocumentCommands, AnyValueIsRefusedAsADocument) {
     Handle blob = makeHandle("ELIF and more bytes");  // a Handle holding the signature's bytes
-    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, valueOf(blob),
-                         valueOf(&values)};
+    uint32_t values[] = {0, 1, 0x12345678, 0xFFFFFFFF, 0x80000000, valueOf(blob), valueOf(&values)};
     for (uint32_t v : values) {
         SCOPED_TRACE(v);
         uint32_t variable = v;

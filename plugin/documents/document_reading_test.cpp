@@ -31,7 +31,11 @@ protected:
 };
 
 TEST_F(DocumentReading, LineEndsAndEmptyLines) {
-    const struct { const char* what; std::string bytes; Lines lines; } cases[] = {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
         {"CR", "a\tb\rc\r", {{"a", "b"}, {"c"}}},
         {"LF", "a\tb\nc\n", {{"a", "b"}, {"c"}}},
         {"CR+LF", "a\tb\r\nc\r\n", {{"a", "b"}, {"c"}}},
@@ -42,7 +46,10 @@ TEST_F(DocumentReading, LineEndsAndEmptyLines) {
         {"a line of tabs is a record of empty fields", "\t\t\rx\r", {{"", "", ""}, {"x"}}},
         {"a line of spaces alone is a record", "   \rx\r", {{"   "}, {"x"}}},
         {"a line of control characters alone is skipped", "\x01\x02\rx\ty\r", {{"x", "y"}}},
-        {"control characters inside fields are dropped", "a\x01" "b\tc\r", {{"ab", "c"}}},
+        {"control characters inside fields are dropped",
+         "a\x01"
+         "b\tc\r",
+         {{"ab", "c"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,7 +66,10 @@ TEST_F(DocumentReading, EndOfFileAfterTheLastLine) {
 }
 
 TEST_F(DocumentReading, FieldCountsAgainstTheArraySize) {
-    const struct { int32_t size; std::vector<std::string> expected; } cases[] = {
+    const struct {
+        int32_t size;
+        std::vector<std::string> expected;
+    } cases[] = {
         {0, {"A", "B", "C"}},
         {5, {"A", "B", "C", "", ""}},
         {2, {"A", "B"}},
@@ -88,8 +98,10 @@ TEST_F(DocumentReading, LongFieldsAreCut) {
 }
 
 TEST_F(DocumentReading, SpaceRules) {
-    const struct { int16_t mode; const char* field; }
-    cases[] = {
+    const struct {
+        int16_t mode;
+        const char* field;
+    } cases[] = {
         {0, "  a   b  "},
         {kLeading, "a   b  "},
         {kTrailing, "  a   b"},

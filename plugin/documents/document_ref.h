@@ -18,7 +18,7 @@ struct DocumentRefBlock {
     uint32_t signature;  // kDocumentSignature while alive, its complement once disposed
     uint32_t stream;     // the document's Stream, 0 for a reference-only document
     uint16_t mode;       // DocumentMode bits
-    FileSpec location;       // reference-only form only
+    FileSpec location;   // reference-only form only
 };
 #pragma pack(pop)
 static_assert(offsetof(DocumentRefBlock, signature) == 0);
@@ -55,8 +55,8 @@ enum DocumentMode : uint16_t {
 // commands that open beside a reference make no reference-only document.
 constexpr uint16_t kCreateKeeps = 0x03FF | kCreatedForWriting;
 constexpr uint16_t kCreateInKeeps = kCreateKeeps & ~kReferenceOnly;
-constexpr uint16_t kOpenKeeps =
-    kStripLeadingSpaces | kCollapseSpaces | kStripTrailingSpaces | kReferenceOnly | kConvertCharacters | kNamedByPath;
+constexpr uint16_t kOpenKeeps = kStripLeadingSpaces | kCollapseSpaces | kStripTrailingSpaces | kReferenceOnly |
+                                kConvertCharacters | kNamedByPath;
 constexpr uint16_t kOpenInKeeps = kOpenKeeps & ~kReferenceOnly;
 static_assert(kCreateKeeps == 0x83FF && kCreateInKeeps == 0x83F7 && kOpenKeeps == 0x018F && kOpenInKeeps == 0x0187);
 

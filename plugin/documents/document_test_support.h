@@ -70,17 +70,25 @@ protected:
         return callNamed("DocumentOpenIn", {&variable, s.bytes, &mode});
     }
     int32_t close(uint32_t& variable) { return callNamed("DocumentClose", {&variable}); }
-    int32_t writeLine(uint32_t document, ArrayArgument& array) { return callNamed("DocumentWriteLine", {&document, &array}); }
+    int32_t writeLine(uint32_t document, ArrayArgument& array) {
+        return callNamed("DocumentWriteLine", {&document, &array});
+    }
     int32_t writeText(uint32_t document, const std::string& text) {
         TextArgument t = text.empty() ? TextArgument() : TextArgument(text);  // "" as no Handle at all
         return callNamed("DocumentWriteText", {&document, &t});
     }
-    int32_t options(uint32_t document, int32_t action, int32_t& mode) { return callNamed("DocumentOptions", {&document, &action, &mode}); }
-    int32_t getPosition(uint32_t document, int32_t& position) { return callNamed("DocumentGetPosition", {&document, &position}); }
+    int32_t options(uint32_t document, int32_t action, int32_t& mode) {
+        return callNamed("DocumentOptions", {&document, &action, &mode});
+    }
+    int32_t getPosition(uint32_t document, int32_t& position) {
+        return callNamed("DocumentGetPosition", {&document, &position});
+    }
     int32_t setPosition(uint32_t document, int32_t offset, int16_t origin) {
         return callNamed("DocumentSetPosition", {&document, &offset, &origin});
     }
-    int32_t readLine(uint32_t document, ArrayArgument& array) { return callNamed("DocumentReadLine", {&document, &array}); }
+    int32_t readLine(uint32_t document, ArrayArgument& array) {
+        return callNamed("DocumentReadLine", {&document, &array});
+    }
     int32_t readLineText(uint32_t document, ArrayArgument& array, TextArgument& text) {
         return callNamed("DocumentReadLineText", {&document, &array, &text});
     }

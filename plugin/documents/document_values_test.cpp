@@ -34,7 +34,11 @@ TEST_F(DocumentValues, BigEndianIntegers) {
 }
 
 TEST_F(DocumentValues, PackedReals) {
-    const struct { std::string bytes; int16_t n; double value; } cases[] = {
+    const struct {
+        std::string bytes;
+        int16_t n;
+        double value;
+    } cases[] = {
         {std::string("\x00\x02\x12\x34", 4), 4, 123.4},
         {std::string("\x80\x00\x50\x00", 4), 4, -5.0},
         {std::string("\x7F\xFE\x12\x34\x56\x78", 6), 6, 0.012345678},

@@ -23,7 +23,8 @@ int32_t endLine(Stream* s, uint16_t mode) {
 
 int32_t DocumentWriteLine(uint32_t value, ArrayParam* array) {
     Handle h = documentHandle(value);
-    if (!h || !(documentBlock(h).mode & kCreatedForWriting) || !array || array->kind != kStringArray) return kBadParameter;
+    if (!h || !(documentBlock(h).mode & kCreatedForWriting) || !array || array->kind != kStringArray)
+        return kBadParameter;
     Stream* s = streamOf(h);
     if (!s) return kFileNotOpen;
     uint16_t mode = documentBlock(h).mode;
@@ -94,9 +95,9 @@ int32_t DocumentOptions(uint32_t value, int32_t action, int32_t* mode) {
     if (!h || !mode) return kBadParameter;
     DocumentRefBlock& d = documentBlock(h);
     switch (action) {
-    case 0: *mode = d.mode; return 0;
-    case 1: d.mode = static_cast<uint16_t>((*mode & 0x02D7) | (d.mode & 0x8128)); return 0;
-    default: return kBadParameter;
+        case 0: *mode = d.mode; return 0;
+        case 1: d.mode = static_cast<uint16_t>((*mode & 0x02D7) | (d.mode & 0x8128)); return 0;
+        default: return kBadParameter;
     }
 }
 

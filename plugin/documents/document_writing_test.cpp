@@ -39,8 +39,14 @@ TEST_F(DocumentWriting, LinesOfFieldsAreWrittenAndEmptied) {
 }
 
 TEST_F(DocumentWriting, LineEndBits) {
-    const struct { int16_t mode; const char* end; } cases[] = {
-        {0, "\r"}, {kLineFeed, "\r\n"}, {kNoReturn | kLineFeed, "\n"}, {kNoReturn, ""},
+    const struct {
+        int16_t mode;
+        const char* end;
+    } cases[] = {
+        {0, "\r"},
+        {kLineFeed, "\r\n"},
+        {kNoReturn | kLineFeed, "\n"},
+        {kNoReturn, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -50,7 +56,12 @@ TEST_F(DocumentWriting, LineEndBits) {
 
 TEST_F(DocumentWriting, SpaceRulesAndControlCharacters) {
     const int16_t all = kLeading | kCollapse | kTrailing;
-    const struct { const char* what; int16_t mode; std::vector<std::string> fields; const char* line; } cases[] = {
+    const struct {
+        const char* what;
+        int16_t mode;
+        std::vector<std::string> fields;
+        const char* line;
+    } cases[] = {
         {"as they are", 0, {" a  b ", "c"}, " a  b \tc\r"},
         {"all rules", all, {"  a   b  ", "c"}, "a b\tc\r"},
         {"a run goes on across the tab", kCollapse, {"a ", " b"}, "a \tb\r"},
@@ -65,14 +76,15 @@ TEST_F(DocumentWriting, SpaceRulesAndControlCharacters) {
 
 TEST_F(DocumentWriting, TextsDropLineFeedsAndKeepReturnsAndTabs) {
     EXPECT_EQ(written(0, [&](uint32_t d) { EXPECT_EQ(writeText(d, "a\nb\rc\td\x01"), 0); }), "ab\rc\td\r");
-    EXPECT_EQ(written(kCollapse | kLeading | kTrailing,
-                      [&](uint32_t d) { EXPECT_EQ(writeText(d, "  a \t b  c  "), 0); }),
-              "a \tb c\r")
+    EXPECT_EQ(
+        written(kCollapse | kLeading | kTrailing, [&](uint32_t d) { EXPECT_EQ(writeText(d, "  a \t b  c  "), 0); }),
+        "a \tb c\r")
         << "a tab between two spaces does not break the run";
-    EXPECT_EQ(written(0, [&](uint32_t d) {
-                  TextArgument empty;
-                  EXPECT_EQ(callNamed("DocumentWriteText", {&d, &empty}), 0);
-              }),
+    EXPECT_EQ(written(0,
+                      [&](uint32_t d) {
+                          TextArgument empty;
+                          EXPECT_EQ(callNamed("DocumentWriteText", {&d, &empty}), 0);
+                      }),
               "\r")
         << "a null text writes only the line end";
 }

@@ -28,7 +28,11 @@ TEST_F(DocumentFileFailures, AFailedOpenIsAnsweredEvenWithoutAnErrorCode) {
     // The Toolbox answers -36 for a failed open whose error Windows did not
     // set: an answer of 0 would leave the method a document with no file.
     TempFolder::writeFile(dir / "old.txt", "kept\r");
-    const struct { const char* what; bool create; const char* name; } cases[] = {
+    const struct {
+        const char* what;
+        bool create;
+        const char* name;
+    } cases[] = {
         {"opening a file", false, "old.txt"},
         {"creating a new file", true, "new.txt"},
         {"creating over a file", true, "old.txt"},

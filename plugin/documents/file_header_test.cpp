@@ -17,7 +17,10 @@ protected:
 };
 
 TEST_F(FileHeader, WritesFourBytesMostSignificantFirst) {
-    const struct { const char* what; std::string before, after; } cases[] = {
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
         {"longer", "abcdefgh", std::string("\x01\x02\x03\x04", 4) + "efgh"},
         {"shorter", "ab", std::string("\x01\x02\x03\x04", 4)},
         {"empty", "", std::string("\x01\x02\x03\x04", 4)},

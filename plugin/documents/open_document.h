@@ -20,13 +20,13 @@ namespace lathe {
 
 // OpenMode bits.
 enum OpenMode : uint16_t {
-    kOpenReadWrite = 0x0001,   // access: read and write ("w+"), used with kOpenEmpty
-    kOpenRead = 0x0002,        // access: read only ("r"); also opens the file read-only
-    kOpenWrite = 0x0004,       // access: write ("w")
-    kOpenAtEnd = 0x0100,       // start at the end; every write is added at the end
-    kOpenCreate = 0x0200,      // create the file when it is missing
-    kOpenEmpty = 0x0800,       // set the length to 0 (takes precedence over kOpenAtEnd)
-    kOpenBinary = 0x8000,      // every document stream is binary
+    kOpenReadWrite = 0x0001,  // access: read and write ("w+"), used with kOpenEmpty
+    kOpenRead = 0x0002,       // access: read only ("r"); also opens the file read-only
+    kOpenWrite = 0x0004,      // access: write ("w")
+    kOpenAtEnd = 0x0100,      // start at the end; every write is added at the end
+    kOpenCreate = 0x0200,     // create the file when it is missing
+    kOpenEmpty = 0x0800,      // set the length to 0 (takes precedence over kOpenAtEnd)
+    kOpenBinary = 0x8000,     // every document stream is binary
 };
 
 // The combinations in use.

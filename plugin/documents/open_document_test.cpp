@@ -52,7 +52,11 @@ TEST_F(OpenDocument, ModesInUse) {
 }
 
 TEST_F(OpenDocument, FailuresAnswerTheirCode) {
-    const struct { std::string name; uint16_t mode; int code; } cases[] = {
+    const struct {
+        std::string name;
+        uint16_t mode;
+        int code;
+    } cases[] = {
         {dir / "missing.txt", kOpenReadOnly, kFileNotFound},
         {dir / "no\\file.txt", kOpenCreateEmptyWrite, kFolderNotFound},
         {dir / "bad|name", kOpenCreateEmptyWrite, kBadName},

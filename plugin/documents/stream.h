@@ -49,13 +49,13 @@ public:
     }
     size_t read(void* buffer, size_t count);
     size_t write(const void* buffer, size_t count);
-    int flush();                                  // 0 or kStreamEOF
-    int32_t tell() const;                         // -1 while the error indicator is set
-    int seek(int32_t offset, int origin);         // origin 0 start, 1 current, 2 end; 0 or -1
+    int flush();                           // 0 or kStreamEOF
+    int32_t tell() const;                  // -1 while the error indicator is set
+    int seek(int32_t offset, int origin);  // origin 0 start, 1 current, 2 end; 0 or -1
     // The position and a move back to it in 64 bits, for callers that return
     // to a place they were at, also past 2 GB: -1 while the error indicator is set.
     int64_t offset() const { return error_ ? -1 : position(); }
-    int seekTo(int64_t offset);                   // from the start; 0 or -1
+    int seekTo(int64_t offset);  // from the start; 0 or -1
     bool endOfFile() const { return eof_; }
     bool error() const { return error_; }
     int descriptor() const { return descriptor_; }

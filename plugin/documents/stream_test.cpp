@@ -23,7 +23,8 @@ using toolbox::testing::TempFolder;
 class Streams : public ::testing::Test {
 protected:
     // A stream on `name` opened through the Toolbox as the document routines do.
-    Stream* open(const std::string& name, const char* mode, bool append = false, int8_t permission = kReadWritePermission) {
+    Stream* open(const std::string& name, const char* mode, bool append = false,
+                 int8_t permission = kReadWritePermission) {
         std::string path = dir / name;
         toolbox::testing::PascalString pathName(path);
         FileSpec location{};

@@ -11,8 +11,8 @@
 namespace lathe {
 
 struct StringArrayLayout {
-    int32_t stride = 0;       // d
-    int32_t maxLength = 0;    // characters an element holds
+    int32_t stride = 0;     // d
+    int32_t maxLength = 0;  // characters an element holds
 
     // Reads the layout of a string array's data; false when the data is no
     // live Handle, has no width, or is too short for elements 0..n (an empty

@@ -36,33 +36,33 @@ struct ElementText {
 
 ElementText elementText(uint8_t kind, const char* data, int32_t elementSize, int32_t j, uint8_t* scratch) {
     switch (kind) {
-    case kIntegerArray: {
-        int16_t v;
-        std::memcpy(&v, data + 2 * j, 2);
-        TbNumToString(v, scratch);
-        return {scratch + 1, scratch[0], false};
-    }
-    case kLongintArray: {
-        int32_t v;
-        std::memcpy(&v, data + 4 * j, 4);
-        TbNumToString(v, scratch);
-        return {scratch + 1, scratch[0], false};
-    }
-    case kTextArray: {
-        TextElement e;
-        std::memcpy(&e, data + sizeof(TextElement) * j, sizeof e);
-        Handle text = liveHandle(e.text);
-        if (!text) return {nullptr, 0, false};
-        int32_t length = TbGetHandleSize(text);
-        bool cut = length > kMaxTextInList;
-        return {reinterpret_cast<const uint8_t*>(*text), static_cast<uint8_t>(cut ? kMaxTextInList : length), cut};
-    }
-    default: {  // string array: a Pascal string in a slot of elementSize bytes
-        const uint8_t* s = reinterpret_cast<const uint8_t*>(data + kStringArrayWidthSize + elementSize * j);
-        int32_t room = elementSize - 1;
-        bool cut = s[0] > room;  // a length byte larger than its slot
-        return {s + 1, static_cast<uint8_t>(cut ? room : s[0]), cut};
-    }
+        case kIntegerArray: {
+            int16_t v;
+            std::memcpy(&v, data + 2 * j, 2);
+            TbNumToString(v, scratch);
+            return {scratch + 1, scratch[0], false};
+        }
+        case kLongintArray: {
+            int32_t v;
+            std::memcpy(&v, data + 4 * j, 4);
+            TbNumToString(v, scratch);
+            return {scratch + 1, scratch[0], false};
+        }
+        case kTextArray: {
+            TextElement e;
+            std::memcpy(&e, data + sizeof(TextElement) * j, sizeof e);
+            Handle text = liveHandle(e.text);
+            if (!text) return {nullptr, 0, false};
+            int32_t length = TbGetHandleSize(text);
+            bool cut = length > kMaxTextInList;
+            return {reinterpret_cast<const uint8_t*>(*text), static_cast<uint8_t>(cut ? kMaxTextInList : length), cut};
+        }
+        default: {  // string array: a Pascal string in a slot of elementSize bytes
+            const uint8_t* s = reinterpret_cast<const uint8_t*>(data + kStringArrayWidthSize + elementSize * j);
+            int32_t room = elementSize - 1;
+            bool cut = s[0] > room;  // a length byte larger than its slot
+            return {s + 1, static_cast<uint8_t>(cut ? room : s[0]), cut};
+        }
     }
 }
 

@@ -55,9 +55,13 @@ protected:
         arrays.push_back(std::make_unique<ArrayArgument>(kind, width));
         return *arrays.back();
     }
-    int32_t save(ArrayArgument& a, int16_t id, int32_t inFile) { return callNamed("ArrayToStringListResult", {&a, &id, &inFile}); }
+    int32_t save(ArrayArgument& a, int16_t id, int32_t inFile) {
+        return callNamed("ArrayToStringListResult", {&a, &id, &inFile});
+    }
     int32_t save(ArrayArgument& a, int16_t id) { return save(a, id, file); }
-    int32_t load(int16_t id, ArrayArgument& a, int32_t inFile) { return callNamed("StringListToArrayResult", {&id, &a, &inFile}); }
+    int32_t load(int16_t id, ArrayArgument& a, int32_t inFile) {
+        return callNamed("StringListToArrayResult", {&id, &a, &inFile});
+    }
     int32_t load(int16_t id, ArrayArgument& a) { return load(id, a, file); }
     std::string item(int16_t id, int16_t n, int32_t inFile) {
         auto result = PascalString::filledWith('Z');
@@ -80,10 +84,22 @@ protected:
 };
 
 TEST_F(StringLists, NumbersRoundTrip) {
-    const struct { uint8_t kind; std::vector<int32_t> values; std::string list; } cases[] = {
-        {kIntegerArray, {-5, 300}, std::string("\x02\x00\x02-5\x03" "300", 9)},
-        {kLongintArray, {2147483647, -2147483647 - 1, 0},
-         std::string("\x03\x00\x0a" "2147483647\x0b-2147483648\x01" "0", 27)},
+    const struct {
+        uint8_t kind;
+        std::vector<int32_t> values;
+        std::string list;
+    } cases[] = {
+        {kIntegerArray,
+         {-5, 300},
+         std::string("\x02\x00\x02-5\x03"
+                     "300",
+                     9)},
+        {kLongintArray,
+         {2147483647, -2147483647 - 1, 0},
+         std::string("\x03\x00\x0a"
+                     "2147483647\x0b-2147483648\x01"
+                     "0",
+                     27)},
     };
     int16_t id = 200;
     for (const auto& c : cases) {
@@ -186,8 +202,13 @@ TEST_F(StringLists, NewIdsAndKeptNames) {
     a.push(1);
     EXPECT_EQ(save(a, -1), 0);
     EXPECT_EQ(save(a, -1), 0);
-    EXPECT_EQ(listBytes(128), std::string("\x01\x00\x01" "1", 4)) << "-1 chooses an unused ID";
-    EXPECT_EQ(listBytes(129), std::string("\x01\x00\x01" "1", 4));
+    EXPECT_EQ(listBytes(128), std::string("\x01\x00\x01"
+                                          "1",
+                                          4))
+        << "-1 chooses an unused ID";
+    EXPECT_EQ(listBytes(129), std::string("\x01\x00\x01"
+                                          "1",
+                                          4));
 
     // A list named by someone else keeps its name when it is replaced.
     Handle named = makeHandle(std::string("\x00\x00", 2));
@@ -198,7 +219,10 @@ TEST_F(StringLists, NewIdsAndKeptNames) {
     ASSERT_EQ(TbResError(), 0);
     a.push(2);
     EXPECT_EQ(save(a, 300), 0);
-    EXPECT_EQ(listBytes(300), std::string("\x02\x00\x01" "1\x01" "2", 6));
+    EXPECT_EQ(listBytes(300), std::string("\x02\x00\x01"
+                                          "1\x01"
+                                          "2",
+                                          6));
     TbUseResFile(file);
     PascalString stored;
     TbGetResInfo(TbGet1Resource(kStringListType, 300), nullptr, nullptr, stored.bytes);
@@ -235,7 +259,10 @@ TEST_F(StringLists, GetStringFromList) {
     a.push("one");
     a.push("two");
     ASSERT_EQ(save(a, 250), 0);
-    const struct { int16_t item; const char* expected; } cases[] = {{1, "one"}, {2, "two"}, {0, ""}, {3, ""}, {-1, ""}};
+    const struct {
+        int16_t item;
+        const char* expected;
+    } cases[] = {{1, "one"}, {2, "two"}, {0, ""}, {3, ""}, {-1, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(item(250, c.item, file), c.expected);
@@ -252,7 +279,9 @@ TEST_F(StringLists, TheFileWorkedInAndTheCurrentFileAfterwards) {
     a.push(9);
     EXPECT_EQ(save(a, 260), 0);
     EXPECT_EQ(TbCurResFile(), own) << "the previously current file is current again";
-    EXPECT_EQ(listBytes(260), std::string("\x01\x00\x01" "9", 4));
+    EXPECT_EQ(listBytes(260), std::string("\x01\x00\x01"
+                                          "9",
+                                          4));
 
     // The plug-in's own file is open for reading only: nothing is written to it.
     EXPECT_EQ(save(a, 261, 0), kWritePermissionErr);
@@ -277,7 +306,9 @@ TEST_F(StringLists, WithoutADefaultFile) {
     ArrayArgument& a = array(kIntegerArray);
     a.push(3);
     EXPECT_EQ(save(a, 270, 0), 0);
-    EXPECT_EQ(listBytes(270), std::string("\x01\x00\x01" "3", 4));
+    EXPECT_EQ(listBytes(270), std::string("\x01\x00\x01"
+                                          "3",
+                                          4));
     PascalString type("STR#"), name("x");
     int16_t id = 5;
     int32_t none = 0;
@@ -286,7 +317,11 @@ TEST_F(StringLists, WithoutADefaultFile) {
 
     // Only the default is missing: a -1 given as the argument is the current
     // file, for FindResourceID as for the other commands.
-    const struct { int32_t argument; int32_t answer; int16_t id; } cases[] = {
+    const struct {
+        int32_t argument;
+        int32_t answer;
+        int16_t id;
+    } cases[] = {
         {0, kNoResourceFile, 5},
         {70000, kNoResourceFile, 5},
         {-1, 0, 128},
@@ -299,7 +334,9 @@ TEST_F(StringLists, WithoutADefaultFile) {
         EXPECT_EQ(id, c.id);
     }
     EXPECT_EQ(save(a, 271, -1), 0);
-    EXPECT_EQ(listBytes(271), std::string("\x01\x00\x01" "3", 4));
+    EXPECT_EQ(listBytes(271), std::string("\x01\x00\x01"
+                                          "3",
+                                          4));
 }
 
 TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
@@ -308,7 +345,8 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
     EXPECT_EQ(load(280, reals), kArrayKindNotSupported);
     int16_t id = 280;
     int32_t in = file;
-    EXPECT_EQ(callNamed("ArrayToStringList", {&reals, &id, &in}), harness::Host::kUntouchedSlot) << "51 reports nothing";
+    EXPECT_EQ(callNamed("ArrayToStringList", {&reals, &id, &in}), harness::Host::kUntouchedSlot)
+        << "51 reports nothing";
 
     // Loading needs only the data block (and a text array's elements, which
     // it empties); saving reads every element.
@@ -319,13 +357,27 @@ TEST_F(StringLists, UnsupportedKindsAndUnsafeArrays) {
         int32_t saved, loaded;
     };
     const Case cases[] = {
-        {"count beyond the data", kIntegerArray, [](ArrayArgument& a) { a.count = 1000; }, kBadParameter, kResourceNotFound},
-        {"text count beyond the data", kTextArray, [](ArrayArgument& a) { a.count = 1000; }, kBadParameter, kBadParameter},
+        {"count beyond the data", kIntegerArray, [](ArrayArgument& a) { a.count = 1000; }, kBadParameter,
+         kResourceNotFound},
+        {"text count beyond the data", kTextArray, [](ArrayArgument& a) { a.count = 1000; }, kBadParameter,
+         kBadParameter},
         {"negative count", kLongintArray, [](ArrayArgument& a) { a.count = -3; }, kBadParameter, kBadParameter},
-        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = handleOf(0x12345678); }, kBadParameter, kBadParameter},
-        {"a text element that is no Handle", kTextArray, [](ArrayArgument& a) { uint32_t v = 0x00345670; std::memcpy(a.element(1) + offsetof(TextElement, text), &v, 4); }, kBadParameter, kResourceNotFound},
-        {"string width 0", kStringArray, [](ArrayArgument& a) { std::memset(*a.data, 0, 2); }, kBadParameter, kBadParameter},
-        {"string data without its width", kStringArray, [](ArrayArgument& a) { TbSetHandleSize(a.data, 1); a.count = 0; }, kBadParameter, kBadParameter},
+        {"data that is no Handle", kIntegerArray, [](ArrayArgument& a) { a.data = handleOf(0x12345678); },
+         kBadParameter, kBadParameter},
+        {"a text element that is no Handle", kTextArray,
+         [](ArrayArgument& a) {
+             uint32_t v = 0x00345670;
+             std::memcpy(a.element(1) + offsetof(TextElement, text), &v, 4);
+         },
+         kBadParameter, kResourceNotFound},
+        {"string width 0", kStringArray, [](ArrayArgument& a) { std::memset(*a.data, 0, 2); }, kBadParameter,
+         kBadParameter},
+        {"string data without its width", kStringArray,
+         [](ArrayArgument& a) {
+             TbSetHandleSize(a.data, 1);
+             a.count = 0;
+         },
+         kBadParameter, kBadParameter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,7 +444,8 @@ TEST_F(StringLists, AllocationFailuresLoseNothing) {
         if (loaded == 0) {
             EXPECT_EQ(in.texts(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
         }
-        for (const std::string& t : in.texts()) EXPECT_TRUE(t == "" || t == "alpha" || t == "beta" || t == "gamma") << t;
+        for (const std::string& t : in.texts())
+            EXPECT_TRUE(t == "" || t == "alpha" || t == "beta" || t == "gamma") << t;
     }
     ArrayArgument& check = array(kTextArray);
     EXPECT_EQ(load(290, check), 0);

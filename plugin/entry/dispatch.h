@@ -11,19 +11,21 @@ namespace lathe {
 // One call of the entry point, as the rows of the table read it.
 struct Call {
     int32_t selector;
-    void* block;          // CommandParams, InitBlock or ServerRequest address
-    uint32_t* dataHandle; // the host's data handle variable
-    int32_t* result;      // the result slot
+    void* block;           // CommandParams, InitBlock or ServerRequest address
+    uint32_t* dataHandle;  // the host's data handle variable
+    int32_t* result;       // the result slot
 
     CommandParams params() const { return static_cast<CommandParams>(block); }
-    void* address(int n) const { return params()[n - 1]; }                                  // argument n's address
+    void* address(int n) const { return params()[n - 1]; }  // argument n's address
     int32_t longint(int n) const { return *static_cast<const int32_t*>(address(n)); }
     int16_t integer(int n) const { return *static_cast<const int16_t*>(address(n)); }
     uint32_t unsignedLong(int n) const { return static_cast<uint32_t>(longint(n)); }
     uint32_t* longintVariable(int n) const { return static_cast<uint32_t*>(address(n)); }
     const uint8_t* pascalString(int n) const { return static_cast<const uint8_t*>(address(n)); }
     // R*: for real and string answers the slot holds the host's storage address.
-    void* resultTarget() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(*result))); }
+    void* resultTarget() const {
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(*result)));
+    }
 };
 
 // What the dispatcher stores of the handler's answer.
@@ -55,6 +57,8 @@ extern const std::array<Entry, kTableSize> kCommandTable;
 
 // The entry for a selector of -220 ... 90; its `run` is null for selectors
 // that do nothing. Inline: the entry point looks it up on every call.
-inline const Entry& entryFor(int32_t selector) { return kCommandTable[static_cast<uint32_t>(selector - kLowestSelector)]; }
+inline const Entry& entryFor(int32_t selector) {
+    return kCommandTable[static_cast<uint32_t>(selector - kLowestSelector)];
+}
 
 }  // namespace lathe

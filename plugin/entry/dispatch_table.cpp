@@ -61,22 +61,30 @@ using S = Store;
 
 constexpr Entry kRows[] = {
     // Host events.
-    {kEventStartUp, S::None, nullptr},            // start-up: answered by the entry point itself
+    {kEventStartUp, S::None, nullptr},  // start-up: answered by the entry point itself
     {kEventStartUpAlternate, S::None, nullptr},
-    {kEventShutDown, S::None, nullptr},           // shut-down: answered by the entry point itself
+    {kEventShutDown, S::None, nullptr},  // shut-down: answered by the entry point itself
     {kEventShutDownAlternate, S::None, nullptr},
     {kEventUserArrived, S::Long, [](const Call&) { return UserArrived(); }},
     {kEventUserLeft, S::None, [](const Call&) { return UserLeft(); }},
-    {kEventServerRequest, S::Long, [](const Call& c) { return AnswerServerRequest(static_cast<ServerRequest*>(c.block)); }},
+    {kEventServerRequest, S::Long,
+     [](const Call& c) { return AnswerServerRequest(static_cast<ServerRequest*>(c.block)); }},
     {kEventDisposeReplyBlock, S::ByHandler, [](const Call& c) { return DisposeReplyBlock(c.result); }},
 
     // Blob cipher.
-    {1, S::Long, [](const Call& c) { return CipherNew(static_cast<uint32_t*>(c.address(1)), static_cast<const uint8_t*>(c.address(2))); }},
+    {1, S::Long,
+     [](const Call& c) {
+         return CipherNew(static_cast<uint32_t*>(c.address(1)), static_cast<const uint8_t*>(c.address(2)));
+     }},
     {2, S::None, cipherApplyText},
     {3, S::None, cipherApplyText},
     {4, S::None, cipherApplyBlob},
     {5, S::None, cipherApplyBlob},
-    {6, S::None, [](const Call& c) { CipherDispose(static_cast<uint32_t*>(c.address(1))); return 0; }},
+    {6, S::None,
+     [](const Call& c) {
+         CipherDispose(static_cast<uint32_t*>(c.address(1)));
+         return 0;
+     }},
 
     // Transfer sets.
     {7, S::Short,
@@ -93,27 +101,55 @@ constexpr Entry kRows[] = {
     {14, S::Short, transfer<kTransferClose, false>},
 
     // Documents.
-    {15, S::Long, [](const Call& c) { return DocumentCreate(c.longintVariable(1), c.pascalString(2), c.integer(3), c.pascalString(4)); }},
-    {16, S::Long, [](const Call& c) { return DocumentCreateIn(c.longintVariable(1), c.pascalString(2), c.integer(3)); }},
+    {15, S::Long,
+     [](const Call& c) {
+         return DocumentCreate(c.longintVariable(1), c.pascalString(2), c.integer(3), c.pascalString(4));
+     }},
+    {16, S::Long,
+     [](const Call& c) { return DocumentCreateIn(c.longintVariable(1), c.pascalString(2), c.integer(3)); }},
     {17, S::Long, [](const Call& c) { return DocumentClose(c.longintVariable(1)); }},
-    {18, S::Long, [](const Call& c) { return DocumentWriteLine(c.unsignedLong(1), static_cast<ArrayParam*>(c.address(2))); }},
-    {19, S::Long, [](const Call& c) { return DocumentWriteText(c.unsignedLong(1), static_cast<TextParam*>(c.address(2))); }},
-    {20, S::Long, [](const Call& c) { return DocumentOptions(c.unsignedLong(1), c.longint(2), static_cast<int32_t*>(c.address(3))); }},
-    {21, S::Long, [](const Call& c) { return DocumentOpen(c.longintVariable(1), c.pascalString(2), c.integer(3), c.pascalString(4)); }},
+    {18, S::Long,
+     [](const Call& c) { return DocumentWriteLine(c.unsignedLong(1), static_cast<ArrayParam*>(c.address(2))); }},
+    {19, S::Long,
+     [](const Call& c) { return DocumentWriteText(c.unsignedLong(1), static_cast<TextParam*>(c.address(2))); }},
+    {20, S::Long,
+     [](const Call& c) {
+         return DocumentOptions(c.unsignedLong(1), c.longint(2), static_cast<int32_t*>(c.address(3)));
+     }},
+    {21, S::Long,
+     [](const Call& c) {
+         return DocumentOpen(c.longintVariable(1), c.pascalString(2), c.integer(3), c.pascalString(4));
+     }},
     {22, S::Long, [](const Call& c) { return DocumentOpenIn(c.longintVariable(1), c.pascalString(2), c.integer(3)); }},
     {23, S::Long, [](const Call& c) { return DocumentClose(c.longintVariable(1)); }},
-    {24, S::Long, [](const Call& c) { return DocumentGetPosition(c.unsignedLong(1), static_cast<int32_t*>(c.address(2))); }},
+    {24, S::Long,
+     [](const Call& c) { return DocumentGetPosition(c.unsignedLong(1), static_cast<int32_t*>(c.address(2))); }},
     {25, S::Long, [](const Call& c) { return DocumentSetPosition(c.unsignedLong(1), c.longint(2), c.integer(3)); }},
-    {26, S::Long, [](const Call& c) { return DocumentReadLine(c.unsignedLong(1), static_cast<ArrayParam*>(c.address(2)), nullptr); }},
+    {26, S::Long,
+     [](const Call& c) {
+         return DocumentReadLine(c.unsignedLong(1), static_cast<ArrayParam*>(c.address(2)), nullptr);
+     }},
     {27, S::Long,
      [](const Call& c) {
-         return DocumentReadLine(c.unsignedLong(1), static_cast<ArrayParam*>(c.address(2)), static_cast<TextParam*>(c.address(3)));
+         return DocumentReadLine(c.unsignedLong(1), static_cast<ArrayParam*>(c.address(2)),
+                                 static_cast<TextParam*>(c.address(3)));
      }},
-    {28, S::Long, [](const Call& c) { return DocumentReadInteger(c.unsignedLong(1), static_cast<int32_t*>(c.address(2))); }},
-    {29, S::Long, [](const Call& c) { return DocumentReadLongint(c.unsignedLong(1), static_cast<int32_t*>(c.address(2))); }},
-    {30, S::Long, [](const Call& c) { return DocumentReadPackedReal(c.unsignedLong(1), static_cast<double*>(c.address(2)), c.integer(3)); }},
-    {31, S::Long, [](const Call& c) { return DocumentReadRealText(c.unsignedLong(1), static_cast<double*>(c.address(2)), c.integer(3)); }},
-    {32, S::Long, [](const Call& c) { return DocumentReadString(c.unsignedLong(1), static_cast<uint8_t*>(c.address(2)), c.integer(3)); }},
+    {28, S::Long,
+     [](const Call& c) { return DocumentReadInteger(c.unsignedLong(1), static_cast<int32_t*>(c.address(2))); }},
+    {29, S::Long,
+     [](const Call& c) { return DocumentReadLongint(c.unsignedLong(1), static_cast<int32_t*>(c.address(2))); }},
+    {30, S::Long,
+     [](const Call& c) {
+         return DocumentReadPackedReal(c.unsignedLong(1), static_cast<double*>(c.address(2)), c.integer(3));
+     }},
+    {31, S::Long,
+     [](const Call& c) {
+         return DocumentReadRealText(c.unsignedLong(1), static_cast<double*>(c.address(2)), c.integer(3));
+     }},
+    {32, S::Long,
+     [](const Call& c) {
+         return DocumentReadString(c.unsignedLong(1), static_cast<uint8_t*>(c.address(2)), c.integer(3));
+     }},
 
     // Progress area.
     {33, S::ByHandler, progress<33>},
@@ -138,7 +174,11 @@ constexpr Entry kRows[] = {
      }},
     {47, S::Long, [](const Call& c) { return RandomStep(randomState(), c.integer(1)); }},
     {48, S::Long, [](const Call& c) { return RandomBelow(randomState(), static_cast<uint32_t>(c.longint(1))); }},
-    {49, S::ByHandler, [](const Call& c) { RandomReal(randomState(), c.resultTarget()); return 0; }},
+    {49, S::ByHandler,
+     [](const Call& c) {
+         RandomReal(randomState(), c.resultTarget());
+         return 0;
+     }},
 
     // String lists and resources.
     {50, S::Short,
@@ -146,16 +186,32 @@ constexpr Entry kRows[] = {
          return FindResourceID(static_cast<const uint8_t*>(c.address(1)), static_cast<uint8_t*>(c.address(2)),
                                static_cast<int16_t*>(c.address(3)), c.longint(4));
      }},
-    {51, S::None, [](const Call& c) { return ArrayToStringList(static_cast<ArrayParam*>(c.address(1)), c.integer(2), c.longint(3)); }},
-    {52, S::None, [](const Call& c) { return StringListToArray(c.integer(1), static_cast<ArrayParam*>(c.address(2)), c.longint(3)); }},
-    {53, S::None, [](const Call& c) { SetResourceFile(c.longint(1)); return 0; }},
-    {54, S::Long, [](const Call& c) { return ArrayToStringList(static_cast<ArrayParam*>(c.address(1)), c.integer(2), c.longint(3)); }},
+    {51, S::None,
+     [](const Call& c) {
+         return ArrayToStringList(static_cast<ArrayParam*>(c.address(1)), c.integer(2), c.longint(3));
+     }},
+    {52, S::None,
+     [](const Call& c) {
+         return StringListToArray(c.integer(1), static_cast<ArrayParam*>(c.address(2)), c.longint(3));
+     }},
+    {53, S::None,
+     [](const Call& c) {
+         SetResourceFile(c.longint(1));
+         return 0;
+     }},
+    {54, S::Long,
+     [](const Call& c) {
+         return ArrayToStringList(static_cast<ArrayParam*>(c.address(1)), c.integer(2), c.longint(3));
+     }},
     {55, S::ByHandler,
      [](const Call& c) {
          GetStringFromList(c.integer(1), c.integer(2), static_cast<uint8_t*>(c.resultTarget()), c.longint(3));
          return 0;
      }},
-    {56, S::Long, [](const Call& c) { return StringListToArray(c.integer(1), static_cast<ArrayParam*>(c.address(2)), c.longint(3)); }},
+    {56, S::Long,
+     [](const Call& c) {
+         return StringListToArray(c.integer(1), static_cast<ArrayParam*>(c.address(2)), c.longint(3));
+     }},
 
     // Picture area.
     {57, S::Long, [](const Call& c) { return PictureAreaCommand(kPictureAreaProc, c.params()); }},
@@ -168,7 +224,8 @@ constexpr Entry kRows[] = {
 
     // Print settings.
     {62, S::Long, [](const Call& c) { return PrintSettingsToBlob(c.longintVariable(1)); }},
-    {63, S::Long, [](const Call& c) { return PrintSetMargins(c.integer(1), c.integer(2), c.integer(3), c.integer(4)); }},
+    {63, S::Long,
+     [](const Call& c) { return PrintSetMargins(c.integer(1), c.integer(2), c.integer(3), c.integer(4)); }},
     {64, S::Long, [](const Call& c) { return PrintSettingsFromBlob(c.unsignedLong(1)); }},
 
     // File header value.
@@ -191,23 +248,41 @@ constexpr Entry kRows[] = {
     // Window commands.
     {73, S::None,
      [](const Call& c) {
-         WindowRectOnScreen(static_cast<int16_t*>(c.address(1)), static_cast<int16_t*>(c.address(2)), static_cast<int16_t*>(c.address(3)),
-                            static_cast<int16_t*>(c.address(4)));
+         WindowRectOnScreen(static_cast<int16_t*>(c.address(1)), static_cast<int16_t*>(c.address(2)),
+                            static_cast<int16_t*>(c.address(3)), static_cast<int16_t*>(c.address(4)));
          return 0;
      }},
-    {74, S::None, [](const Call& c) { WindowHide(static_cast<uint32_t>(c.longint(1))); return 0; }},
-    {75, S::None, [](const Call& c) { WindowShow(static_cast<uint32_t>(c.longint(1))); return 0; }},
-    {76, S::None, [](const Call& c) { WindowSelect(static_cast<uint32_t>(c.longint(1))); return 0; }},
+    {74, S::None,
+     [](const Call& c) {
+         WindowHide(static_cast<uint32_t>(c.longint(1)));
+         return 0;
+     }},
+    {75, S::None,
+     [](const Call& c) {
+         WindowShow(static_cast<uint32_t>(c.longint(1)));
+         return 0;
+     }},
+    {76, S::None,
+     [](const Call& c) {
+         WindowSelect(static_cast<uint32_t>(c.longint(1)));
+         return 0;
+     }},
 
     // Host flag and reserved commands.
     {77, S::Long, [](const Call&) { return GetHostFlag(); }},
-    {78, S::None, [](const Call& c) { SetHostFlag(c.longint(1)); return 0; }},
+    {78, S::None,
+     [](const Call& c) {
+         SetHostFlag(c.longint(1));
+         return 0;
+     }},
     {79, S::Long, [](const Call&) { return Reserved79(); }},
 
     // Operating-system services.
     {80, S::Long, [](const Call& c) { return LaunchCommand(static_cast<const TextParam*>(c.address(1))); }},
     {81, S::Long,
-     [](const Call& c) { return GetDriveInfo(static_cast<const uint8_t*>(c.address(1)), static_cast<int32_t*>(c.address(2))); }},
+     [](const Call& c) {
+         return GetDriveInfo(static_cast<const uint8_t*>(c.address(1)), static_cast<int32_t*>(c.address(2)));
+     }},
     {82, S::ByHandler,
      [](const Call& c) {
          GetPluginPath(static_cast<uint8_t*>(c.resultTarget()), moduleHandle());
@@ -219,7 +294,8 @@ constexpr Entry kRows[] = {
          return 0;
      }},
     {84, S::Long, [](const Call&) { return Reserved84(); }},
-    {85, S::Long, [](const Call& c) { return LogOpen(static_cast<const TextParam*>(c.address(1)), c.longint(2), c.longint(3)); }},
+    {85, S::Long,
+     [](const Call& c) { return LogOpen(static_cast<const TextParam*>(c.address(1)), c.longint(2), c.longint(3)); }},
     {86, S::None,
      [](const Call& c) {
          LogWrite(static_cast<const TextParam*>(c.address(1)), c.longint(2));
@@ -254,7 +330,8 @@ static_assert(rowsAreSound(), "a row of the command table names a selector twice
 
 std::array<Entry, kTableSize> buildTable() {
     std::array<Entry, kTableSize> table{};
-    for (int32_t i = 0; i < kTableSize; ++i) table[i] = Entry{static_cast<int16_t>(i + kLowestSelector), S::None, nullptr};
+    for (int32_t i = 0; i < kTableSize; ++i)
+        table[i] = Entry{static_cast<int16_t>(i + kLowestSelector), S::None, nullptr};
     for (const Entry& row : kRows) table[row.selector - kLowestSelector] = row;
     return table;
 }

@@ -22,11 +22,26 @@ constexpr int32_t kUntouched = Host::kUntouchedSlot;
 class Dispatch : public harness::PluginTest {};
 
 TEST_F(Dispatch, AnswersAndIgnoresSelectors) {
-    const struct { int32_t selector; int32_t expected; } cases[] = {
-        {66, kVersionAnswer}, {67, kVersionAnswer}, {89, 0}, {79, 0}, {84, kRefused},
+    const struct {
+        int32_t selector;
+        int32_t expected;
+    } cases[] = {
+        {66, kVersionAnswer},
+        {67, kVersionAnswer},
+        {89, 0},
+        {79, 0},
+        {84, kRefused},
         // Not in the table, or outside -220 ... 90: nothing is written.
-        {0, kUntouched}, {69, kUntouched}, {91, kUntouched}, {-3, kUntouched}, {-219, kUntouched},
-        {-221, kUntouched}, {INT_MIN, kUntouched}, {INT_MAX, kUntouched}, {INT_MAX - 219, kUntouched}, {1000, kUntouched},
+        {0, kUntouched},
+        {69, kUntouched},
+        {91, kUntouched},
+        {-3, kUntouched},
+        {-219, kUntouched},
+        {-221, kUntouched},
+        {INT_MIN, kUntouched},
+        {INT_MAX, kUntouched},
+        {INT_MAX - 219, kUntouched},
+        {1000, kUntouched},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("selector " + std::to_string(c.selector));
@@ -40,8 +55,10 @@ TEST_F(Dispatch, DeclarationCoversTheTable) {
     using harness::Kind;
     // 69 is no command; 33 and 57 are area procedures, called with area events.
     const int undeclared[] = {69, 33, 57};
-    const struct { int selector; Kind result; } resultsThroughTheSlot[] = {
-        {49, Kind::Real}, {55, Kind::String}, {82, Kind::String}, {83, Kind::String}};
+    const struct {
+        int selector;
+        Kind result;
+    } resultsThroughTheSlot[] = {{49, Kind::Real}, {55, Kind::String}, {82, Kind::String}, {83, Kind::String}};
     for (int selector = 1; selector <= kHighestSelector; ++selector) {
         SCOPED_TRACE("command " + std::to_string(selector));
         const harness::Declaration* d = host->declarations().byNumber(selector);
@@ -74,7 +91,9 @@ TEST_F(Dispatch, StartUpTwiceChangesNothing) {
 
 // The host may start and end the plug-in with either selector of each pair.
 TEST_F(Dispatch, EitherSelectorStartsAndShutsDown) {
-    const struct { HostEvent shutDown, startUp; } pairs[] = {
+    const struct {
+        HostEvent shutDown, startUp;
+    } pairs[] = {
         {kEventShutDownAlternate, kEventStartUpAlternate},
         {kEventShutDown, kEventStartUpAlternate},
         {kEventShutDownAlternate, kEventStartUp},
@@ -100,7 +119,11 @@ TEST_F(Dispatch, CommandsDoNothingAfterShutDown) {
 }
 
 TEST_F(Dispatch, ClassifiesReals) {
-    const struct { double value; int32_t expected; const char* name; } cases[] = {
+    const struct {
+        double value;
+        int32_t expected;
+        const char* name;
+    } cases[] = {
         {0.0, 3, "+0"},
         {-0.0, 3, "-0"},
         {1.0, 4, "1"},

@@ -43,8 +43,13 @@ TEST(Exports, EntryPointRemovesItsArguments) {
     ASSERT_EQ(host.startUp(), kStartUpAnswer);
     void* params[4] = {};
     int32_t result = 0;
-    struct { int32_t selector; void* params; uint32_t* dataHandle; int32_t* result; void* entry; } args = {
-        66, params, &host.dataHandle(), &result, reinterpret_cast<void*>(host.entryPoint())};
+    struct {
+        int32_t selector;
+        void* params;
+        uint32_t* dataHandle;
+        int32_t* result;
+        void* entry;
+    } args = {66, params, &host.dataHandle(), &result, reinterpret_cast<void*>(host.entryPoint())};
     int32_t delta = -1;
     asm volatile(
         "mov %%esp, %%esi\n\t"

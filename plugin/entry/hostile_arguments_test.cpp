@@ -291,10 +291,13 @@ std::vector<Variant> longintVariants(std::mt19937& rng) {
     v.push_back({"longint: a live Handle + 2", [](uint8_t* p, Materials& m) { put(p, m.foreign + 2); }});
     v.push_back({"longint: a live non-Handle block", [](uint8_t* p, Materials& m) { put(p, valueOf(m.block)); }});
     v.push_back({"longint: a document open for reading", [](uint8_t* p, Materials& m) { put(p, m.document(false)); }});
-    v.push_back({"longint: a document created for writing", [](uint8_t* p, Materials& m) { put(p, m.document(true)); }});
+    v.push_back(
+        {"longint: a document created for writing", [](uint8_t* p, Materials& m) { put(p, m.document(true)); }});
     v.push_back({"longint: a transfer set", [](uint8_t* p, Materials& m) { put(p, m.transferSet()); }});
-    v.push_back({"longint: a closed document", [](uint8_t* p, Materials& m) { put(p, m.ended(m.document(false), 17)); }});
-    v.push_back({"longint: a closed transfer set", [](uint8_t* p, Materials& m) { put(p, m.ended(m.transferSet(), 14)); }});
+    v.push_back(
+        {"longint: a closed document", [](uint8_t* p, Materials& m) { put(p, m.ended(m.document(false), 17)); }});
+    v.push_back(
+        {"longint: a closed transfer set", [](uint8_t* p, Materials& m) { put(p, m.ended(m.transferSet(), 14)); }});
     v.push_back({"longint: a progress area", [](uint8_t* p, Materials& m) { put(p, m.progressArea()); }});
     v.push_back({"longint: a progress area whose form was closed",
                  [](uint8_t* p, Materials& m) { put(p, m.closedProgressArea()); }});
@@ -317,9 +320,18 @@ std::vector<Variant> integerVariants(std::mt19937& rng) {
 std::vector<Variant> realVariants(std::mt19937& rng) {
     std::vector<Variant> v;
     double r = std::ldexp(static_cast<double>(rng()), static_cast<int>(rng() % 200) - 100);
-    const double values[] = {0.0, -0.0, 1.0, -1.0, 3.5, std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                             DBL_MAX, std::numeric_limits<double>::denorm_min(), 1e-300, r};
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             3.5,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             DBL_MAX,
+                             std::numeric_limits<double>::denorm_min(),
+                             1e-300,
+                             r};
     for (double d : values) {
         char text[40];
         std::snprintf(text, sizeof text, "real %g", d);
@@ -345,8 +357,10 @@ std::vector<Variant> stringVariants(std::mt19937& rng) {
                      for (int i = 0; i < 255; ++i) s[i] = static_cast<char>(255 - i);
                      setPascal(p, m.safe(s));
                  }});
-    v.push_back({"string of 255 bytes 0xFF", [setPascal](uint8_t* p, Materials&) { setPascal(p, std::string(255, '\xFF')); }});
-    v.push_back({"string of one zero byte", [setPascal](uint8_t* p, Materials&) { setPascal(p, std::string(1, '\0')); }});
+    v.push_back(
+        {"string of 255 bytes 0xFF", [setPascal](uint8_t* p, Materials&) { setPascal(p, std::string(255, '\xFF')); }});
+    v.push_back(
+        {"string of one zero byte", [setPascal](uint8_t* p, Materials&) { setPascal(p, std::string(1, '\0')); }});
     v.push_back({"string \"hostile.txt\"", [setPascal](uint8_t* p, Materials&) { setPascal(p, "hostile.txt"); }});
     v.push_back({"string \" \"", [setPascal](uint8_t* p, Materials&) { setPascal(p, " "); }});
     uint32_t salt = rng();
@@ -375,14 +389,16 @@ std::vector<Variant> textVariants() {
     v.push_back({"text {100, Handle 0}", [](uint8_t* p, Materials&) { putText(p, 100, 0); }});
     v.push_back({"text {5, garbage 0x12345679}", [](uint8_t* p, Materials&) { putText(p, 5, 0x12345679); }});
     v.push_back({"text {8, a freed Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.freed); }});
-    v.push_back({"text {8, the plug-in's globals Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.globals()); }});
+    v.push_back(
+        {"text {8, the plug-in's globals Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.globals()); }});
     v.push_back({"text {6, a purged Handle}", [](uint8_t* p, Materials& m) { putText(p, 6, valueOf(m.purged())); }});
-    v.push_back({"text {32, a live non-Handle block}",
-                 [](uint8_t* p, Materials& m) { putText(p, 32, valueOf(m.block)); }});
+    v.push_back(
+        {"text {32, a live non-Handle block}", [](uint8_t* p, Materials& m) { putText(p, 32, valueOf(m.block)); }});
     for (int32_t size : {0, 1, 2077, 70000}) {
         int16_t length = static_cast<int16_t>(size > 32767 ? 32767 : size);
-        v.push_back({"text {" + std::to_string(length) + ", Handle of " + std::to_string(size) + " bytes}",
-                     [size, length](uint8_t* p, Materials& m) { putText(p, length, valueOf(m.handle(m.bytes(size)))); }});
+        v.push_back(
+            {"text {" + std::to_string(length) + ", Handle of " + std::to_string(size) + " bytes}",
+             [size, length](uint8_t* p, Materials& m) { putText(p, length, valueOf(m.handle(m.bytes(size)))); }});
     }
     v.push_back({"text {2077, Handle of 1 byte}",
                  [](uint8_t* p, Materials& m) { putText(p, 2077, valueOf(m.handle(m.bytes(1)))); }});
@@ -393,9 +409,8 @@ std::vector<Variant> textVariants() {
                      TbLockHandle(h);
                      putText(p, 1, valueOf(h));
                  }});
-    v.push_back({"text {3, \"a\\0b\"}", [](uint8_t* p, Materials& m) {
-                     putText(p, 3, valueOf(m.handle(std::string("a\0b", 3))));
-                 }});
+    v.push_back({"text {3, \"a\\0b\"}",
+                 [](uint8_t* p, Materials& m) { putText(p, 3, valueOf(m.handle(std::string("a\0b", 3)))); }});
     return v;
 }
 
@@ -406,9 +421,11 @@ std::vector<Variant> commandTextVariants() {
     v.push_back({"text {0, Handle 0}", [](uint8_t* p, Materials&) { putText(p, 0, 0); }});
     v.push_back({"text {5, garbage 0x12345679}", [](uint8_t* p, Materials&) { putText(p, 5, 0x12345679); }});
     v.push_back({"text {8, a freed Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.freed); }});
-    v.push_back({"text {8, the plug-in's globals Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.globals()); }});
+    v.push_back(
+        {"text {8, the plug-in's globals Handle}", [](uint8_t* p, Materials& m) { putText(p, 8, m.globals()); }});
     v.push_back({"text {6, a purged Handle}", [](uint8_t* p, Materials& m) { putText(p, 6, valueOf(m.purged())); }});
-    v.push_back({"text {0, Handle of 0 bytes}", [](uint8_t* p, Materials& m) { putText(p, 0, valueOf(m.handle(""))); }});
+    v.push_back(
+        {"text {0, Handle of 0 bytes}", [](uint8_t* p, Materials& m) { putText(p, 0, valueOf(m.handle(""))); }});
     for (int16_t length : {int16_t(6), int16_t(0), int16_t(100), int16_t(-1)})
         v.push_back({"text {" + std::to_string(length) + ", \"exit 0\"}",
                      [length](uint8_t* p, Materials& m) { putText(p, length, valueOf(m.handle("exit 0"))); }});
@@ -483,12 +500,12 @@ std::vector<Variant> arrayVariants() {
         uint8_t kind;
         const char* name;
     } kinds[] = {{kRealArray, "real"}, {kIntegerArray, "integer"}, {kLongintArray, "longint"},
-                 {kTextArray, "text"}, {kStringArray, "string"}, {0, "kind 0"}, {99, "kind 99"}, {255, "kind 255"}};
+                 {kTextArray, "text"}, {kStringArray, "string"},   {0, "kind 0"},
+                 {99, "kind 99"},      {255, "kind 255"}};
     for (const auto& k : kinds) {
         uint8_t kind = k.kind;
-        v.push_back({std::string(k.name) + " array of 3", [kind](uint8_t* p, Materials& m) {
-                         putArray(p, kind, 3, arrayData(m, kind, 4));
-                     }});
+        v.push_back({std::string(k.name) + " array of 3",
+                     [kind](uint8_t* p, Materials& m) { putArray(p, kind, 3, arrayData(m, kind, 4)); }});
     }
     for (const auto& k : kinds) {
         if (k.kind == 0 || k.kind == 99 || k.kind == 255) continue;  // the wrong kinds have their case above
@@ -517,7 +534,10 @@ std::vector<Variant> arrayVariants() {
                      const struct {
                          int16_t length;
                          uint32_t h;
-                     } e[] = {{4, 0x12345679}, {8, m.freed}, {6, valueOf(m.purged())}, {-1, m.foreign},
+                     } e[] = {{4, 0x12345679},
+                              {8, m.freed},
+                              {6, valueOf(m.purged())},
+                              {-1, m.foreign},
                               {32767, valueOf(m.handle("ab"))}};
                      std::string data;
                      for (const auto& x : e) {
@@ -588,7 +608,8 @@ public:
             for (size_t a = 0; a < d_.arguments.size(); ++a) {
                 std::vector<Variant> v = variantsFor(d_, a, rng_);
                 // Each variant in turn first, then random combinations.
-                size_t pick = static_cast<size_t>(i) < v.size() ? static_cast<size_t>(i + a) % v.size() : rng_() % v.size();
+                size_t pick = static_cast<size_t>(i) < v.size() ? static_cast<size_t>(i + a) % v.size()
+                                                                : rng_() % v.size();
                 arguments.push_back(v[pick]);
             }
             callOnce(i, arguments, 0);
@@ -668,7 +689,8 @@ private:
             size_t size = storageSize(d_.arguments[a]);
             for (size_t b = size; b < sizeof storage[a].bytes; ++b)
                 if (storage[a].bytes[b] != kGuardByte) {
-                    report(what, "wrote past argument " + std::to_string(a + 1) + "'s " + std::to_string(size) + " bytes");
+                    report(what,
+                           "wrote past argument " + std::to_string(a + 1) + "'s " + std::to_string(size) + " bytes");
                     break;
                 }
         }
@@ -731,7 +753,8 @@ private:
                     uint32_t data = valueOf(array.data);
                     m.adopt(data);
                     if (array.kind != kTextArray || !TbIsLiveHandle(data) || !*array.data) break;
-                    for (int32_t at = 0; at + int32_t(sizeof(TextElement)) <= TbGetHandleSize(array.data); at += sizeof(TextElement))
+                    for (int32_t at = 0; at + int32_t(sizeof(TextElement)) <= TbGetHandleSize(array.data);
+                         at += sizeof(TextElement))
                         m.adopt(get<TextElement>(reinterpret_cast<const uint8_t*>(*array.data) + at).text);
                     break;
                 }
@@ -741,7 +764,8 @@ private:
     }
 
     std::string describe(int iteration, const std::vector<Variant>& arguments, int failAt) const {
-        std::string s = d_.name + " (command " + std::to_string(d_.number) + "), iteration " + std::to_string(iteration);
+        std::string s = d_.name + " (command " + std::to_string(d_.number) + "), iteration " +
+                        std::to_string(iteration);
         if (failAt) s += ", allocation " + std::to_string(failAt) + " failing";
         s += ", with";
         for (size_t a = 0; a < arguments.size(); ++a) s += (a ? "; " : " ") + arguments[a].name;

@@ -35,7 +35,12 @@ protected:
 
 TEST_F(Lifecycle, ReadsVersionFlagsAndResourceFile) {
     host->shutDown();
-    const struct { uint32_t version, flags; uint8_t v6, server, client; int32_t users; uint32_t answer; } cases[] = {
+    const struct {
+        uint32_t version, flags;
+        uint8_t v6, server, client;
+        int32_t users;
+        uint32_t answer;
+    } cases[] = {
         {0x0650, 0, 1, 0, 0, 1, kV6PluginAnswer},
         {0x0700, 1u << 25, 1, 1, 0, 0, kV6PluginAnswer},
         {0x0510, 1u << 26, 0, 0, 1, 1, 0},
@@ -96,7 +101,8 @@ TEST_F(Lifecycle, ReplyBlockDisposal) {
     int32_t address = static_cast<int32_t>(valueOf(block));
     EXPECT_EQ(host->event(kEventDisposeReplyBlock, address), 0);
     EXPECT_FALSE(TbIsLivePtr(static_cast<uint32_t>(address)));
-    EXPECT_EQ(host->event(kEventDisposeReplyBlock, 0x1234), 0) << "a stray address is not freed, and the slot is cleared";
+    EXPECT_EQ(host->event(kEventDisposeReplyBlock, 0x1234), 0)
+        << "a stray address is not freed, and the slot is cleared";
 }
 
 TEST_F(Lifecycle, ShutDownClearsTheDataHandleAndRestartReseeds) {

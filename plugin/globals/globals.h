@@ -10,20 +10,20 @@
 namespace lathe {
 
 struct PluginGlobals {
-    uint8_t hostIsV6;          // the host's major version is 6 or more
-    uint8_t isServer;          // bit 25 of the host flags
-    uint8_t isClient;          // bit 26 of the host flags
+    uint8_t hostIsV6;  // the host's major version is 6 or more
+    uint8_t isServer;  // bit 25 of the host flags
+    uint8_t isClient;  // bit 26 of the host flags
     uint8_t reserved3;
-    uint32_t hostVersion;      // the InitBlock's version word
+    uint32_t hostVersion;  // the InitBlock's version word
     int32_t userCount;
     int32_t clickKey1;
     int32_t clickKey2;
     uint32_t clickTicks;
-    int16_t resFileInUse;      // where the plug-in's own resources are looked for; -1 = none
+    int16_t resFileInUse;  // where the plug-in's own resources are looked for; -1 = none
     int16_t ownResFile;
     int16_t chosenResFile;
     uint8_t reserved30[2];
-    GeneratorState random;     // the random number commands' generator
+    GeneratorState random;  // the random number commands' generator
 };
 static_assert(offsetof(PluginGlobals, hostIsV6) == 0);
 static_assert(offsetof(PluginGlobals, isServer) == 1);

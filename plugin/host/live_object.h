@@ -57,7 +57,7 @@ enum class Tracking : uint8_t { Lent, Checked };
 struct ObjectKind {
     uint32_t signature;
     int32_t signatureOffset;
-    int32_t size;      // Checked: the block's least size, or its exact size with exactSize
+    int32_t size;  // Checked: the block's least size, or its exact size with exactSize
     bool exactSize;
     Tracking tracking;
 };

@@ -34,7 +34,11 @@ TEST(LiveObject, RefusesEverythingButALiveSignedHandle) {
     uint32_t stale = handleValue(disposed);
     TbDisposeHandle(disposed);
 
-    const struct { uint32_t value; bool accepted; const char* name; } cases[] = {
+    const struct {
+        uint32_t value;
+        bool accepted;
+        const char* name;
+    } cases[] = {
         {handleValue(good), true, "live object"},
         {0, false, "zero"},
         {1, false, "one"},
@@ -51,7 +55,11 @@ TEST(LiveObject, RefusesEverythingButALiveSignedHandle) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(liveObject(c.value, kChecked) != nullptr, c.accepted);
     }
-    const struct { ObjectKind kind; bool accepted; const char* name; } kinds[] = {
+    const struct {
+        ObjectKind kind;
+        bool accepted;
+        const char* name;
+    } kinds[] = {
         {{kSignature, 12, 0, false, Tracking::Checked}, false, "another place of the signature"},
         {{kSignature, 13, 0, false, Tracking::Checked}, false, "signature past the end"},
         {{kSignature, -4, 0, false, Tracking::Checked}, false, "negative offset"},

@@ -18,7 +18,4 @@
 #include "toolbox/text.h"
 #include "toolbox/windows.h"
 
-namespace lathe {
-
-
-}  // namespace lathe
+namespace lathe {}  // namespace lathe

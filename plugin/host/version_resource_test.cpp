@@ -113,7 +113,10 @@ TEST(VersionResource, EachPackageBinaryCarriesTheTreesVersion) {
     const std::string version = LATHE_VERSION;  // VERSION, as the build read it
     unsigned major = 0, minor = 0, patch = 0;
     ASSERT_EQ(std::sscanf(version.c_str(), "%u.%u.%u", &major, &minor, &patch), 3) << version;
-    const struct { const char* file; uint32_t fileType; } cases[] = {
+    const struct {
+        const char* file;
+        uint32_t fileType;
+    } cases[] = {
         {"Lathe.4DX", 2},           // a library
         {"transfer-check.exe", 1},  // a program
     };

@@ -21,19 +21,19 @@ enum PictureAreaState : uint8_t {
 
 // Fields in this order, each at its natural alignment.
 struct PictureArea {
-    uint32_t signature;   // kPictureAreaSignature while alive, kPictureAreaDeadMarker once disposed
-    Handle picture;       // the private copy waiting to be rendered; null once rendered or when none
-    Rect area;            // the area's rectangle as the host last passed it
-    uint8_t state;        // PictureAreaState
-    uint8_t flag;         // command 58's flag, 1 for any non-zero value: kept, never read
+    uint32_t signature;  // kPictureAreaSignature while alive, kPictureAreaDeadMarker once disposed
+    Handle picture;      // the private copy waiting to be rendered; null once rendered or when none
+    Rect area;           // the area's rectangle as the host last passed it
+    uint8_t state;       // PictureAreaState
+    uint8_t flag;        // command 58's flag, 1 for any non-zero value: kept, never read
     // The current pass's step, 0 before its first. Unsigned, so that a pass
     // of more than 32767 steps (a tall area and a tall picture) never turns
     // negative.
     uint16_t step;
-    uint32_t dueTime;     // tick count at which the next step is due (0: at once)
-    Rect stepRect;        // what to invalidate for the next step
-    Rect frame;           // the rendered picture's frame moved to the origin: 0, 0, height, width
-    GWorldPtr world;      // the off-screen world holding the rendered picture; null when none
+    uint32_t dueTime;  // tick count at which the next step is due (0: at once)
+    Rect stepRect;     // what to invalidate for the next step
+    Rect frame;        // the rendered picture's frame moved to the origin: 0, 0, height, width
+    GWorldPtr world;   // the off-screen world holding the rendered picture; null when none
 };
 static_assert(offsetof(PictureArea, signature) == 0);
 static_assert(offsetof(PictureArea, picture) == 4);

@@ -37,9 +37,11 @@ TEST(PictureSteps, EnterMoveLeaveAndEnd) {
         bool ended;
         const char *source, *dest, *stepRect;
     } cases[] = {
-        {"first step: the top row on the bottom line", area, shortNarrow, 0, false, "0 0 1 40", "309 20 310 60", "308 20 310 60"},
+        {"first step: the top row on the bottom line", area, shortNarrow, 0, false, "0 0 1 40", "309 20 310 60",
+         "308 20 310 60"},
         {"the whole picture in", area, shortNarrow, 99, false, "0 0 100 40", "210 20 310 60", "209 20 310 60"},
-        {"moving up, leaving its bottom row behind", area, shortNarrow, 100, false, "0 0 100 40", "209 20 309 60", "208 20 309 60"},
+        {"moving up, leaving its bottom row behind", area, shortNarrow, 100, false, "0 0 100 40", "209 20 309 60",
+         "208 20 309 60"},
         {"at the top", area, shortNarrow, 299, false, "0 0 100 40", "10 20 110 60", "10 20 110 60"},
         {"leaving through the top", area, shortNarrow, 300, false, "1 0 100 40", "10 20 109 60", "10 20 109 60"},
         {"the last row at the top line", area, shortNarrow, 398, false, "99 0 100 40", "10 20 11 60", "10 20 11 60"},
@@ -48,7 +50,8 @@ TEST(PictureSteps, EnterMoveLeaveAndEnd) {
         {"and moves through it", area, tall, 300, false, "1 0 301 40", "10 20 310 60", "10 20 310 60"},
         {"until its bottom comes up", area, tall, 500, false, "201 0 500 40", "10 20 309 60", "10 20 309 60"},
         {"and its pass ends", area, tall, 799, true, "0 0 0 0", "0 0 0 0", "309 20 310 60"},
-        {"a wider picture is cut at the area's right edge", area, wide, 150, false, "0 0 100 100", "159 20 259 120", "158 20 259 120"},
+        {"a wider picture is cut at the area's right edge", area, wide, 150, false, "0 0 100 100", "159 20 259 120",
+         "158 20 259 120"},
         {"past 32767 steps", Rect{-16000, 0, 16000, 10}, Rect{0, 0, 32000, 10}, 32767, false, "768 0 32000 10",
          "-16000 0 15232 10", "-16000 0 15232 10"},
     };
@@ -91,7 +94,8 @@ protected:
         o.title = "pictures";
         o.command = 57;
         o.area = area;
-        o.bounds = Rect{60, 60, static_cast<int16_t>(60 + area.bottom + 20), static_cast<int16_t>(60 + area.right + 20)};
+        o.bounds = Rect{60, 60, static_cast<int16_t>(60 + area.bottom + 20),
+                        static_cast<int16_t>(60 + area.right + 20)};
         form = host->forms.open(o);
         EXPECT_NE(form, nullptr);
         if (form) host->forms.updates();  // the new window's first update
@@ -116,7 +120,10 @@ protected:
 
     PictureArea& fields() { return *reinterpret_cast<PictureArea*>(*handleOf(form->ownVariable)); }
     uint32_t pixel(int x, int y) { return TbTestPortPixel(form->window, x, y); }
-    void click() { ASSERT_TRUE(host->forms.click(*form, Point{static_cast<int16_t>(form->area.top + 1), static_cast<int16_t>(form->area.left + 1)})); }
+    void click() {
+        ASSERT_TRUE(host->forms.click(
+            *form, Point{static_cast<int16_t>(form->area.top + 1), static_cast<int16_t>(form->area.left + 1)}));
+    }
 
     // What the window shows at step k of a pass (0: nothing), at a point.
     uint32_t expected(int x, int y, int k) const {
@@ -139,7 +146,8 @@ protected:
                 uint32_t want = expected(x, y, k), got = pixel(x, y);
                 if (want != got) {
                     char text[120];
-                    std::snprintf(text, sizeof text, "step %d: at %d, %d expected 0x%06X, got 0x%06X", k, x, y, want, got);
+                    std::snprintf(text, sizeof text, "step %d: at %d, %d expected 0x%06X, got 0x%06X", k, x, y, want,
+                                  got);
                     return text;
                 }
             }
@@ -288,7 +296,9 @@ TEST_F(PictureAreaTest, RefusedAreasAndPictures) {
     const struct {
         const char* name;
         uint32_t value;
-    } areas[] = {{"0", 0}, {"a disposed area", disposed}, {"odd garbage", 0x12345679},
+    } areas[] = {{"0", 0},
+                 {"a disposed area", disposed},
+                 {"odd garbage", 0x12345679},
                  {"a picture, not an area", valueOf(pic)},
                  // Its picture and world fields would lead anywhere.
                  {"a block that only starts like an area", valueOf(makeHandle("baQZ" + std::string(40, '\x5A')))}};

@@ -11,11 +11,11 @@
 namespace lathe {
 
 struct PictureStep {
-    bool ended;        // the pass has ended: nothing is drawn
-    uint16_t step;     // the step just made; 0 when the pass ended
-    Rect source;       // rows and columns of the rendered picture (its frame's coordinates)
-    Rect dest;         // where they go, in the area's coordinates, as many rows and columns
-    Rect stepRect;     // what to invalidate for the next step
+    bool ended;     // the pass has ended: nothing is drawn
+    uint16_t step;  // the step just made; 0 when the pass ended
+    Rect source;    // rows and columns of the rendered picture (its frame's coordinates)
+    Rect dest;      // where they go, in the area's coordinates, as many rows and columns
+    Rect stepRect;  // what to invalidate for the next step
 };
 
 // The step after `step` for a picture of frame (0, 0, height, width) in the

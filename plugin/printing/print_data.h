@@ -22,7 +22,7 @@ public:
     LockedPrintData& operator=(const LockedPrintData&) = delete;
 
     bool ok() const { return devMode_ != nullptr; }
-    uint8_t* dialogFields() const;   // bytes 20 to 33 of the dialog structure
+    uint8_t* dialogFields() const;  // bytes 20 to 33 of the dialog structure
     uint8_t* devMode() const { return devMode_; }
     uint32_t devModeSize() const { return devModeSize_; }  // S: structure size + driver-extra size
     // Whether a saved copy of a device-mode block declares the same structure

@@ -18,8 +18,8 @@ constexpr size_t kDialogFieldsSize = 14;
 
 #pragma pack(push, 2)
 struct PrintSettingsBlob {
-    uint8_t record[sizeof(TPrint)];          // the print record, byte for byte
-    uint8_t dialogFields[kDialogFieldsSize]; // bytes 20 to 33 of the print dialog structure
+    uint8_t record[sizeof(TPrint)];           // the print record, byte for byte
+    uint8_t dialogFields[kDialogFieldsSize];  // bytes 20 to 33 of the print dialog structure
     // The device-mode block follows, S bytes.
 };
 #pragma pack(pop)

@@ -26,7 +26,9 @@ protected:
     int32_t save(uint32_t& variable) { return checked(callNamed("PrintSettingsToBlob", {&variable})); }
     int32_t saveWithoutVariable() { return checked(callNamed("PrintSettingsToBlob", {nullptr})); }
     int32_t restore(uint32_t blob) { return checked(callNamed("PrintSettingsFromBlob", {&blob})); }
-    int32_t margins(int16_t t, int16_t l, int16_t b, int16_t r) { return checked(callNamed("PrintSetMargins", {&t, &l, &b, &r})); }
+    int32_t margins(int16_t t, int16_t l, int16_t b, int16_t r) {
+        return checked(callNamed("PrintSetMargins", {&t, &l, &b, &r}));
+    }
 
     // A saved BLOB's bytes; the BLOB is disposed of at the end of the test.
     std::string saved() {
@@ -242,7 +244,11 @@ TEST_F(PrintSettings, MissingOrBrokenDeviceModeGivesMinusTwo) {
         const char* name;
         void (*breakIt)(PRINTDLGA* pd, HGLOBAL* spare);
     } cases[] = {
-        {"no device-mode block", [](PRINTDLGA* pd, HGLOBAL* spare) { *spare = pd->hDevMode; pd->hDevMode = nullptr; }},
+        {"no device-mode block",
+         [](PRINTDLGA* pd, HGLOBAL* spare) {
+             *spare = pd->hDevMode;
+             pd->hDevMode = nullptr;
+         }},
         {"a freed device-mode block",
          [](PRINTDLGA* pd, HGLOBAL* spare) {
              *spare = pd->hDevMode;

@@ -6,7 +6,4 @@
 
 #include "progress/progress_command.h"
 
-namespace lathe {
-
-
-}  // namespace lathe
+namespace lathe {}  // namespace lathe

@@ -24,7 +24,7 @@ constexpr Rect kStopButton{54, 117, 74, 203};
 constexpr int16_t kWindowTitleItem = 4, kStopLabelItem = 5;
 constexpr uint32_t kShowAfterTicks = 90;  // shorter operations never show
 constexpr uint32_t kShownBelowPercent = 80;
-constexpr int32_t kSuppressed = -1;       // "exProgress" = -1: no display
+constexpr int32_t kSuppressed = -1;  // "exProgress" = -1: no display
 
 HostProgressRecord& recordAt(Handle h) { return *reinterpret_cast<HostProgressRecord*>(*h); }
 
@@ -225,7 +225,8 @@ void __stdcall HostProgressCallback(AreaEvent* event, uint32_t* window, const ui
     ProgressModule& m = progressModule();
     if (*window)
         for (int i = 0; i < kHostOperationSlots && slot < 0; ++i)
-            if (m.hostOperations[i] && handleValue(reinterpret_cast<Handle>(recordAt(m.hostOperations[i]).window)) == *window)
+            if (m.hostOperations[i] &&
+                handleValue(reinterpret_cast<Handle>(recordAt(m.hostOperations[i]).window)) == *window)
                 slot = i;
     if (slot < 0) {
         if (event->what == kOperationStart && title && mode) start(window, title, *current, *total, *mode, record);

@@ -12,10 +12,10 @@ namespace lathe {
 
 #pragma pack(push, 2)
 struct HostProgressRecord {
-    WindowPtr window;          // the operation's window: the key the record is found by
-    uint8_t suppress;          // 1 when "exProgress" held -1
+    WindowPtr window;  // the operation's window: the key the record is found by
+    uint8_t suppress;  // 1 when "exProgress" held -1
     uint8_t reserved5[3];
-    Handle redirect;           // the progress area named by "exProgress", or null
+    Handle redirect;  // the progress area named by "exProgress", or null
     uint32_t startTick;
     int32_t barLength;         // last drawn in the default window
     ControlHandle stopButton;  // null in the placeholder window

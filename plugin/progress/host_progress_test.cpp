@@ -53,7 +53,8 @@ protected:
         toolbox::testing::PascalString title = toolbox::testing::PascalString("Sorting");
         int16_t send(int16_t what, int32_t where = 0) {
             event = AreaEvent{what, 0, 0, where};
-            auto callback = reinterpret_cast<HostProgressProc>(static_cast<uintptr_t>(test->host->progressHook.callback));
+            auto callback = reinterpret_cast<HostProgressProc>(
+                static_cast<uintptr_t>(test->host->progressHook.callback));
             test->checkedCall("the progress callback, event " + std::to_string(what), [&] {
                 callback(&event, &window, title.bytes, &current, &total, &mode, &record);
                 return 0;
@@ -96,7 +97,11 @@ TEST_F(HostProgress, Command34InstallsOnceAndAnswersTheHostsError) {
 
 TEST_F(HostProgress, TheDefaultWindowShowsOnlyForLongOperationsBelow80PerCent) {
     ASSERT_EQ(hook(1), 0);
-    const struct { const char* what; uint32_t ticks, current, total; bool shown; } cases[] = {
+    const struct {
+        const char* what;
+        uint32_t ticks, current, total;
+        bool shown;
+    } cases[] = {
         {"60 ticks", 60, 100, 1000, false},
         {"89 ticks", 89, 100, 1000, false},
         {"90 ticks", 90, 100, 1000, true},
@@ -145,7 +150,12 @@ TEST_F(HostProgress, ExProgressChoosesTheDisplay) {
     uint32_t complement = 0xA5AE8F9D;
     std::memcpy(*disposed, &complement, 4);
     Handle foreign = makeHandle("ELIF" + std::string(410, '\0'));
-    const struct { const char* what; uint8_t kind; uint32_t value; bool placeholder; } cases[] = {
+    const struct {
+        const char* what;
+        uint8_t kind;
+        uint32_t value;
+        bool placeholder;
+    } cases[] = {
         {"-1 suppresses", 9, 0xFFFFFFFF, true},
         {"a disposed area", 9, valueOf(disposed), false},
         {"another plug-in's object", 9, valueOf(foreign), false},
@@ -231,13 +241,18 @@ TEST_F(HostProgress, ShutDownDisposesOfTheOperationsTheHostNeverEnded) {
     ASSERT_EQ(hook(1), 0);
     auto windows = [] {
         int n = 0;
-        for (WindowPtr w = TbGetWindowList(); w; w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow))
+        for (WindowPtr w = TbGetWindowList(); w;
+             w = reinterpret_cast<WindowPtr>(reinterpret_cast<WindowRecord*>(w)->nextWindow))
             ++n;
         return n;
     };
     int before = windows();
     useACommand();
-    const struct { const char* what; uint8_t kind; uint32_t value; } cases[] = {
+    const struct {
+        const char* what;
+        uint8_t kind;
+        uint32_t value;
+    } cases[] = {
         {"the default window", 0, 0},
         {"suppressed", 9, 0xFFFFFFFF},
     };

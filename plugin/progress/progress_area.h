@@ -27,15 +27,15 @@ struct ProgressArea {
     uint32_t pendingRows;      // rows the host progress hook asks to redraw (kPending...)
     uint32_t hostCurrent;
     uint32_t hostTotal;
-    int32_t hostMode;          // -1 while no host operation is shown
-    uint8_t hostTitle[82];     // Pascal strings of at most 81 characters
+    int32_t hostMode;       // -1 while no host operation is shown
+    uint8_t hostTitle[82];  // Pascal strings of at most 81 characters
     uint8_t title[82];
     uint8_t message[82];
     uint8_t detail[82];
-    uint16_t noteLength;       // 0 = no note
-    Handle note;               // the area's own copy of the note
+    uint16_t noteLength;  // 0 = no note
+    Handle note;          // the area's own copy of the note
     uint32_t current;
-    uint32_t total;            // 0 = no bar
+    uint32_t total;  // 0 = no bar
     int16_t textFont;
     int16_t textSize;
     ControlHandle pauseButton;
@@ -80,8 +80,8 @@ constexpr ObjectKind kProgressAreaKind{kProgressSignature, 0, sizeof(ProgressAre
 constexpr int32_t kNoBar = -1;
 constexpr int32_t kNoHostOperation = -1;
 constexpr int32_t kUnknownTime = -1;
-constexpr int32_t kBarInside = 296;   // pixels inside a 300-pixel bar's outline and gap
-constexpr int32_t kTextLimit = 81;    // characters kept of a title, message or detail
+constexpr int32_t kBarInside = 296;         // pixels inside a 300-pixel bar's outline and gap
+constexpr int32_t kTextLimit = 81;          // characters kept of a title, message or detail
 constexpr uint32_t kTimeRefreshTicks = 60;  // the time row is scheduled at most once a second
 
 // Rows the host progress hook leaves for the area's next idle event.

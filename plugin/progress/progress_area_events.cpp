@@ -110,7 +110,8 @@ int32_t create(const AreaEvent& event, uint32_t* variable) {
 }
 
 void click(ProgressArea& area, const AreaEvent& event) {
-    Point where{static_cast<int16_t>(event.where & 0xFFFF), static_cast<int16_t>(static_cast<uint32_t>(event.where) >> 16)};
+    Point where{static_cast<int16_t>(event.where & 0xFFFF),
+                static_cast<int16_t>(static_cast<uint32_t>(event.where) >> 16)};
     ControlHandle hit = nullptr;
     TbFindControl(where, area.window, &hit);
     if (!hit || (hit != area.pauseButton && hit != area.stopButton && hit != area.continueButton)) return;
@@ -202,8 +203,7 @@ void ProgressAreaProc(CommandParams params, int32_t* result) {
     // have made a new area whose Handle took the old one's place (a memory
     // manager hands out the master pointer it freed last); that one is not
     // locked here and has a block of its own, and is left as it is.
-    if (liveObject(handleValue(h), kProgressAreaKind) != h || *h != block ||
-        !(TbGetHandleState(h) & kHandleLocked)) {
+    if (liveObject(handleValue(h), kProgressAreaKind) != h || *h != block || !(TbGetHandleState(h) & kHandleLocked)) {
         lock.dismiss();
         return;
     }

@@ -26,16 +26,20 @@ using toolbox::testing::valueOf;
 using namespace progress_layout;
 
 TEST(BarLength, IsUnsignedCappedAndWithoutOverflow) {
-    const struct { int32_t mode; uint32_t current, total; int32_t length; } cases[] = {
+    const struct {
+        int32_t mode;
+        uint32_t current, total;
+        int32_t length;
+    } cases[] = {
         {-1, 5, 10, -1},
         {1, 5, 0, 0},
         {1, 0, 296, 0},
         {1, 148, 296, 148},
-        {1, 150, 100, 296},                      // past the total: a full bar
-        {1, 75000000, 100000000, 222},           // the product needs more than 32 bits
-        {1, 0xFFFFFFFF, 0xFFFFFFFF, 296},        // unsigned
+        {1, 150, 100, 296},                // past the total: a full bar
+        {1, 75000000, 100000000, 222},     // the product needs more than 32 bits
+        {1, 0xFFFFFFFF, 0xFFFFFFFF, 296},  // unsigned
         {1, 0x80000000, 0xFFFFFFFF, 148},
-        {0, 1, 2, 148},                          // a host mode other than -1 is a bar
+        {0, 1, 2, 148},  // a host mode other than -1 is a bar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.total));
@@ -54,7 +58,8 @@ TEST(barLengthIs, AgreesWithTheRule) {
     for (uint32_t total : totals)
         for (uint32_t current : currents) {
             int32_t rule = barLengthOf(total ? 1 : kNoBar, current, total);
-            for (int32_t length : {rule - 1, rule, rule + 1, kNoBar, 0, kBarInside, kBarInside + 1, INT32_MIN, INT32_MAX})
+            for (int32_t length :
+                 {rule - 1, rule, rule + 1, kNoBar, 0, kBarInside, kBarInside + 1, INT32_MIN, INT32_MAX})
                 ASSERT_EQ(barLengthIs(length, current, total), length == rule)
                     << length << " pixels for " << current << " of " << total;
         }
@@ -184,9 +189,19 @@ TEST_F(ProgressAreaTest, ButtonLabelsComeFromTheFileInUseOrTheCurrentOne) {
     };
     int16_t saved = TbCurResFile();
     int16_t none = open("none.rsrc", "");
-    int16_t three = open("three.rsrc", std::string("\x00\x03\x04" "Halt\x04" "Quit\x02" "Go", 15));
-    int16_t one = open("one.rsrc", std::string("\x00\x01\x04" "Only", 7));
-    const struct { const char* what; int16_t inUse, current; const char* labels; } cases[] = {
+    int16_t three = open("three.rsrc", std::string("\x00\x03\x04"
+                                                   "Halt\x04"
+                                                   "Quit\x02"
+                                                   "Go",
+                                                   15));
+    int16_t one = open("one.rsrc", std::string("\x00\x01\x04"
+                                               "Only",
+                                               7));
+    const struct {
+        const char* what;
+        int16_t inUse, current;
+        const char* labels;
+    } cases[] = {
         {"not in the file in use", none, three, "Halt|Quit|Go"},
         {"a list of one item in the file in use", one, three, "Only||"},
         {"in neither file", none, none, "||"},
@@ -283,7 +298,10 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
     std::memcpy(*disposed, &complement, 4);
     Handle foreign = makeHandle("ELIF" + std::string(410, '\0'));
     Handle small = makeHandle("bpQZ");
-    const struct { const char* what; uint32_t value; } values[] = {
+    const struct {
+        const char* what;
+        uint32_t value;
+    } values[] = {
         {"0", 0},
         {"an odd value", form->ownVariable + 1},
         {"a disposed area", valueOf(disposed)},
@@ -295,16 +313,20 @@ TEST_F(ProgressAreaTest, CommandsRefuseWhatIsNoArea) {
     Handle note = makeHandle("note");
     TextParam t = harness::testing::textOver(note);
     int32_t n = 1;
-    const struct { const char* name; bool string; } commands[] = {
-        {"ProgressSetProcess", false}, {"ProgressSetButtons", false}, {"ProgressSetValue", false},
-        {"ProgressSetTitle", true},    {"ProgressSetMessage", true},  {"ProgressSetDetails", true},
+    const struct {
+        const char* name;
+        bool string;
+    } commands[] = {
+        {"ProgressSetProcess", false}, {"ProgressSetButtons", false},    {"ProgressSetValue", false},
+        {"ProgressSetTitle", true},    {"ProgressSetMessage", true},     {"ProgressSetDetails", true},
         {"ProgressStop", false},       {"ProgressStopRequested", false}, {"ProgressGetWindow", false},
     };
     for (const auto& v : values) {
         SCOPED_TRACE(v.what);
         for (const auto& c : commands) {
             uint32_t variable = v.value;
-            EXPECT_EQ(callNamed(c.name, {&variable, c.string ? static_cast<void*>(text.bytes) : &n, &t}), kBadParameter) << c.name;
+            EXPECT_EQ(callNamed(c.name, {&variable, c.string ? static_cast<void*>(text.bytes) : &n, &t}), kBadParameter)
+                << c.name;
             EXPECT_EQ(variable, v.value);
         }
     }
@@ -316,13 +338,17 @@ TEST_F(ProgressAreaTest, EventsLeaveAloneWhatIsNoArea) {
     std::string disposedBytes(414, '\0');
     const uint32_t complement = 0xA5AE8F9D;
     std::memcpy(&disposedBytes[0], &complement, 4);
-    const struct { const char* what; std::string bytes; } objects[] = {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } objects[] = {
         {"a disposed area", disposedBytes},
         {"another plug-in's object", "ELIF" + std::string(410, '\0')},
         {"a block too small for an area", "bpQZ"},
     };
-    std::vector<std::pair<std::string, uint32_t>> values = {
-        {"an odd value", form->ownVariable + 1}, {"garbage", 0x12345678}, {"the plug-in's globals", host->dataHandle()}};
+    std::vector<std::pair<std::string, uint32_t>> values = {{"an odd value", form->ownVariable + 1},
+                                                            {"garbage", 0x12345678},
+                                                            {"the plug-in's globals", host->dataHandle()}};
     for (const auto& o : objects) values.push_back({o.what, valueOf(makeHandle(o.bytes))});
     host->methods.find = [](const std::string&) { return 7; };
     int runs = 0;
@@ -337,7 +363,8 @@ TEST_F(ProgressAreaTest, EventsLeaveAloneWhatIsNoArea) {
         std::string before = handle ? bytesOf(h) : std::string();
         for (int16_t what : {int16_t(0), int16_t(1), int16_t(6), int16_t(20), int16_t(21), int16_t(5), int16_t(17)}) {
             other->ownVariable = v.second;
-            AreaEvent e{what, 0, 0, static_cast<int32_t>(uint32_t(kPauseButton.left + 5) << 16 | (kPauseButton.top + 5))};
+            AreaEvent e{what, 0, 0,
+                        static_cast<int32_t>(uint32_t(kPauseButton.left + 5) << 16 | (kPauseButton.top + 5))};
             EXPECT_EQ(host->forms.send(*other, e), 0) << "event " << what;
             EXPECT_EQ(e.message, 0) << "event " << what << " is not answered";
             EXPECT_EQ(other->ownVariable, v.second) << "event " << what;
@@ -392,12 +419,13 @@ TEST_F(ProgressAreaTest, SetValueEstimatesFromThePauseWhilePaused) {
 }
 
 TEST_F(ProgressAreaTest, SetButtonsFollowsTheFlagWord) {
-    const struct { int16_t flags; const char* states; bool paused; } steps[] = {
-        {7, "AAD", false},   // 5 acts as 1: Continue stays dimmed and the clock runs
-        {4, "DDA", true},
-        {6, "DAA", true},
-        {3, "AAD", false},
-        {0, "DDD", false},
+    const struct {
+        int16_t flags;
+        const char* states;
+        bool paused;
+    } steps[] = {
+        {7, "AAD", false},  // 5 acts as 1: Continue stays dimmed and the clock runs
+        {4, "DDA", true},  {6, "DAA", true}, {3, "AAD", false}, {0, "DDD", false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.flags);
@@ -436,12 +464,16 @@ TEST_F(ProgressAreaTest, ButtonsPauseAndResumeTheProcess) {
     EXPECT_EQ(TbTestTrackCount(), tracks) << "dimmed buttons do not react";
     EXPECT_EQ(host->processes.describe(process), "running");
     setButtons(3);
-    const struct { const Rect* button; bool inside; const char* states; const char* process; bool paused; } steps[] = {
+    const struct {
+        const Rect* button;
+        bool inside;
+        const char* states;
+        const char* process;
+        bool paused;
+    } steps[] = {
         {&kPauseButton, false, "AAD", "running", false},  // released outside: nothing
-        {&kPauseButton, true, "DDA", "suspended", true},
-        {&kContinueButton, true, "AAD", "running", false},
-        {&kPauseButton, true, "DDA", "suspended", true},
-        {&kContinueButton, true, "AAD", "running", false},
+        {&kPauseButton, true, "DDA", "suspended", true}, {&kContinueButton, true, "AAD", "running", false},
+        {&kPauseButton, true, "DDA", "suspended", true}, {&kContinueButton, true, "AAD", "running", false},
         {&kStopButton, true, "DAD", "running", false},
     };
     for (const auto& s : steps) {
@@ -482,7 +514,10 @@ TEST_F(ProgressAreaTest, StopCommandRaisesTheRequestAndResumes) {
 }
 
 TEST_F(ProgressAreaTest, AreaEventsAnswerInTheirMessage) {
-    const struct { int16_t what; int32_t message; } cases[] = {{20, 101}, {5, 112}, {19, 112}, {2, 112}, {40, 112}};
+    const struct {
+        int16_t what;
+        int32_t message;
+    } cases[] = {{20, 101}, {5, 112}, {19, 112}, {2, 112}, {40, 112}};
     for (const auto& c : cases) {
         AreaEvent e{c.what, 0, 0, 0};
         EXPECT_EQ(host->forms.send(*form, e), 0);
@@ -601,7 +636,10 @@ TEST_F(ProgressAreaTest, CommandsAndEventsSurviveEveryAllocationFailure) {
     host->methods.find = [](const std::string& name) { return name == "PB_Activated" ? 7 : 0; };
     host->methods.run = [](int32_t, const std::vector<ValueRecord>&) {};
     Handle note = makeHandle("a note\rof two lines");
-    const struct { const char* what; std::function<void()> run; } steps[] = {
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } steps[] = {
         {"ProgressSetProcess", [&] { EXPECT_EQ(setProcess(host->processes.add()), 0); }},
         {"ProgressSetButtons 3", [&] { EXPECT_EQ(setButtons(3), 0); }},
         {"ProgressSetValue", [&] { EXPECT_EQ(setValue(10, 100), 0); }},
@@ -609,8 +647,16 @@ TEST_F(ProgressAreaTest, CommandsAndEventsSurviveEveryAllocationFailure) {
         {"ProgressSetMessage", [&] { EXPECT_EQ(setString("ProgressSetMessage", "Message"), 0); }},
         {"ProgressSetDetails", [&] { EXPECT_EQ(setDetails("detail", note), 0); }},
         {"update", [&] { redraw(); }},
-        {"idle", [&] { area().pendingRows = 14; host->forms.idle(); }},
-        {"pause", [&] { setButtons(3); click(kPauseButton); }},
+        {"idle",
+         [&] {
+             area().pendingRows = 14;
+             host->forms.idle();
+         }},
+        {"pause",
+         [&] {
+             setButtons(3);
+             click(kPauseButton);
+         }},
         {"continue", [&] { click(kContinueButton); }},
         {"stop click", [&] { click(kStopButton); }},
         {"21", [&] { host->forms.send(*form, 21); }},
@@ -708,8 +754,15 @@ protected:
 };
 
 TEST_F(ProgressDrawing, TheBarAndItsPercentage) {
-    const struct { uint32_t current; int32_t length; const char* label; } cases[] = {
-        {0, 0, " 0% "}, {148, 148, " 50% "}, {295, 295, " 99% "}, {296, 296, " 100% "},
+    const struct {
+        uint32_t current;
+        int32_t length;
+        const char* label;
+    } cases[] = {
+        {0, 0, " 0% "},
+        {148, 148, " 50% "},
+        {295, 295, " 99% "},
+        {296, 296, " 100% "},
     };
     for (const auto& c : cases) {
         setValue(c.current, 296);
@@ -725,7 +778,12 @@ TEST_F(ProgressDrawing, TheBarAndItsPercentage) {
 
 TEST_F(ProgressDrawing, TimesAndTexts) {
     setValue(0, 100);
-    const struct { uint32_t elapsed; int32_t remaining; const char* shown; const char* left; } cases[] = {
+    const struct {
+        uint32_t elapsed;
+        int32_t remaining;
+        const char* shown;
+        const char* left;
+    } cases[] = {
         {59 * 3600 + 59 * 60, -1, "59:59", ""},
         {216000, 0, "1:00:00", "00:00"},
         {100 * 216000, 61 * 60, "100:00:00", "01:01"},
@@ -744,7 +802,8 @@ TEST_F(ProgressDrawing, TimesAndTexts) {
     Handle note = makeHandle("A note that is rather long so that it wraps onto more than one line inside its box.");
     setDetails("customers.txt", note);
     redraw();
-    expectText(wide, Rect{kTitleRow.top, kTitleRow.left, kTitleRow.bottom, 320}, 1, "a title wider than its row starts at its left edge");
+    expectText(wide, Rect{kTitleRow.top, kTitleRow.left, kTitleRow.bottom, 320}, 1,
+               "a title wider than its row starts at its left edge");
     expectText("Reading file 3 of 12", kMessageRow, 1, "message");
     expectText("customers.txt", kDetailRow, 0, "detail");
     EXPECT_TRUE(inkIn(Rect{kNoteBox.top, 10, short(kNoteBox.top + 11), 310})) << "the note's first line";

@@ -24,7 +24,8 @@ int16_t askHostIdentifier(int32_t* identifier) {
 
 int32_t readBigEndian(const char* p) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(p);
-    return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]));
+    return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                                uint32_t(b[3]));
 }
 
 void writeBigEndian(char* p, int32_t value) {
@@ -92,6 +93,8 @@ int32_t GetHostID() {
 
 int32_t ServerPluginPresent() { return isClient() ? serverQuery(kRequestServer, kSubCodePresent, nullptr) : 1; }
 
-int32_t GetUserCount() { return isClient() ? serverQuery(kRequestServer, kSubCodeUsers, nullptr) : globals().userCount; }
+int32_t GetUserCount() {
+    return isClient() ? serverQuery(kRequestServer, kSubCodeUsers, nullptr) : globals().userCount;
+}
 
 }  // namespace lathe

@@ -86,7 +86,12 @@ TEST_F(OnServer, UserCountFollowsArrivals) {
 
 TEST_F(OnServer, AnswersTheThreeRequestsAndNothingElse) {
     for (int i = 0; i < 3; ++i) host->event(kEventUserArrived);
-    const struct { const char* name; uint32_t code; int16_t subCode; const char* bytes; } cases[] = {
+    const struct {
+        const char* name;
+        uint32_t code;
+        int16_t subCode;
+        const char* bytes;
+    } cases[] = {
         {"SRVR US", kRequestServer, kSubCodeUsers, "00 00 00 03"},
         {"SRVR PF", kRequestServer, kSubCodePresent, "00 00 00 01"},
         {"GPID ID", kRequestHostId, kSubCodeId, "4C 61 74 68"},
@@ -107,7 +112,10 @@ TEST_F(OnServer, AnswersTheThreeRequestsAndNothingElse) {
 }
 
 TEST_F(OnServer, IdentifierTravelsBigEndianAndFailureGivesNoReply) {
-    const struct { int32_t identifier; const char* bytes; } cases[] = {
+    const struct {
+        int32_t identifier;
+        const char* bytes;
+    } cases[] = {
         {-1, "FF FF FF FF"},
         {0x01020304, "01 02 03 04"},
         {INT32_MIN, "80 00 00 00"},
@@ -122,7 +130,10 @@ TEST_F(OnServer, IdentifierTravelsBigEndianAndFailureGivesNoReply) {
     int32_t size = -7;
     EXPECT_EQ(answer(kRequestHostId, kSubCodeId, &size), "none");
     EXPECT_EQ(size, 0);
-    host->serve(kHostIdentifier, [](HostBlock& b) { b.result = -43; b.value272 = 5; });
+    host->serve(kHostIdentifier, [](HostBlock& b) {
+        b.result = -43;
+        b.value272 = 5;
+    });
     EXPECT_EQ(answer(kRequestHostId, kSubCodeId), "none") << "any error code of selector 91";
 }
 
@@ -134,15 +145,19 @@ TEST_F(OnServer, ReplyBlockAllocationFailureGivesNoReply) {
     EXPECT_EQ(answer(kRequestServer, kSubCodeUsers, &size), "00 00 00 00") << "the next request is answered";
 }
 
-TEST_F(OnServer, NullRequestIsIgnored) {
-    EXPECT_EQ(host->event(kEventServerRequest, 77, nullptr), 0);
-}
+TEST_F(OnServer, NullRequestIsIgnored) { EXPECT_EQ(host->event(kEventServerRequest, 77, nullptr), 0); }
 
 // What kHostServerRequest hands back, and what the commands make of it.
 TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
     using namespace std::string_literals;
     enum ReplyKind { kBlock, kNone, kGarbage };
-    struct HostAnswer { const char* name; int16_t result; ReplyKind kind; std::string reply; int32_t expected; };
+    struct HostAnswer {
+        const char* name;
+        int16_t result;
+        ReplyKind kind;
+        std::string reply;
+        int32_t expected;
+    };
     const HostAnswer cases[] = {
         {"three", 0, kBlock, "\x00\x00\x00\x03"s, 3},
         {"minus one travels as FF FF FF FF", 0, kBlock, "\xFF\xFF\xFF\xFF"s, -1},
@@ -167,16 +182,17 @@ TEST_F(OnClient, ReadsTheReplyHandleOrAnswersMinusOne) {
             EXPECT_EQ(callNamed(command), c.expected);
         }
         ASSERT_EQ(seen.size(), 3u);
-        const struct { uint32_t code; int16_t subCode; } asked[] = {
-            {kRequestHostId, kSubCodeId}, {kRequestServer, kSubCodePresent}, {kRequestServer, kSubCodeUsers}};
+        const struct {
+            uint32_t code;
+            int16_t subCode;
+        } asked[] = {{kRequestHostId, kSubCodeId}, {kRequestServer, kSubCodePresent}, {kRequestServer, kSubCodeUsers}};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(seen[i].value272, kPluginNumber);
             EXPECT_EQ(static_cast<uint32_t>(seen[i].value280), asked[i].code);
             EXPECT_EQ(seen[i].value284, asked[i].subCode);
         }
         if (reply) {
-            EXPECT_TRUE(TbIsLiveHandle(valueOf(reply)))
-                << "the reply Handle stays the host's";
+            EXPECT_TRUE(TbIsLiveHandle(valueOf(reply))) << "the reply Handle stays the host's";
         }
     }
     EXPECT_EQ(host->callCount(kHostIdentifier), 0) << "a client asks its server, not its own host";
@@ -210,7 +226,11 @@ TEST(ServerQueryError, ReportsTheHostCodeOrMinusOne) {
     Handle reply = nullptr;
     TbPtrToHandle("\x00\x00\x00\x2A", &reply, 4);
     uint32_t replyValue = valueOf(reply);
-    const struct { const char* name; Answer102 host; int32_t answer, error; } cases[] = {
+    const struct {
+        const char* name;
+        Answer102 host;
+        int32_t answer, error;
+    } cases[] = {
         {"reply", {0, replyValue}, 42, 0},
         {"host error is sign-extended", {-32768, replyValue}, -1, -32768},
         {"host error -3", {-3, 0}, -1, -3},

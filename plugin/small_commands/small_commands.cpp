@@ -14,9 +14,8 @@ void SetResourceFile(int32_t reference) {
         g.resFileInUse = g.ownResFile;
         return;
     }
-    g.chosenResFile = (reference == -1 || reference < -32768 || reference > 32767)
-                          ? int16_t(-1)
-                          : static_cast<int16_t>(reference);
+    g.chosenResFile = (reference == -1 || reference < -32768 || reference > 32767) ? int16_t(-1)
+                                                                                   : static_cast<int16_t>(reference);
     g.resFileInUse = g.chosenResFile == -1 ? g.ownResFile : g.chosenResFile;
 }
 

@@ -22,10 +22,21 @@ protected:
     void SetUp() override {
         TbTestSetScramble(1);
         first = openNew("first.rsrc");
-        add(first, 300, std::string("\x03\x00\x05" "Pause\x04" "Stop\x00", 13));
-        add(first, 301, std::string("\x04\x00\x01" "a\x09" "bc", 7));  // count and a length past the end
+        add(first, 300,
+            std::string("\x03\x00\x05"
+                        "Pause\x04"
+                        "Stop\x00",
+                        13));
+        add(first, 301,
+            std::string("\x04\x00\x01"
+                        "a\x09"
+                        "bc",
+                        7));  // count and a length past the end
         second = openNew("second.rsrc");
-        add(second, 300, std::string("\x01\x00\x06" "Second", 9));
+        add(second, 300,
+            std::string("\x01\x00\x06"
+                        "Second",
+                        9));
     }
     void TearDown() override {
         TbCloseResFile(second);
@@ -58,16 +69,15 @@ protected:
 };
 
 TEST_F(StringLookup, ItemsByNumber) {
-    const struct { int16_t list, item; bool found; const char* expected; } cases[] = {
-        {300, 1, true, "Pause"},
-        {300, 2, true, "Stop"},
-        {300, 3, true, ""},       // an empty item
-        {300, 4, true, ""},       // beyond the count: the list is still found
-        {300, 0, false, ""},
-        {300, -2, false, ""},
-        {999, 1, false, ""},      // no such list
-        {301, 1, true, "a"},
-        {301, 2, true, ""},       // its length runs past the resource
+    const struct {
+        int16_t list, item;
+        bool found;
+        const char* expected;
+    } cases[] = {
+        {300, 1, true, "Pause"}, {300, 2, true, "Stop"}, {300, 3, true, ""},  // an empty item
+        {300, 4, true, ""},  // beyond the count: the list is still found
+        {300, 0, false, ""},     {300, -2, false, ""},   {999, 1, false, ""},  // no such list
+        {301, 1, true, "a"},     {301, 2, true, ""},                           // its length runs past the resource
         {301, 4, true, ""},
     };
     for (const auto& c : cases) {

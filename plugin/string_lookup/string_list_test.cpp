@@ -20,13 +20,40 @@ std::vector<std::string> stringsOf(const std::string& bytes) {
 
 TEST(StringListReader, ReadsOnlyWholeStringsInsideTheBytes) {
     using V = std::vector<std::string>;
-    const struct { const char* what; std::string bytes; V expected; } cases[] = {
+    const struct {
+        const char* what;
+        std::string bytes;
+        V expected;
+    } cases[] = {
         {"two strings", std::string("\x02\x00\x02hi\x00", 6), V{"hi", ""}},
-        {"count below the strings present", std::string("\x01\x00\x01" "a\x01" "b", 6), V{"a"}},
-        {"count past the end", std::string("\x05\x00\x01" "a\x01" "b", 6), V{"a", "b"}},
-        {"a length past the end", std::string("\x02\x00\x01" "a\x09" "bc", 6), V{"a"}},
-        {"a length byte as the last byte", std::string("\x02\x00\x01" "a\x00", 5), V{"a", ""}},
-        {"negative count", std::string("\xff\xff\x01" "a", 4), V{}},
+        {"count below the strings present",
+         std::string("\x01\x00\x01"
+                     "a\x01"
+                     "b",
+                     6),
+         V{"a"}},
+        {"count past the end",
+         std::string("\x05\x00\x01"
+                     "a\x01"
+                     "b",
+                     6),
+         V{"a", "b"}},
+        {"a length past the end",
+         std::string("\x02\x00\x01"
+                     "a\x09"
+                     "bc",
+                     6),
+         V{"a"}},
+        {"a length byte as the last byte",
+         std::string("\x02\x00\x01"
+                     "a\x00",
+                     5),
+         V{"a", ""}},
+        {"negative count",
+         std::string("\xff\xff\x01"
+                     "a",
+                     4),
+         V{}},
         {"one byte", std::string("\x01", 1), V{}},
         {"nothing", std::string(), V{}},
     };

@@ -12,7 +12,11 @@ namespace lathe {
 namespace {
 
 TEST(CapturedOutput, RemovesOnlyReturnsThatEndLines) {
-    const struct { const char* in; bool full; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        bool full;
+        const char* out;
+    } cases[] = {
         {"a\r\nb\r\n", false, "a\nb\n"},
         {"a\rb\n", false, "a\rb\n"},
         {"\r\r\n", false, "\r\n"},
@@ -30,8 +34,14 @@ TEST(CapturedOutput, RemovesOnlyReturnsThatEndLines) {
 }
 
 TEST(TemporaryFiles, CounterIsEightUpperCaseDigits) {
-    const struct { uint32_t value; const char* text; } cases[] = {
-        {0, "00000000"}, {1, "00000001"}, {0xABCDEF12, "ABCDEF12"}, {0xFFFFFFFF, "FFFFFFFF"},
+    const struct {
+        uint32_t value;
+        const char* text;
+    } cases[] = {
+        {0, "00000000"},
+        {1, "00000001"},
+        {0xABCDEF12, "ABCDEF12"},
+        {0xFFFFFFFF, "FFFFFFFF"},
     };
     for (const auto& c : cases) {
         char text[9] = {};

@@ -25,7 +25,10 @@ TEST_F(DriveInfo, AnswersWhatWindowsAnswers) {
     char unassigned[] = "Q:\\";
     for (char letter = 'Q'; letter <= 'Y' && GetDriveTypeA(unassigned) != DRIVE_NO_ROOT_DIR; ++letter)
         unassigned[0] = letter;
-    const struct { std::string root; int32_t answer, kind; } cases[] = {
+    const struct {
+        std::string root;
+        int32_t answer, kind;
+    } cases[] = {
         {"C:\\", 0, 0},
         {"c:", 0, 0},
         {unassigned, ERROR_PATH_NOT_FOUND, 0},

@@ -15,7 +15,11 @@ namespace {
 class DriveKinds : public harness::PluginTest {};
 
 TEST_F(DriveKinds, EachKindGivesItsBits) {
-    const struct { const char* root; UINT windowsType; int32_t bits; } cases[] = {
+    const struct {
+        const char* root;
+        UINT windowsType;
+        int32_t bits;
+    } cases[] = {
         {"C:\\", DRIVE_FIXED, 0},
         {"D:\\", DRIVE_CDROM, 1 | 2},
         {"E:\\", DRIVE_REMOVABLE, 2},

@@ -13,7 +13,6 @@ namespace {
 
 using harness::testing::TextArgument;
 
-
 class LaunchCommand : public testing::SystemTest {
 protected:
     int32_t launch(const std::string& command) {

@@ -80,7 +80,12 @@ TEST_F(LogFile, WritesNothingWhileClosed) {
 }
 
 TEST_F(LogFile, RefusedOpensCloseTheOpenLog) {
-    const struct { const char* name; int32_t options; bool emptyPath; int32_t answer; } cases[] = {
+    const struct {
+        const char* name;
+        int32_t options;
+        bool emptyPath;
+        int32_t answer;
+    } cases[] = {
         {"option bit 0", 1, false, kRefused},
         {"option bits 0 and 1", 3, false, kRefused},
         {"empty path", 0, true, kRefused},
@@ -113,7 +118,10 @@ TEST_F(LogFile, AFailedOpenIsAnsweredEvenWithoutAnErrorCode) {
     // The Windows code, or -1 when Windows set none: never 0 for a log that
     // is not open.
     using harness::io_faults::LastError;
-    const struct { LastError error; int32_t answer; } cases[] = {
+    const struct {
+        LastError error;
+        int32_t answer;
+    } cases[] = {
         {LastError::Set, ERROR_GEN_FAILURE},
         {LastError::None, -1},
     };

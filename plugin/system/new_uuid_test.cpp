@@ -50,7 +50,11 @@ RPC_STATUS RPC_ENTRY noAddress(UUID*) { return RPC_S_UUID_NO_ADDRESS; }
 RPC_STATUS RPC_ENTRY fine(UUID* uuid) { return UuidCreate(uuid); }
 
 TEST(StoreNewUuid, EmptyUnlessTheMakerSucceeds) {
-    const struct { const char* name; UuidMaker make; size_t length; } cases[] = {
+    const struct {
+        const char* name;
+        UuidMaker make;
+        size_t length;
+    } cases[] = {
         {"success", fine, 36},
         {"local-only warning", localOnly, 0},
         {"no address", noAddress, 0},

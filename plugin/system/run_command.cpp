@@ -110,8 +110,8 @@ int32_t runWithServices(TextParam* command, int32_t commandLength, int32_t servi
 
     char* converted = workBuffer();
     if (!copyTextToWindows(command, commandLength, converted)) return kBadParameter;
-    int32_t answer = runProcess(converted, (services & kFeedInput) ? in.handle : INVALID_HANDLE_VALUE,
-                                outputPath.path, errorPath.path, true);
+    int32_t answer = runProcess(converted, (services & kFeedInput) ? in.handle : INVALID_HANDLE_VALUE, outputPath.path,
+                                errorPath.path, true);
     // Both files are collected (and deleted) whatever happens. A capture that
     // could not be stored is answered as its memory error: behind the exit
     // code the method would take the old text for the command's output.

@@ -49,7 +49,12 @@ TEST_F(RunCommand, AnswersTheExitCodeOrZeroWithoutWaiting) {
 }
 
 TEST_F(RunCommand, CapturesOutputAndErrors) {
-    const struct { const char* command; int32_t services; const char* output; const char* errors; } cases[] = {
+    const struct {
+        const char* command;
+        int32_t services;
+        const char* output;
+        const char* errors;
+    } cases[] = {
         {"echo hello", 2, "hello\n", ""},
         {"echo oops>&2", 4, "", "oops\n"},
         {"echo one&echo two>&2", 6, "one\n", "two\n"},
@@ -134,7 +139,8 @@ TEST_F(RunCommand, RefusesMissingAndOversizedTexts) {
     TextArgument c("echo never");
     TextArgument bigInput(std::string(32768, 'y'));
     out = TextArgument();
-    EXPECT_EQ(runCommand(&c, 1 | 2, &bigInput, &out, nullptr), kBadParameter) << "an input beyond the 16-bit length field";
+    EXPECT_EQ(runCommand(&c, 1 | 2, &bigInput, &out, nullptr), kBadParameter)
+        << "an input beyond the 16-bit length field";
     EXPECT_EQ(out.text, nullptr);
     // A command line longer than the command-line buffer starts nothing.
     TextArgument longCommand("echo " + std::string(32000, 'z'));
@@ -177,8 +183,8 @@ TEST_F(RunCommand, NamesTemporaryFilesFromTheCounter) {
         if (seen.empty()) seen = testing::filesIn(temporary);
     };
     EXPECT_EQ(run(childProgram() + " sleep 50", 2 | 4), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"lep00000000.sin", "lep00000001.serr", "lep00000001.sin",
-                                             "lep00000001.sout"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"lep00000000.sin", "lep00000001.serr", "lep00000001.sin", "lep00000001.sout"}));
     EXPECT_EQ(testing::filesIn(temporary), std::vector<std::string>{"lep00000000.sin"});
     EXPECT_EQ(testing::readFile(temporary + "lep00000000.sin"), "someone else's") << "an existing file is left alone";
     seen.clear();
@@ -249,7 +255,10 @@ TEST_F(RunCommand, EveryFileCallFailureIsAnswered) {
     // only when the input reached the command and its output came back. A
     // file that cannot be opened answers the Windows code, or -1 without one.
     using harness::io_faults::LastError;
-    const struct { LastError error; int32_t openFailure; } modes[] = {
+    const struct {
+        LastError error;
+        int32_t openFailure;
+    } modes[] = {
         {LastError::Set, ERROR_GEN_FAILURE},
         {LastError::None, -1},
     };
@@ -310,8 +319,8 @@ TEST_F(RunCommand, AChildStartedDuringTheWaitDoesNotInheritTheTemporaryFiles) {
         std::string line = childProgram() + " sleep 1500";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
-        ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                                   &sleeper));
+        ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                   &startup, &sleeper));
     };
     EXPECT_EQ(run(childProgram() + " sleep 200 & echo done", 1 | 2 | 4, "fed"), 0);
     ASSERT_NE(sleeper.hProcess, nullptr) << "the host ran during the wait";

@@ -91,9 +91,12 @@ int32_t runProcess(const char* command, HANDLE input, const char* outputPath, co
         if (child.error == INVALID_HANDLE_VALUE) return lastWindowsError();
     }
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    if (child.input == INVALID_HANDLE_VALUE) child.input = openForChild("NUL", GENERIC_READ, kShareAll, OPEN_EXISTING, inherit);
-    if (child.output == INVALID_HANDLE_VALUE) child.output = openForChild("NUL", GENERIC_WRITE, kShareAll, OPEN_EXISTING, inherit);
-    if (child.error == INVALID_HANDLE_VALUE) child.error = openForChild("NUL", GENERIC_WRITE, kShareAll, OPEN_EXISTING, inherit);
+    if (child.input == INVALID_HANDLE_VALUE)
+        child.input = openForChild("NUL", GENERIC_READ, kShareAll, OPEN_EXISTING, inherit);
+    if (child.output == INVALID_HANDLE_VALUE)
+        child.output = openForChild("NUL", GENERIC_WRITE, kShareAll, OPEN_EXISTING, inherit);
+    if (child.error == INVALID_HANDLE_VALUE)
+        child.error = openForChild("NUL", GENERIC_WRITE, kShareAll, OPEN_EXISTING, inherit);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

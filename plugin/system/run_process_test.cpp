@@ -19,7 +19,10 @@ using testing::childProgram;
 using testing::readFile;
 
 TEST(ShellPath, InterpreterOfEachPlatform) {
-    const struct { uint32_t platform; const char* interpreter; } cases[] = {
+    const struct {
+        uint32_t platform;
+        const char* interpreter;
+    } cases[] = {
         {0, "command.com"}, {1, "command.com"}, {2, "cmd.exe"}, {3, nullptr}, {0xFFFFFFFF, nullptr},
     };
     for (const auto& c : cases) {
@@ -94,14 +97,16 @@ TEST_F(RunProcess, AnswersOfEachKind) {
     std::string longest(kCommandLineBufferSize - interpreter.size() - 4 - 1, 'x');
     EXPECT_EQ(lathe::runProcess((longest + "x").c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), kBadParameter);
     EXPECT_FALSE(testing::fileExists(recording())) << "a command line beyond the buffer starts nothing";
-    EXPECT_EQ(lathe::runProcess(longest.c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), 0) << "the longest that fits";
+    EXPECT_EQ(lathe::runProcess(longest.c_str(), INVALID_HANDLE_VALUE, nullptr, nullptr, true), 0)
+        << "the longest that fits";
     EXPECT_EQ(readFile(recording()).size(), static_cast<size_t>(kCommandLineBufferSize - 1));
 }
 
 TEST_F(RunProcess, StandardHandlesDefaultToNul) {
     // A child that reads its input to the end returns: it reads NUL.
     std::string out = folder + "out.txt";
-    EXPECT_EQ(lathe::runProcess((childProgram() + " cat").c_str(), INVALID_HANDLE_VALUE, out.c_str(), nullptr, true), 0);
+    EXPECT_EQ(lathe::runProcess((childProgram() + " cat").c_str(), INVALID_HANDLE_VALUE, out.c_str(), nullptr, true),
+              0);
     EXPECT_EQ(readFile(out), "");
     EXPECT_EQ(lathe::runProcess("echo lost & echo lost too>&2", INVALID_HANDLE_VALUE, nullptr, "", true), 0)
         << "no output path and an empty error path: both to NUL";
@@ -120,8 +125,10 @@ TEST_F(RunProcess, AnOutputFileThatCannotBeOpenedStartsNothing) {
     // command's output.
     recordWithChildAsInterpreter();
     std::string missingFolder = folder + "no\\such\\out.txt";
-    EXPECT_EQ(lathe::runProcess("echo x", INVALID_HANDLE_VALUE, missingFolder.c_str(), nullptr, true), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(lathe::runProcess("echo x", INVALID_HANDLE_VALUE, nullptr, missingFolder.c_str(), true), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(lathe::runProcess("echo x", INVALID_HANDLE_VALUE, missingFolder.c_str(), nullptr, true),
+              ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(lathe::runProcess("echo x", INVALID_HANDLE_VALUE, nullptr, missingFolder.c_str(), true),
+              ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(testing::fileExists(recording()));
 }
 

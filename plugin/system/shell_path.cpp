@@ -18,7 +18,7 @@ const char* shellPath() {
     // Read from the process environment itself, not the C runtime's copy of
     // it, which does not see what the host sets through Windows after start.
     static char comspec[32768];  // the longest value a variable can hold, and its zero
-    SetLastError(0);  // an empty value answers 0 without setting an error
+    SetLastError(0);             // an empty value answers 0 without setting an error
     DWORD n = GetEnvironmentVariableA("COMSPEC", comspec, sizeof comspec);
     if (n > 0 && n < sizeof comspec) return comspec;
     if (n == 0 && GetLastError() != ERROR_ENVVAR_NOT_FOUND) {

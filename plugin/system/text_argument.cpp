@@ -35,10 +35,8 @@ OSErr storeText(TextParam* target, const char* bytes, int32_t count) {
     Handle h;
     if (callerHandle(value)) {
         h = target->text;
-        if (*h)
-            TbSetHandleSize(h, count);
-        else
-            TbReallocateHandle(h, count);  // an emptied Handle gets a block again
+        if (*h) TbSetHandleSize(h, count);
+        else TbReallocateHandle(h, count);  // an emptied Handle gets a block again
         OSErr err = TbMemError();
         if (err != kNoErr) return err;
     } else {

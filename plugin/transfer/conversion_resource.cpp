@@ -13,10 +13,8 @@ void loadConversionTable(ConversionTable& table) {
     Handle h = TbGetResource(kConversionType, kConversionID);
     if (h && !*h) TbLoadResource(h);
     // Nothing allocates between the size query and the copy: *h stays put.
-    if (h && *h)
-        setFromResource(table, reinterpret_cast<const uint8_t*>(*h), TbGetHandleSize(h));
-    else
-        setIdentity(table);
+    if (h && *h) setFromResource(table, reinterpret_cast<const uint8_t*>(*h), TbGetHandleSize(h));
+    else setIdentity(table);
     if (h) TbReleaseResource(h);
 }
 

@@ -10,10 +10,8 @@ void setIdentity(ConversionTable& table) {
 }
 
 void setFromResource(ConversionTable& table, const uint8_t* bytes, int32_t size) {
-    if (bytes && size == static_cast<int32_t>(sizeof table.map))
-        std::memcpy(table.map, bytes, sizeof table.map);
-    else
-        setIdentity(table);
+    if (bytes && size == static_cast<int32_t>(sizeof table.map)) std::memcpy(table.map, bytes, sizeof table.map);
+    else setIdentity(table);
 }
 
 bool isIdentity(const ConversionTable& table) {

@@ -90,10 +90,8 @@ int32_t beginFile(TransferContext& c, bool summed, const uint8_t* fileText) {
 
 int32_t addRecord(TransferContext& c, bool summed, const uint8_t* recordText) {
     DocumentSink sink(summed ? c.summed : c.plain);
-    if (c.tableIsIdentity)
-        writeRecord(sink, recordText);
-    else
-        writeRecord(sink, recordText, c.table);
+    if (c.tableIsIdentity) writeRecord(sink, recordText);
+    else writeRecord(sink, recordText, c.table);
     if (summed) c.sum += readRecordNumber(recordText);
     return sink.failed() ? kIOError : 0;
 }
@@ -102,10 +100,8 @@ int32_t endFile(TransferContext& c, bool summed) {
     DocumentStream*& stream = summed ? c.summed : c.plain;
     {
         DocumentSink sink(stream);
-        if (summed)
-            finishSumFile(sink, c.records.sum, c.sum);
-        else
-            finishPlainFile(sink, c.records.plain);
+        if (summed) finishSumFile(sink, c.records.sum, c.sum);
+        else finishPlainFile(sink, c.records.plain);
     }
     return closeFailed(stream) ? kIOError : 0;
 }
@@ -147,14 +143,14 @@ bool streamsAreLive(const TransferContext& c) {
 // Whether the operation may run in the context's present state.
 bool stateAllows(const TransferContext& c, int32_t operation) {
     switch (operation) {
-    case kTransferBeginFile: return c.plain == nullptr;
-    case kTransferAddRecord:
-    case kTransferEndFile: return c.plain != nullptr;
-    case kTransferBeginSumFile: return c.summed == nullptr;
-    case kTransferAddSumRecord:
-    case kTransferEndSumFile: return c.summed != nullptr;
-    case kTransferClose: return true;
-    default: return false;
+        case kTransferBeginFile: return c.plain == nullptr;
+        case kTransferAddRecord:
+        case kTransferEndFile: return c.plain != nullptr;
+        case kTransferBeginSumFile: return c.summed == nullptr;
+        case kTransferAddSumRecord:
+        case kTransferEndSumFile: return c.summed != nullptr;
+        case kTransferClose: return true;
+        default: return false;
     }
 }
 
@@ -213,16 +209,16 @@ int32_t TransferCommand(int32_t operation, uint32_t* variable, const uint8_t* te
     text = textOrEmpty(text);
     int32_t result = 0;
     switch (operation) {
-    case kTransferBeginFile: result = beginFile(c, false, text); break;
-    case kTransferAddRecord: result = addRecord(c, false, text); break;
-    case kTransferEndFile: result = endFile(c, false); break;
-    case kTransferBeginSumFile: result = beginFile(c, true, text); break;
-    case kTransferAddSumRecord: result = addRecord(c, true, text); break;
-    case kTransferEndSumFile: result = endFile(c, true); break;
-    case kTransferClose:
-        result = closeSet(c);
-        disposeContext(h, variable);
-        return result;
+        case kTransferBeginFile: result = beginFile(c, false, text); break;
+        case kTransferAddRecord: result = addRecord(c, false, text); break;
+        case kTransferEndFile: result = endFile(c, false); break;
+        case kTransferBeginSumFile: result = beginFile(c, true, text); break;
+        case kTransferAddSumRecord: result = addRecord(c, true, text); break;
+        case kTransferEndSumFile: result = endFile(c, true); break;
+        case kTransferClose:
+            result = closeSet(c);
+            disposeContext(h, variable);
+            return result;
     }
     return result;
 }

@@ -25,8 +25,8 @@ using toolbox::testing::TempFolder;
 using toolbox::testing::valueOf;
 
 constexpr const char *kOpen = "TransferOpen", *kBegin = "TransferBeginFile", *kAdd = "TransferAddRecord",
-                      *kEnd = "TransferEndFile", *kBeginSum = "TransferBeginSumFile", *kAddSum = "TransferAddSumRecord",
-                      *kEndSum = "TransferEndSumFile", *kClose = "TransferClose";
+                     *kEnd = "TransferEndFile", *kBeginSum = "TransferBeginSumFile", *kAddSum = "TransferAddSumRecord",
+                     *kEndSum = "TransferEndSumFile", *kClose = "TransferClose";
 // The commands that work on an open set.
 constexpr const char* kOnASet[] = {kBegin, kAdd, kEnd, kBeginSum, kAddSum, kEndSum, kClose};
 
@@ -84,7 +84,8 @@ TEST_F(TransferCommands, OpenAndCloseAtOnce) {
     EXPECT_EQ(set, 0u);
     EXPECT_EQ(file("DV01"), "ABC   GHIJKLMNOPQRSTUV " + zeros(4) + spaces(37) + zeros(128));
     expectSound();
-    for (const char* command : kOnASet) EXPECT_EQ(run(command, "x"), kBadParameter) << command << " after the set was closed";
+    for (const char* command : kOnASet)
+        EXPECT_EQ(run(command, "x"), kBadParameter) << command << " after the set was closed";
 }
 
 TEST_F(TransferCommands, EmptyPlainFile) {
@@ -93,11 +94,21 @@ TEST_F(TransferCommands, EmptyPlainFile) {
     EXPECT_EQ(host->document, folder / "DE001");
     EXPECT_EQ(run(kEnd), 0);
     ASSERT_EQ(close(), 0);
-    EXPECT_EQ(file("DE001"), "\x1D\x18\x31" "ABC" "DEFG" + spaces(7) + "HIJKLMNOPQR" "VWXY" + spaces(32) + "yz" + zeros(190));
+    EXPECT_EQ(file("DE001"),
+              "\x1D\x18\x31"
+              "ABC"
+              "DEFG" +
+                  spaces(7) +
+                  "HIJKLMNOPQR"
+                  "VWXY" +
+                  spaces(32) + "yz" + zeros(190));
     std::string dv01 = file("DV01");
-    EXPECT_EQ(dv01.substr(64, 64), std::string("V\x01\x00" "DEFG", 7) + spaces(7) + "HIJKLMNOPQR" + spaces(19) + "VWXY" +
-                                       std::string("\x01\x00\x41\x00", 4) + std::string(1, 5) + zeros(1) +
-                                       spaces(9) + "1");
+    EXPECT_EQ(dv01.substr(64, 64), std::string("V\x01\x00"
+                                               "DEFG",
+                                               7) +
+                                       spaces(7) + "HIJKLMNOPQR" + spaces(19) + "VWXY" +
+                                       std::string("\x01\x00\x41\x00", 4) + std::string(1, 5) + zeros(1) + spaces(9) +
+                                       "1");
     EXPECT_EQ(dv01.substr(23, 4), std::string("\x01\x00\x01\x00", 4));
     expectSound();
 }
@@ -125,7 +136,10 @@ TEST_F(TransferCommands, RecordsByTheBlockRule) {
 }
 
 TEST_F(TransferCommands, SumTrailers) {
-    const struct { std::vector<std::string> records; const char* trailer; } cases[] = {
+    const struct {
+        std::vector<std::string> records;
+        const char* trailer;
+    } cases[] = {
         {{"12.25", "-3", "abc"}, "x000000000009yz"},
         {{"-2.4"}, "w000000000002yz"},
         {{}, "x000000000000yz"},
@@ -219,7 +233,7 @@ TEST_F(TransferCommands, WrongStatesChangeNothing) {
 
 TEST_F(TransferCommands, InvalidContextsAreRefused) {
     Handle other = makeHandle("FILE and more bytes");
-    Handle shortOne = makeHandle("DATV");  // the signature, but not a context
+    Handle shortOne = makeHandle("DATV");                        // the signature, but not a context
     Handle forged = makeHandle("DATV" + std::string(600, 'A'));  // a BLOB that starts like one
     // BLOBs whose first word is the signature as the machine stores it ("DATV"
     // read as a 32-bit integer): too short for a context, or with streams that
@@ -236,7 +250,12 @@ TEST_F(TransferCommands, InvalidContextsAreRefused) {
         ASSERT_EQ(callNamed(kClose, {&copy}), 0);
         EXPECT_EQ(copy, 0u);
     }
-    const uint32_t values[] = {0, 1, 0x12345679, 0x12345678, 0xFFFFFFFF, stale,
+    const uint32_t values[] = {0,
+                               1,
+                               0x12345679,
+                               0x12345678,
+                               0xFFFFFFFF,
+                               stale,
                                valueOf(other),
                                valueOf(shortOne),
                                valueOf(forged),
@@ -313,8 +332,9 @@ TEST_F(TransferCommands, DiskFailuresAreAnsweredAndSpareTheFinishedFiles) {
             ASSERT_EQ(run(kEnd), 0);
             std::string finished = TempFolder::readFile(target / "DE001");
             harness::io_faults::failAt(n, error);
-            int32_t answers[] = {run(kBegin, plainText("Q")),  run(kAdd, "second"),        run(kEnd),
-                                 run(kBeginSum, sumText("S")), run(kAddSum, "1.5 third"), run(kEndSum), close()};
+            int32_t answers[] = {
+                run(kBegin, plainText("Q")), run(kAdd, "second"), run(kEnd), run(kBeginSum, sumText("S")),
+                run(kAddSum, "1.5 third"),   run(kEndSum),        close()};
             bool failed = harness::io_faults::failed();
             harness::io_faults::failAt(0);
             EXPECT_EQ(set, 0u) << "closing ends the set whatever failed";
@@ -389,7 +409,10 @@ struct DataFileModel {
         if (summed) {
             if (250 - static_cast<int>(r()) < 15) fillBlock();
             char trailer[32];
-            std::snprintf(trailer, sizeof trailer, "%c%012lld" "yz", sum < 0 ? 'w' : 'x', std::llabs(sum));
+            std::snprintf(trailer, sizeof trailer,
+                          "%c%012lld"
+                          "yz",
+                          sum < 0 ? 'w' : 'x', std::llabs(sum));
             bytes += trailer;
         } else {
             bytes += 'z';
@@ -529,7 +552,10 @@ TEST_F(TransferConversion, TablesNearTheIdentityConvertExactlyTheirOwnBytes) {
         {"all but byte 255", 0xFF, false},
         {"a table added to the open set", 0xFF, true},
     };
-    const std::string record("\x00\x01" "ab\xFE\xFF", 6);
+    const std::string record(
+        "\x00\x01"
+        "ab\xFE\xFF",
+        6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string table(256, '\0');

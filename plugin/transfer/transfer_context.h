@@ -20,17 +20,17 @@ constexpr uint32_t kTransferSignature = fourCC("DATV");
 static_assert(~kTransferSignature == 0xBBBEABA9u);
 
 struct TransferContext {
-    uint32_t signature;        // kTransferSignature while the set is open, its complement after
-    int16_t volume;            // the target folder
+    uint32_t signature;  // kTransferSignature while the set is open, its complement after
+    int16_t volume;      // the target folder
     int32_t directory;
-    DocumentStream* summary;   // "DV01"
-    DocumentStream* plain;     // the open plain data file; null when none is open
-    DocumentStream* summed;    // the open summed data file; null when none is open
-    SummaryFile records;       // summary records 1 to 3; record 1 holds the file counter
-    double sum;                // the open summed data file's running sum
+    DocumentStream* summary;  // "DV01"
+    DocumentStream* plain;    // the open plain data file; null when none is open
+    DocumentStream* summed;   // the open summed data file; null when none is open
+    SummaryFile records;      // summary records 1 to 3; record 1 holds the file counter
+    double sum;               // the open summed data file's running sum
     ConversionTable table;
-    uint8_t tableIsIdentity;   // records are then written as they are, not byte by byte through the table
-    uint8_t namesUsedUp;       // DE001..DE999 and DE000 are all taken: later Begins are refused
+    uint8_t tableIsIdentity;  // records are then written as they are, not byte by byte through the table
+    uint8_t namesUsedUp;      // DE001..DE999 and DE000 are all taken: later Begins are refused
 };
 static_assert(offsetof(TransferContext, signature) == 0);
 static_assert(sizeof(SummaryFile) == 3 * kRecordSize);

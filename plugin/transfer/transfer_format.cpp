@@ -27,8 +27,8 @@ uint8_t digitAt(const uint8_t* text, int n) {
 
 void fillSpaces(void* dest, size_t count) { std::memset(dest, ' ', count); }
 
-void buildFileRecordStart(FileRecordStart& start, const uint8_t* fileText, const HeadRecord& head,
-                          uint16_t sequence, const ConversionTable& table) {
+void buildFileRecordStart(FileRecordStart& start, const uint8_t* fileText, const HeadRecord& head, uint16_t sequence,
+                          const ConversionTable& table) {
     start.kind = 'V';
     start.sequence.set(sequence);
     copyChars(start.fileText1, fileText, 1, 4, table);
@@ -128,16 +128,16 @@ uint16_t advanceCounter(HeadRecord& record) {
     return next;
 }
 
-void buildPlainFileRecord(PlainFileRecord& record, const uint8_t* fileText, const HeadRecord& head,
-                          uint16_t sequence, const ConversionTable& table) {
+void buildPlainFileRecord(PlainFileRecord& record, const uint8_t* fileText, const HeadRecord& head, uint16_t sequence,
+                          const ConversionTable& table) {
     fillSpaces(&record, sizeof record);
     buildFileRecordStart(record.start, fileText, head, sequence, table);
     copyChars(record.fileText19, fileText, 19, 4, table);
     buildFileRecordEnd(record.end, fileText, 18);
 }
 
-void buildSumFileRecord(SumFileRecord& record, const uint8_t* fileText, const HeadRecord& head,
-                        uint16_t sequence, const ConversionTable& table) {
+void buildSumFileRecord(SumFileRecord& record, const uint8_t* fileText, const HeadRecord& head, uint16_t sequence,
+                        const ConversionTable& table) {
     fillSpaces(&record, sizeof record);
     buildFileRecordStart(record.start, fileText, head, sequence, table);
     std::memcpy(record.zeros25, "0000", 4);
@@ -200,7 +200,7 @@ double readRecordNumber(const uint8_t* recordText) {
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     const uint8_t* mantissa = p;
     int digits = 0;
-    int magnitude = 0;       // decimal exponent of the first non-zero digit, plus one
+    int magnitude = 0;  // decimal exponent of the first non-zero digit, plus one
     bool nonZero = false;
     bool point = false;
     for (; p < end; ++p) {

@@ -22,10 +22,10 @@ uint16_t advanceCounter(HeadRecord& record);
 
 // Summary records 2 and 3 from a file text. Positions the text does not reach
 // are spaces (the digit byte then holds ' ' - '0').
-void buildPlainFileRecord(PlainFileRecord& record, const uint8_t* fileText, const HeadRecord& head,
-                          uint16_t sequence, const ConversionTable& table);
-void buildSumFileRecord(SumFileRecord& record, const uint8_t* fileText, const HeadRecord& head,
-                        uint16_t sequence, const ConversionTable& table);
+void buildPlainFileRecord(PlainFileRecord& record, const uint8_t* fileText, const HeadRecord& head, uint16_t sequence,
+                          const ConversionTable& table);
+void buildSumFileRecord(SumFileRecord& record, const uint8_t* fileText, const HeadRecord& head, uint16_t sequence,
+                        const ConversionTable& table);
 
 // The data file heads, up to and including the "y" (65 and 80 bytes).
 void writePlainFileHead(ByteSink& sink, const HeadRecord& head, const PlainFileRecord& record);

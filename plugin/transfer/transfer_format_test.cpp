@@ -38,7 +38,10 @@ ConversionTable lowering() {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefgh";
 
 TEST(TransferHeadRecord, TakesCharactersByPosition) {
-    const struct { const char* text; std::string first22; } cases[] = {
+    const struct {
+        const char* text;
+        std::string first22;
+    } cases[] = {
         {kAlphabet, "ABC   GHIJKLMNOPQRSTUV"},
         {"", "A00" + spaces(19)},
         {"B", "B00" + spaces(19)},
@@ -63,7 +66,11 @@ TEST(TransferHeadRecord, ConvertsOnlyTheTextsCharacters) {
 }
 
 TEST(TransferCounter, AdvancesAndKeepsItsCopy) {
-    const struct { uint16_t before; uint16_t after; const char* bytes; } cases[] = {
+    const struct {
+        uint16_t before;
+        uint16_t after;
+        const char* bytes;
+    } cases[] = {
         {0, 1, "\x01\x00\x01\x00"},
         {254, 255, "\xFF\x00\xFF\x00"},
         {255, 256, "\x00\x01\x00\x01"},
@@ -80,8 +87,11 @@ TEST(TransferCounter, AdvancesAndKeepsItsCopy) {
 }
 
 TEST(TransferFileNames, ThreeDigitsThenDE000) {
-    const struct { uint16_t sequence; const char* name; } cases[] = {
-        {1, "DE001"}, {2, "DE002"}, {42, "DE042"}, {999, "DE999"},
+    const struct {
+        uint16_t sequence;
+        const char* name;
+    } cases[] = {
+        {1, "DE001"},    {2, "DE002"},    {42, "DE042"},    {999, "DE999"},
         {1000, "DE000"}, {1001, "DE000"}, {65535, "DE000"}, {0, "DE000"},
     };
     for (const auto& c : cases) {
@@ -102,8 +112,12 @@ TEST_F(TransferFileRecords, PlainRecordBytes) {
     buildPlainFileRecord(r, Text("ABCDEFGHIJKLMNOPQ7RSTUVW"), head, 0x0102, lowering());
     // Record 1 holds "ghijklm" at 6..12 (once converted); the table maps
     // lower case to itself, so the second conversion keeps it.
-    std::string expected = "V\x02\x01" "abcd" "ghijklm" "efghijklmno" + spaces(19) + "rstu" +
-                           zeros(4) + "\x07" + zeros(1) + spaces(9) + "1";
+    std::string expected =
+        "V\x02\x01"
+        "abcd"
+        "ghijklm"
+        "efghijklmno" +
+        spaces(19) + "rstu" + zeros(4) + "\x07" + zeros(1) + spaces(9) + "1";
     EXPECT_EQ(bytesOf(&r, sizeof r), expected);
 }
 
@@ -111,7 +125,12 @@ TEST_F(TransferFileRecords, SumRecordBytes) {
     SumFileRecord r;
     std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabc4defgh";  // character 30 is '4'
     buildSumFileRecord(r, Text(text), head, 3, lowering());
-    std::string expected = "V\x03" + zeros(1) + "abcd" "ghijklm" "efghijklmno" "0000" "pqrstuvwxyzabc4defg" +
+    std::string expected = "V\x03" + zeros(1) +
+                           "abcd"
+                           "ghijklm"
+                           "efghijklmno"
+                           "0000"
+                           "pqrstuvwxyzabc4defg" +
                            zeros(4) + "\x04" + zeros(1) + spaces(9) + "1";
     EXPECT_EQ(bytesOf(&r, sizeof r), expected);
 }
@@ -144,7 +163,8 @@ struct PlainFile {
     MemorySink sink;
     HeadRecord head;
     PlainFileRecord record;
-    explicit PlainFile(std::initializer_list<std::string> records, const char* headText = "ABC", const char* fileText = "DEFG") {
+    explicit PlainFile(std::initializer_list<std::string> records, const char* headText = "ABC",
+                       const char* fileText = "DEFG") {
         ConversionTable t = identity();
         buildHeadRecord(head, Text(headText), t);
         buildPlainFileRecord(record, Text(fileText), head, advanceCounter(head), t);
@@ -156,7 +176,11 @@ struct PlainFile {
 
 TEST(TransferDataFile, EmptyPlainFileIsOneBlock) {
     PlainFile f({});
-    std::string expected = "\x1D\x18\x31" "ABC" "DEFG" + spaces(7) + spaces(11) + spaces(4) + spaces(32) + "yz" + zeros(190);
+    std::string expected =
+        "\x1D\x18\x31"
+        "ABC"
+        "DEFG" +
+        spaces(7) + spaces(11) + spaces(4) + spaces(32) + "yz" + zeros(190);
     EXPECT_EQ(f.sink.bytes, expected);
     EXPECT_EQ(f.record.end.blockCount.get(), 1);
     EXPECT_EQ(f.record.end.lastOffset.get(), 65);
@@ -170,7 +194,14 @@ TEST(TransferDataFile, PlainHeadCarriesRecordBytes) {
     PlainFileRecord record;
     buildPlainFileRecord(record, Text("ABCDEFGHIJKLMNOPQ7RSTUVW"), head, 5, t);
     writePlainFileHead(sink, head, record);
-    EXPECT_EQ(sink.bytes, "\x1D\x18\x31" "abc" "abcd" "ghijklm" "efghijklmno" "rstu" + spaces(32) + "y");
+    EXPECT_EQ(sink.bytes,
+              "\x1D\x18\x31"
+              "abc"
+              "abcd"
+              "ghijklm"
+              "efghijklmno"
+              "rstu" +
+                  spaces(32) + "y");
 }
 
 TEST(TransferDataFile, SumHeadCarriesRecordBytes) {
@@ -181,7 +212,14 @@ TEST(TransferDataFile, SumHeadCarriesRecordBytes) {
     SumFileRecord record;
     buildSumFileRecord(record, Text("ABCDEFGHIJKLMNOPQRSTUVWXYZabc4defgh"), head, 5, t);
     writeSumFileHead(sink, head, record);
-    EXPECT_EQ(sink.bytes, "\x1D\x18\x31" "abc" "abcd" "ghijklm" "efghijklmno" "pqrstuvwxyzabc4defg" + spaces(32) + "y");
+    EXPECT_EQ(sink.bytes,
+              "\x1D\x18\x31"
+              "abc"
+              "abcd"
+              "ghijklm"
+              "efghijklmno"
+              "pqrstuvwxyzabc4defg" +
+                  spaces(32) + "y");
 }
 
 TEST(TransferDataFile, RecordsFillBlocksUpToOffset250) {
@@ -195,9 +233,13 @@ TEST(TransferDataFile, RecordsFillBlocksUpToOffset250) {
 }
 
 TEST(TransferBlockRule, ZeroFillBeforeRecords) {
-    const struct { uint32_t r; int length; uint32_t fill; } cases[] = {
-        {65, 185, 0},  {250, 1, 6},   {0, 250, 0},   {0, 251, 256}, {5, 251, 251}, {100, 150, 0},
-        {100, 151, 156}, {250, 0, 0}, {251, 0, 5},   {255, 0, 1},   {0, 0, 0},     {0, 255, 256},
+    const struct {
+        uint32_t r;
+        int length;
+        uint32_t fill;
+    } cases[] = {
+        {65, 185, 0},    {250, 1, 6}, {0, 250, 0}, {0, 251, 256}, {5, 251, 251}, {100, 150, 0},
+        {100, 151, 156}, {250, 0, 0}, {251, 0, 5}, {255, 0, 1},   {0, 0, 0},     {0, 255, 256},
     };
     // Through the identity table and with the characters as they are.
     for (bool throughTable : {true, false}) {
@@ -208,10 +250,8 @@ TEST(TransferBlockRule, ZeroFillBeforeRecords) {
             sink.bytes.assign(256 + c.r, 'h');
             sink.position = sink.bytes.size();
             Text text(std::string(c.length, 'R'));
-            if (throughTable)
-                writeRecord(sink, text, identity());
-            else
-                writeRecord(sink, text);
+            if (throughTable) writeRecord(sink, text, identity());
+            else writeRecord(sink, text);
             std::string written = sink.bytes.substr(256 + c.r);
             EXPECT_EQ(written, zeros(c.fill) + std::string(c.length, 'R'));
         }
@@ -226,12 +266,34 @@ TEST(TransferBlockRule, RecordsAreConverted) {
 
 TEST(TransferRecordNumber, ReadsTheLongestDecimalPrefix) {
     const double inf = HUGE_VAL;
-    const struct { const char* text; double value; } cases[] = {
-        {"12.25abc", 12.25}, {"-3", -3}, {"abc", 0}, {"", 0}, {"  +4.5e1x", 45}, {"\t\r\n7", 7},
-        {"1e", 1}, {"1e+", 1}, {"2E-1", 0.2}, {".5", 0.5}, {"5.", 5}, {"-.e5", 0}, {"+", 0},
-        {"1.2.3", 1.2}, {"0x10", 0}, {"inf", 0}, {"nan", 0}, {"1,5", 1},
-        {"1e999", inf}, {"-1e999", -inf}, {"1e-999", 0}, {"0.000e99999", 0},
-        {"0.1", 0.1}, {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.25abc", 12.25},
+        {"-3", -3},
+        {"abc", 0},
+        {"", 0},
+        {"  +4.5e1x", 45},
+        {"\t\r\n7", 7},
+        {"1e", 1},
+        {"1e+", 1},
+        {"2E-1", 0.2},
+        {".5", 0.5},
+        {"5.", 5},
+        {"-.e5", 0},
+        {"+", 0},
+        {"1.2.3", 1.2},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"1,5", 1},
+        {"1e999", inf},
+        {"-1e999", -inf},
+        {"1e-999", 0},
+        {"0.000e99999", 0},
+        {"0.1", 0.1},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -244,7 +306,10 @@ TEST(TransferRecordNumber, ReadsTheLongestDecimalPrefix) {
 }
 
 TEST(TransferSumTrailer, FormatsTheRoundedSum) {
-    const struct { double sum; const char* text; } cases[] = {
+    const struct {
+        double sum;
+        const char* text;
+    } cases[] = {
         {9.25, "x000000000009yz"},
         {-2.4, "w000000000002yz"},
         {0, "x000000000000yz"},
@@ -269,7 +334,10 @@ TEST(TransferSumTrailer, FormatsTheRoundedSum) {
 }
 
 TEST(TransferSumTrailer, StartsANewBlockWhenTooLittleRoomIsLeft) {
-    const struct { uint32_t r; uint32_t fill; } cases[] = {{80, 0}, {235, 0}, {236, 20}, {250, 6}, {255, 1}, {0, 0}};
+    const struct {
+        uint32_t r;
+        uint32_t fill;
+    } cases[] = {{80, 0}, {235, 0}, {236, 20}, {250, 6}, {255, 1}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.r);
         MemorySink sink;
@@ -294,8 +362,14 @@ TEST(TransferDataFile, SummedFileBytes) {
         sum += readRecordNumber(Text(r));
     }
     finishSumFile(sink, record, sum);
-    std::string expected = "\x1D\x18\x31" "ABC" "DEFG" + spaces(18) + spaces(19) + spaces(32) + "y" +
-                           "12.25-3abc" "x000000000009yz" + zeros(256 - 105);
+    std::string expected =
+        "\x1D\x18\x31"
+        "ABC"
+        "DEFG" +
+        spaces(18) + spaces(19) + spaces(32) + "y" +
+        "12.25-3abc"
+        "x000000000009yz" +
+        zeros(256 - 105);
     EXPECT_EQ(sink.bytes, expected);
     EXPECT_EQ(record.end.blockCount.get(), 1);
     EXPECT_EQ(record.end.lastOffset.get(), 104);

@@ -114,7 +114,8 @@ void WindowHide(uint32_t reference) {
 }
 
 void WindowShow(uint32_t reference) {
-    if (reference != 0 && inWindowList(reference)) TbShowWindow(reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(reference)));
+    if (reference != 0 && inWindowList(reference))
+        TbShowWindow(reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(reference)));
 }
 
 void WindowSelect(uint32_t reference) {

@@ -32,7 +32,8 @@ inline ChildRun runChild(std::string command, const std::string& outPath, const 
     PROCESS_INFORMATION child{};
     ChildRun run;
     DWORD began = GetTickCount();
-    run.started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child) != 0;
+    run.started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child) !=
+                  0;
     if (run.started) {
         run.ended = WaitForSingleObject(child.hProcess, waitMs) == WAIT_OBJECT_0;
         run.milliseconds = GetTickCount() - began;

@@ -90,7 +90,9 @@ inline void printException(const EXCEPTION_RECORD& r) {
                  static_cast<unsigned long>(r.ExceptionCode),
                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(r.ExceptionAddress)));
     if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2) {
-        const char* access = r.ExceptionInformation[0] == 0 ? "reading" : r.ExceptionInformation[0] == 8 ? "executing" : "writing";
+        const char* access = r.ExceptionInformation[0] == 0   ? "reading"
+                             : r.ExceptionInformation[0] == 8 ? "executing"
+                                                              : "writing";
         std::fprintf(stderr, ", %s 0x%08lX", access, static_cast<unsigned long>(r.ExceptionInformation[1]));
     }
     std::fputc('\n', stderr);

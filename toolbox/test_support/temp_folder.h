@@ -16,7 +16,8 @@ public:
         GetTempPathA(MAX_PATH, base);
         static unsigned serial = 0;
         for (;;) {
-            path_ = std::string(base) + "lathe-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+            path_ = std::string(base) + "lathe-" + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(++serial);
             if (CreateDirectoryA(path_.c_str(), nullptr)) break;
         }
         path_ += "\\";
@@ -59,7 +60,8 @@ public:
     }
     static std::wstring longWide(const std::string& s) {
         std::wstring out(s.size(), L'\0');
-        int n = MultiByteToWideChar(1252, 0, s.data(), static_cast<int>(s.size()), &out[0], static_cast<int>(out.size()));
+        int n = MultiByteToWideChar(1252, 0, s.data(), static_cast<int>(s.size()), &out[0],
+                                    static_cast<int>(out.size()));
         out.resize(static_cast<size_t>(n));
         return L"\\\\?\\" + out;
     }

@@ -39,8 +39,9 @@ std::vector<std::string> checkAnswers(const Reference& ref, const Observed& obse
             }
             for (const auto& a : c.answers)
                 if (!seen.count(a.code))
-                    problems.push_back(source + ":" + std::to_string(a.line) + ": " + what + " is documented to answer " +
-                                       std::to_string(a.code) + ", but no test saw it do so");
+                    problems.push_back(source + ":" + std::to_string(a.line) + ": " + what +
+                                       " is documented to answer " + std::to_string(a.code) +
+                                       ", but no test saw it do so");
         }
     return problems;
 }

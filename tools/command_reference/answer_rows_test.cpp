@@ -55,8 +55,8 @@ using Drive = int32_t (*)(AnswerRows&);
 struct AnswerCase {
     const char* command;
     int32_t answer;
-    Drive drive;               // null when the condition cannot be produced here
-    const char* cannot = "";   // why not, when drive is null
+    Drive drive;              // null when the condition cannot be produced here
+    const char* cannot = "";  // why not, when drive is null
     HostKind hostKind = HostKind::kStandAlone;
 };
 
@@ -578,7 +578,8 @@ const AnswerCase kCases[] = {
 };
 
 std::string caseName(const ::testing::TestParamInfo<AnswerCase>& info) {
-    std::string code = info.param.answer < 0 ? "minus" + std::to_string(-int64_t(info.param.answer)) : std::to_string(info.param.answer);
+    std::string code = info.param.answer < 0 ? "minus" + std::to_string(-int64_t(info.param.answer))
+                                             : std::to_string(info.param.answer);
     return std::string(info.param.command) + "_" + code;
 }
 

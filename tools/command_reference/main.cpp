@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
             if (!command_reference::readObserved(argv[5], &observed))
                 problems.push_back(std::string(argv[5]) + ": no answers were noted; did the tests run?");
             else
-                for (const auto& p : command_reference::checkAnswers(ref, observed, declarationPath)) problems.push_back(p);
+                for (const auto& p : command_reference::checkAnswers(ref, observed, declarationPath))
+                    problems.push_back(p);
         } else {
             std::cout << "Documented answers not checked: that needs a run of every test (scripts/test).\n";
         }

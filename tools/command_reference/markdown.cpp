@@ -62,7 +62,8 @@ void writeCommand(std::ostringstream& out, const CommandDoc& c) {
         out << "| argument | kind | meaning |\n|---|---|---|\n";
         for (size_t i = 0; i < c.arguments.size(); ++i) {
             const char* kind = i < c.declaration.arguments.size() ? harness::kindName(c.declaration.arguments[i]) : "?";
-            out << "| " << cell(c.arguments[i].name) << " | " << kind << " | " << cell(c.arguments[i].meaning) << " |\n";
+            out << "| " << cell(c.arguments[i].name) << " | " << kind << " | " << cell(c.arguments[i].meaning)
+                << " |\n";
         }
         out << "\n";
     }
@@ -93,7 +94,8 @@ std::string markdownOf(const Reference& ref) {
         if (!g.commands.empty()) {
             out << ":";
             for (size_t i = 0; i < g.commands.size(); ++i)
-                out << (i ? "," : "") << " [" << g.commands[i].declaration.name << "](#" << anchorOf(headingOf(g.commands[i])) << ")";
+                out << (i ? "," : "") << " [" << g.commands[i].declaration.name << "](#"
+                    << anchorOf(headingOf(g.commands[i])) << ")";
         }
         out << "\n";
     }

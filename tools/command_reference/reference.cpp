@@ -59,7 +59,7 @@ Reference readReference(const std::string& text, const std::string& source, std:
     bool offeredAgain = false;         // ... declared again under a second number
     std::string* continued = nullptr;  // the argument or answer "#+" continues
     std::map<std::string, CommandDoc*> byName;
-    std::map<int, int> lineOf;         // command number -> its line
+    std::map<int, int> lineOf;  // command number -> its line
 
     while (std::getline(lines, line)) {
         ++lineNumber;
@@ -114,7 +114,8 @@ Reference readReference(const std::string& text, const std::string& source, std:
             continue;
         }
         const bool argumentLine = std::isdigit(static_cast<unsigned char>(mark)) != 0;
-        if (!argumentLine && mark != ':' && mark != '=' && mark != '>' && mark != '+' && mark != '!') continue;  // an ordinary comment
+        if (!argumentLine && mark != ':' && mark != '=' && mark != '>' && mark != '+' && mark != '!')
+            continue;  // an ordinary comment
         if (command && offeredAgain) {
             problem(lineNumber, command->declaration.name + " is documented at its first number, " +
                                     std::to_string(command->numbers.front()));
@@ -179,7 +180,8 @@ Reference readReference(const std::string& text, const std::string& source, std:
             problem(lineNumber, "argument " + std::to_string(n) + " of " + command->declaration.name + " out of order");
             continue;
         }
-        command->arguments.push_back(ArgumentDoc{harness::trimBlanks(argument.substr(0, colon)), harness::trimBlanks(argument.substr(colon + 1))});
+        command->arguments.push_back(ArgumentDoc{harness::trimBlanks(argument.substr(0, colon)),
+                                                 harness::trimBlanks(argument.substr(colon + 1))});
         continued = &command->arguments.back().meaning;
     }
 

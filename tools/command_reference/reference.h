@@ -37,7 +37,7 @@ struct CommandDoc {
     std::vector<int> numbers;  // the first, then the others that share the name
     std::string description;
     std::deque<ArgumentDoc> arguments;  // deques: the reader keeps pointers to the last one
-    std::string answer;                  // the answer in words
+    std::string answer;                 // the answer in words
     std::deque<AnswerDoc> answers;
     std::string notYetBuilt;  // empty once the command is built
     int line = 0;

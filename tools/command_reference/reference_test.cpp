@@ -63,17 +63,25 @@ TEST(CommandReference, ReadsGroupsCommandsArgumentsAndAnswers) {
 }
 
 TEST(CommandReference, NamesEachGapInTheDocumentation) {
-    const struct { const char* what; const char* text; const char* problem; } cases[] = {
-        {"no description", "## G\n1 A(longint) : longint\n#1 x: y\n#= 0 ok\n", "t.commands:2: A (1) has no description"},
+    const struct {
+        const char* what;
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"no description", "## G\n1 A(longint) : longint\n#1 x: y\n#= 0 ok\n",
+         "t.commands:2: A (1) has no description"},
         {"an argument short", "## G\n1 A(longint; text)\n#: Does.\n#1 x: y\n",
          "t.commands:2: A (1) declares 2 argument(s) and documents 1"},
         {"an answer for no result", "## G\n1 A\n#: Does.\n#= 0 ok\n",
          "t.commands:4: A answers no number; it has no answers to document"},
-        {"a result without answers", "## G\n1 A : longint\n#: Does.\n", "t.commands:2: A (1) answers a number but documents no answer"},
-        {"arguments out of order", "## G\n1 A(longint)\n#: Does.\n#2 x: y\n", "t.commands:4: argument 2 of A out of order"},
+        {"a result without answers", "## G\n1 A : longint\n#: Does.\n",
+         "t.commands:2: A (1) answers a number but documents no answer"},
+        {"arguments out of order", "## G\n1 A(longint)\n#: Does.\n#2 x: y\n",
+         "t.commands:4: argument 2 of A out of order"},
         {"an argument without a colon", "## G\n1 A(longint)\n#: Does.\n#1 x y\n",
          "t.commands:4: '#1' needs a name, a colon and what the argument means"},
-        {"an answer twice", "## G\n1 A : longint\n#: Does.\n#= 0 ok\n#= 0 again\n", "t.commands:5: answer 0 documented twice"},
+        {"an answer twice", "## G\n1 A : longint\n#: Does.\n#= 0 ok\n#= 0 again\n",
+         "t.commands:5: answer 0 documented twice"},
         {"documentation at the second number", "## G\n1 A\n#: Does.\n2 A\n#: Again.\n",
          "t.commands:5: A is documented at its first number, 1"},
         {"a shared name with other kinds", "## G\n1 A\n#: Does.\n2 A(text)\n",
@@ -110,11 +118,17 @@ TEST(CommandReference, PageShowsCallsArgumentsAnswersAndTheIndex) {
 TEST(CommandReference, EachDocumentedAnswerMustHaveBeenSeen) {
     std::vector<std::string> problems;
     Reference ref = readReference(kGood, "t.commands", &problems);
-    const struct { const char* what; Observed observed; std::vector<std::string> problems; } cases[] = {
+    const struct {
+        const char* what;
+        Observed observed;
+        std::vector<std::string> problems;
+    } cases[] = {
         {"all seen", {{7, {0, -50, 3}}}, {}},
-        {"one never seen", {{7, {0}}},
+        {"one never seen",
+         {{7, {0}}},
          {"t.commands:12: ThingOpen (7) is documented to answer -50, but no test saw it do so"}},
-        {"a built command still marked", {{7, {0, -50}}, {10, {1}}},
+        {"a built command still marked",
+         {{7, {0, -50}}, {10, {1}}},
          {"t.commands:23: ThingLater (10) answers 1 now: remove its '#!' not-yet-built mark"}},
     };
     for (const auto& c : cases) {

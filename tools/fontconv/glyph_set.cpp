@@ -59,8 +59,8 @@ HostGlyph joined(const HostGlyph& a, const HostGlyph& b) {
     for (int32_t y = 0; y < j.height; ++y)
         for (int32_t x = 0; x < j.width; ++x) {
             int32_t px = j.left + x, row = j.ascent - y;  // pen-relative column, rows above the baseline
-            j.pixels[static_cast<size_t>(y) * j.width + x] =
-                inkAt(a, px - a.left, a.ascent - row) || inkAt(b, px - a.advance - b.left, b.ascent - row);
+            j.pixels[static_cast<size_t>(y) * j.width + x] = inkAt(a, px - a.left, a.ascent - row) ||
+                                                             inkAt(b, px - a.advance - b.left, b.ascent - row);
         }
     return j;
 }

@@ -13,11 +13,11 @@
 namespace fontconv {
 
 struct HostGlyph {
-    int32_t left = 0, width = 0;   // ink columns from the pen
-    int32_t ascent = 0, height = 0; // ink rows: from `ascent` above the baseline, `height` down
+    int32_t left = 0, width = 0;     // ink columns from the pen
+    int32_t ascent = 0, height = 0;  // ink rows: from `ascent` above the baseline, `height` down
     int32_t advance = 0;
-    std::vector<bool> pixels;      // width × height, row by row
-    bool boxed = false;            // the missing-character box
+    std::vector<bool> pixels;  // width × height, row by row
+    bool boxed = false;        // the missing-character box
 };
 
 struct HostFace {

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         fontconv::PcfFont text, symbols;
         if (!readFontFile(argv[i], &text, &error) || !readFontFile(argv[i + 1], &symbols, &error)) return fail(error);
         auto face = std::make_unique<fontconv::HostFace>();
-        if (!fontconv::buildHostFace(text, symbols, face.get(), &error)) return fail(std::string(argv[i]) + ": " + error);
+        if (!fontconv::buildHostFace(text, symbols, face.get(), &error))
+            return fail(std::string(argv[i]) + ": " + error);
         faces.push_back(*face);
         header.push_back("  " + baseName(argv[i]) + " with " + baseName(argv[i + 1]));
         for (const fontconv::PcfFont* f : {&text, &symbols})

@@ -25,8 +25,7 @@ inline std::string buildPcf(const std::vector<BuiltGlyph>& glyphs, const std::ma
                             const PcfLayout& layout = PcfLayout()) {
     const uint32_t padBits = layout.pad == 1 ? 0 : layout.pad == 2 ? 1 : layout.pad == 4 ? 2 : 3;
     const uint32_t unitBits = layout.unit == 1 ? 0 : layout.unit == 2 ? 1 : 2;
-    const uint32_t format =
-        padBits | (layout.bigEndian ? 4u : 0u) | (layout.msbFirst ? 8u : 0u) | unitBits << 4;
+    const uint32_t format = padBits | (layout.bigEndian ? 4u : 0u) | (layout.msbFirst ? 8u : 0u) | unitBits << 4;
     auto put = [&](std::string& s, uint32_t v, int n) {
         for (int k = 0; k < n; ++k) {
             int shift = layout.bigEndian ? 8 * (n - 1 - k) : 8 * k;
@@ -83,7 +82,9 @@ inline std::string buildPcf(const std::vector<BuiltGlyph>& glyphs, const std::ma
         for (const std::string& row : g.rows) {
             std::string packed(rowBytes, '\0');
             for (int x = 0; x < width; ++x)
-                if (row[x] == '#') packed[x / 8] = static_cast<char>(packed[x / 8] | (layout.msbFirst ? 0x80 >> (x % 8) : 1 << (x % 8)));
+                if (row[x] == '#')
+                    packed[x / 8] = static_cast<char>(packed[x / 8] |
+                                                      (layout.msbFirst ? 0x80 >> (x % 8) : 1 << (x % 8)));
             if (layout.unit > 1 && layout.msbFirst != layout.bigEndian)
                 for (size_t u = 0; u + layout.unit <= packed.size(); u += layout.unit)
                     for (int k = 0; k < layout.unit / 2; ++k) std::swap(packed[u + k], packed[u + layout.unit - 1 - k]);
@@ -94,7 +95,8 @@ inline std::string buildPcf(const std::vector<BuiltGlyph>& glyphs, const std::ma
     putFormat(bitmaps, format);
     put(bitmaps, static_cast<uint32_t>(glyphs.size()), 4);
     bitmaps += offsets;
-    for (int i = 0; i < 4; ++i) put(bitmaps, i == static_cast<int>(padBits) ? static_cast<uint32_t>(bits.size()) : 0, 4);
+    for (int i = 0; i < 4; ++i)
+        put(bitmaps, i == static_cast<int>(padBits) ? static_cast<uint32_t>(bits.size()) : 0, 4);
     bitmaps += bits;
     // Encodings: one byte-1 row, byte 2 from 0 to 255.
     std::string enc;
@@ -112,7 +114,8 @@ inline std::string buildPcf(const std::vector<BuiltGlyph>& glyphs, const std::ma
             if (glyphs[i].code == code) index = static_cast<uint32_t>(i);
         put(enc, index, 2);
     }
-    const std::pair<uint32_t, std::string*> tables[] = {{1, &props}, {2, &accel}, {4, &metrics}, {8, &bitmaps}, {32, &enc}};
+    const std::pair<uint32_t, std::string*> tables[] = {
+        {1, &props}, {2, &accel}, {4, &metrics}, {8, &bitmaps}, {32, &enc}};
     std::string out("\1fcp", 4);
     auto le = [&](uint32_t v) {
         for (int k = 0; k < 4; ++k) out += static_cast<char>(v >> (8 * k) & 0xFF);

@@ -194,7 +194,8 @@ bool readBitmaps(std::string_view table, const std::vector<Metric>& metrics, std
         out.descent = m.descent;
         const int32_t width = m.right - m.left, height = m.ascent + m.descent;
         const size_t rowBytes = (static_cast<size_t>(width) + 8 * pad - 1) / (8 * pad) * pad;
-        if (offsets[g] < 0 || rowBytes * height > data.size() || static_cast<size_t>(offsets[g]) > data.size() - rowBytes * height)
+        if (offsets[g] < 0 || rowBytes * height > data.size() ||
+            static_cast<size_t>(offsets[g]) > data.size() - rowBytes * height)
             return false;
         out.pixels.assign(static_cast<size_t>(width) * height, false);
         for (int32_t y = 0; y < height; ++y) {

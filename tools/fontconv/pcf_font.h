@@ -11,9 +11,9 @@
 namespace fontconv {
 
 struct PcfGlyph {
-    int16_t left = 0, right = 0;     // ink columns [left, right) from the pen
-    int16_t advance = 0;             // how far the pen moves
-    int16_t ascent = 0, descent = 0; // ink rows above and below the baseline
+    int16_t left = 0, right = 0;      // ink columns [left, right) from the pen
+    int16_t advance = 0;              // how far the pen moves
+    int16_t ascent = 0, descent = 0;  // ink rows above and below the baseline
     // (right - left) × (ascent + descent) pixels, row by row from the top.
     std::vector<bool> pixels;
     bool at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * (right - left) + x]; }

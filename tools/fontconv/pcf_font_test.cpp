@@ -27,7 +27,10 @@ std::string sample(const PcfLayout& layout) {
 }
 
 TEST(PcfFont, ReadsEveryLayoutAlike) {
-    const struct { const char* name; PcfLayout layout; } cases[] = {
+    const struct {
+        const char* name;
+        PcfLayout layout;
+    } cases[] = {
         {"big-endian, high bit first, 4-byte rows", {true, true, false, 4, 1}},
         {"little-endian, low bit first, 1-byte rows", {false, false, false, 1, 1}},
         {"compressed metrics, 2-byte rows", {true, true, true, 2, 1}},

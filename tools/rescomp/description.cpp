@@ -53,20 +53,20 @@ std::vector<Token> tokenize(const std::string& line) {
                 }
                 if (++i >= line.size()) throw Failure("a quoted text is not closed");
                 switch (line[i]) {
-                case '"': t.text += '"'; break;
-                case '\\': t.text += '\\'; break;
-                case 'n': t.text += '\n'; break;
-                case 'r': t.text += '\r'; break;
-                case 't': t.text += '\t'; break;
-                case 'x': {
-                    int high = i + 1 < line.size() ? hexDigit(line[i + 1]) : -1;
-                    int low = i + 2 < line.size() ? hexDigit(line[i + 2]) : -1;
-                    if (high < 0 || low < 0) throw Failure("\\x needs two hexadecimal digits");
-                    t.text += static_cast<char>(high * 16 + low);
-                    i += 2;
-                    break;
-                }
-                default: throw Failure(std::string("unknown escape \\") + line[i]);
+                    case '"': t.text += '"'; break;
+                    case '\\': t.text += '\\'; break;
+                    case 'n': t.text += '\n'; break;
+                    case 'r': t.text += '\r'; break;
+                    case 't': t.text += '\t'; break;
+                    case 'x': {
+                        int high = i + 1 < line.size() ? hexDigit(line[i + 1]) : -1;
+                        int low = i + 2 < line.size() ? hexDigit(line[i + 2]) : -1;
+                        if (high < 0 || low < 0) throw Failure("\\x needs two hexadecimal digits");
+                        t.text += static_cast<char>(high * 16 + low);
+                        i += 2;
+                        break;
+                    }
+                    default: throw Failure(std::string("unknown escape \\") + line[i]);
                 }
             }
             ++i;
@@ -123,7 +123,7 @@ const Token& quoted(const std::vector<Token>& tokens, size_t i, const char* what
 
 uint8_t attributeBit(const std::string& word) {
     const std::pair<const char*, uint8_t> known[] = {
-        {"sysheap", kResSysHeap}, {"purgeable", kResPurgeable}, {"locked", kResLocked},
+        {"sysheap", kResSysHeap},     {"purgeable", kResPurgeable}, {"locked", kResLocked},
         {"protected", kResProtected}, {"preload", kResPreload},
     };
     for (const auto& k : known)
@@ -134,7 +134,12 @@ uint8_t attributeBit(const std::string& word) {
 // One data item of a resource (everything but "strings", which spans lines).
 void item(const std::vector<Token>& tokens, std::vector<uint8_t>& data) {
     const std::string& word = tokens[0].text;
-    struct Width { const char* name; int bytes; bool bigEndian; long long low, high; };
+    struct Width {
+        const char* name;
+        int bytes;
+        bool bigEndian;
+        long long low, high;
+    };
     const Width widths[] = {
         {"byte", 1, false, -128, 255},
         {"int16", 2, false, -32768, 65535},
@@ -168,7 +173,8 @@ void item(const std::vector<Token>& tokens, std::vector<uint8_t>& data) {
         if (!toHost && tokens[1].text != "host-to-windows")
             throw Failure("charmap takes windows-to-host or host-to-windows, not \"" + tokens[1].text + "\"");
         for (int c = 128; c < 256; ++c)
-            data.push_back(toHost ? TbWindowsToHostChar(static_cast<uint8_t>(c)) : TbHostToWindowsChar(static_cast<uint8_t>(c)));
+            data.push_back(toHost ? TbWindowsToHostChar(static_cast<uint8_t>(c))
+                                  : TbHostToWindowsChar(static_cast<uint8_t>(c)));
     } else {
         throw Failure("unknown item \"" + word + "\"");
     }
@@ -218,7 +224,8 @@ bool parseDescription(const std::string& text, const std::string& source, std::v
                     resources.push_back(current);
                     where = Outside;
                 } else if (!tokens[0].quoted && tokens[0].text == "strings") {
-                    if (tokens.size() != 1) throw Failure("strings stands alone; its texts follow, one a line, up to end");
+                    if (tokens.size() != 1)
+                        throw Failure("strings stands alone; its texts follow, one a line, up to end");
                     strings.clear();
                     where = InStrings;
                 } else if (tokens[0].quoted) {

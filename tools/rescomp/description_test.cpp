@@ -20,7 +20,10 @@ std::vector<ResourceSpec> parse(const std::string& text) {
 std::string bytes(const ResourceSpec& r) { return std::string(r.data.begin(), r.data.end()); }
 
 TEST(Description, ItemsWriteTheirBytes) {
-    const struct { const char* items; std::string expected; } cases[] = {
+    const struct {
+        const char* items;
+        std::string expected;
+    } cases[] = {
         {"byte 1 255 -1", std::string("\x01\xff\xff", 3)},
         {"int16 258 -2", std::string("\x02\x01\xfe\xff", 4)},
         {"int16be 258", std::string("\x01\x02", 2)},
@@ -42,7 +45,8 @@ TEST(Description, ItemsWriteTheirBytes) {
 }
 
 TEST(Description, CharmapsAreTheToolboxConversion) {
-    auto r = parse("resource \"MapC\" 128\n charmap windows-to-host\nend\nresource \"MapC\" 129\n charmap host-to-windows\nend\n");
+    auto r = parse(
+        "resource \"MapC\" 128\n charmap windows-to-host\nend\nresource \"MapC\" 129\n charmap host-to-windows\nend\n");
     ASSERT_EQ(r.size(), 2u);
     ASSERT_EQ(r[0].data.size(), 128u);
     ASSERT_EQ(r[1].data.size(), 128u);
@@ -54,7 +58,8 @@ TEST(Description, CharmapsAreTheToolboxConversion) {
 }
 
 TEST(Description, HeaderNamesTypeIdNameAndAttributes) {
-    auto r = parse("# lists\nresource \"STR#\" -3 \"Names\" purgeable protected\nend\nresource \"ppat\" 16666 preload\nend\n");
+    auto r = parse(
+        "# lists\nresource \"STR#\" -3 \"Names\" purgeable protected\nend\nresource \"ppat\" 16666 preload\nend\n");
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].type, 0x53545223u);
     EXPECT_EQ(r[0].id, -3);
@@ -67,7 +72,10 @@ TEST(Description, HeaderNamesTypeIdNameAndAttributes) {
 }
 
 TEST(Description, MistakesAreReportedWithTheirLine) {
-    const struct { const char* text; const char* message; } cases[] = {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
         {"resource \"STR\" 1\nend", "test.r:1: a resource type is four characters in quotes"},
         {"resource \"STR#\" 40000\nend", "test.r:1: 40000 does not fit: the range is -32768 to 32767"},
         {"resource \"STR#\" 1 \"a\" shiny\nend", "test.r:1: unknown attribute \"shiny\""},
@@ -78,7 +86,8 @@ TEST(Description, MistakesAreReportedWithTheirLine) {
         {"resource \"STR#\" 1\n text \"open\nend", "test.r:2: a quoted text is not closed"},
         {"resource \"STR#\" 1\n text \"\\q\"\nend", "test.r:2: unknown escape \\q"},
         {"resource \"STR#\" 1\n strings\n word\n end\nend", "test.r:3: a string list holds quoted texts, not \"word\""},
-        {"resource \"STR#\" 1\n charmap sideways\nend", "test.r:2: charmap takes windows-to-host or host-to-windows, not \"sideways\""},
+        {"resource \"STR#\" 1\n charmap sideways\nend",
+         "test.r:2: charmap takes windows-to-host or host-to-windows, not \"sideways\""},
         {"resource \"STR#\" 1\n byte 1", "test.r:2: the description ends inside a resource: end is missing"},
         {"resource \"STR#\" 1\nend\nresource \"STR#\" 1\nend", "test.r:3: \"STR#\" 1 is described twice"},
         {"byte 1", "test.r:1: a resource was expected: resource \"TYPE\" ID [\"name\"] [attributes]"},

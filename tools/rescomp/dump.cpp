@@ -29,7 +29,7 @@ std::string quote(const uint8_t* bytes, size_t n) {
 
 std::string attributeWords(uint8_t a) {
     const std::pair<uint8_t, const char*> known[] = {
-        {kResSysHeap, "sysheap"}, {kResPurgeable, "purgeable"}, {kResLocked, "locked"},
+        {kResSysHeap, "sysheap"},     {kResPurgeable, "purgeable"}, {kResLocked, "locked"},
         {kResProtected, "protected"}, {kResPreload, "preload"},
     };
     std::string words;

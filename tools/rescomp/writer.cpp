@@ -43,7 +43,8 @@ bool writeResourceFile(const std::string& path, const std::vector<ResourceSpec>&
         TbAddResource(h, r.type, r.id, r.named ? name : nullptr);
         if ((e = TbResError())) {
             TbDisposeHandle(h);
-            bad = failed("resource " + std::to_string(r.id) + " of line " + std::to_string(r.line) + " cannot be added", e, error);
+            bad = failed("resource " + std::to_string(r.id) + " of line " + std::to_string(r.line) + " cannot be added",
+                         e, error);
             break;
         }
         TbSetResAttrs(h, r.attributes);

@@ -63,7 +63,8 @@ TEST(Writer, AFailedBuildLeavesTheOldFile) {
 TEST(Writer, DumpRefusesWhatIsNoResourceFile) {
     TempFolder folder;
     std::string path = folder.file("plain.txt");
-    TempFolder::write(path, {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 's', 'o', 'u', 'r', 'c', 'e', ' ', 'f', 'i', 'l', 'e'});
+    TempFolder::write(path,
+                      {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 's', 'o', 'u', 'r', 'c', 'e', ' ', 'f', 'i', 'l', 'e'});
     std::string listing, error;
     EXPECT_FALSE(rescomp::dumpResourceFile(path, listing, &error));
     EXPECT_EQ(error, path + ": not a readable resource file (error -199)");

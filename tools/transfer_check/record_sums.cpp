@@ -18,7 +18,9 @@ using lathe::transfer::readRecordNumber;
 constexpr size_t kExactLimit = 1024;
 
 bool isCSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool mayBeInNumber(uint8_t c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
+bool mayBeInNumber(uint8_t c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
 
 // The number a record of bytes[from, to) begins with, read as the writer reads it.
 double recordNumber(const uint8_t* bytes, size_t from, size_t to) {
@@ -121,7 +123,8 @@ void RecordSums::addBlock(const uint8_t* bytes, size_t count) {
     }
 
     const double none = std::numeric_limits<double>::infinity();
-    std::vector<double> low(count + 2, none), high(count + 2, -none), lastLow(count + 2, none), lastHigh(count + 2, -none);
+    std::vector<double> low(count + 2, none), high(count + 2, -none), lastLow(count + 2, none),
+        lastHigh(count + 2, -none);
     low[0] = least_;
     high[0] = greatest_;
     double lastingLow = none, lastingHigh = -none;

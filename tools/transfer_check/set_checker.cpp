@@ -108,7 +108,7 @@ const char* kindName(Kind k) { return k == Kind::Plain ? "plain" : "summed"; }
 // What the checks found out about one data file.
 struct DataFile {
     std::string name;
-    int order = 0;          // 1..999 for DE001..DE999, 1000 for DE000
+    int order = 0;  // 1..999 for DE001..DE999, 1000 for DE000
     Kind kind = Kind::Plain;
     uint8_t head[sizeof(SumFileHead)] = {};
     uint64_t blocks = 0;
@@ -135,9 +135,11 @@ void checkFileRecordCommon(const char* which, const FileRecordStart& start, cons
                  " of the file text was " + character(static_cast<uint8_t>(end.digit + '0')) +
                  (end.digit == static_cast<uint8_t>(' ' - '0') ? " (or the text was shorter)" : "") + ", not a digit");
     if (end.zero53 != 0) fail(file, base + 53, std::string(which) + ": position 53 is not 0");
-    if (!allBytes(end.spaces54, sizeof end.spaces54, ' ')) fail(file, base + 54, std::string(which) + ": positions 54..62 are not spaces");
+    if (!allBytes(end.spaces54, sizeof end.spaces54, ' '))
+        fail(file, base + 54, std::string(which) + ": positions 54..62 are not spaces");
     if (end.one != '1') fail(file, base + 63, std::string(which) + ": position 63 is not \"1\"");
-    if (end.blockCount.get() == 0) fail(file, base + 48, std::string(which) + ": block count 0, the data file was never finished");
+    if (end.blockCount.get() == 0)
+        fail(file, base + 48, std::string(which) + ": block count 0, the data file was never finished");
     if (end.lastOffset.get() > 255) fail(file, base + 50, std::string(which) + ": last offset above 255");
 }
 
@@ -170,9 +172,12 @@ private:
     // The folder as the report names it: its characters in the ANSI code page, '?' for the others.
     std::string shownPath() const {
         std::string path;
-        int n = WideCharToMultiByte(CP_ACP, 0, folder_.data(), static_cast<int>(folder_.size()), nullptr, 0, nullptr, nullptr);
+        int n = WideCharToMultiByte(CP_ACP, 0, folder_.data(), static_cast<int>(folder_.size()), nullptr, 0, nullptr,
+                                    nullptr);
         path.resize(static_cast<size_t>(std::max(n, 0)));
-        if (n > 0) WideCharToMultiByte(CP_ACP, 0, folder_.data(), static_cast<int>(folder_.size()), &path[0], n, nullptr, nullptr);
+        if (n > 0)
+            WideCharToMultiByte(CP_ACP, 0, folder_.data(), static_cast<int>(folder_.size()), &path[0], n, nullptr,
+                                nullptr);
         return path;
     }
 
@@ -213,8 +218,9 @@ private:
              << shown(h.headText14, 9) << "\", counter " << h.counter.get() << ", copy " << h.counterCopy.get() << "\n";
         if (h.openMark != ' ') fail("DV01", 22, "position 22 is not a space: the set was not closed");
         if (h.counter.get() != h.counterCopy.get())
-            fail("DV01", 25, "the copy of the file counter (" + std::to_string(h.counterCopy.get()) +
-                                 ") differs from the counter (" + std::to_string(h.counter.get()) + ")");
+            fail("DV01", 25,
+                 "the copy of the file counter (" + std::to_string(h.counterCopy.get()) +
+                     ") differs from the counter (" + std::to_string(h.counter.get()) + ")");
         if (!allBytes(h.spaces3, sizeof h.spaces3, ' ')) fail("DV01", 3, "positions 3..5 are not spaces");
         if (!allBytes(h.spaces27, sizeof h.spaces27, ' ')) fail("DV01", 27, "positions 27..63 are not spaces");
 
@@ -230,7 +236,8 @@ private:
             printFileRecordEnd(out_, p.end);
             checkFileRecordCommon("record 2", p.start, p.end, 64, 18);
             checkHeadCopy("record 2", p.start, 64);
-            if (!allBytes(p.spaces25, sizeof p.spaces25, ' ')) fail("DV01", 64 + 25, "record 2: positions 25..43 are not spaces");
+            if (!allBytes(p.spaces25, sizeof p.spaces25, ' '))
+                fail("DV01", 64 + 25, "record 2: positions 25..43 are not spaces");
         }
         out_ << " record 3:";
         if (!sumBegun_) {
@@ -242,7 +249,8 @@ private:
             printFileRecordEnd(out_, s.end);
             checkFileRecordCommon("record 3", s.start, s.end, 128, 30);
             checkHeadCopy("record 3", s.start, 128);
-            if (std::memcmp(s.zeros25, "0000", 4) != 0) fail("DV01", 128 + 25, "record 3: positions 25..28 are not \"0000\"");
+            if (std::memcmp(s.zeros25, "0000", 4) != 0)
+                fail("DV01", 128 + 25, "record 3: positions 25..28 are not \"0000\"");
         }
         if (plainBegun_ && sumBegun_ && summary_.plain.start.sequence.get() == summary_.sum.start.sequence.get())
             fail("DV01", 129, "records 2 and 3 carry the same sequence number");
@@ -284,8 +292,10 @@ private:
                 dataFileName(static_cast<uint16_t>(n), name);
                 SetFile probe;
                 std::string fault = probe.open(folder_, name);
-                if (!probe.missing()) fail(name, -1, "the data file " + (fault.empty() ? "is not listed by its folder" : fault));
-                out_ << "note: " << name << " is missing (as a Begin command that could not create it leaves it, or as deleting it does)\n";
+                if (!probe.missing())
+                    fail(name, -1, "the data file " + (fault.empty() ? "is not listed by its folder" : fault));
+                out_ << "note: " << name
+                     << " is missing (as a Begin command that could not create it leaves it, or as deleting it does)\n";
             }
         }
     }
@@ -303,15 +313,18 @@ private:
         const uint64_t size = file.size();
         if (size == 0) fail(f.name, -1, "the file is empty: a data file is at least one 256-byte block");
         if (size % kBlockSize != 0)
-            fail(f.name, -1, "the file is " + std::to_string(size) + " bytes long, not a whole number of 256-byte blocks");
+            fail(f.name, -1,
+                 "the file is " + std::to_string(size) + " bytes long, not a whole number of 256-byte blocks");
         f.blocks = size / kBlockSize;
         if (f.blocks > 0xFFFF && describedInSummary(f))
-            fail(f.name, -1, "the file has " + std::to_string(f.blocks) + " blocks; DV01 " +
-                                 (f.order == orderOfSequence(summary_.plain.start.sequence.get()) && plainBegun_ ? "record 2"
-                                                                                                                 : "record 3") +
-                                 " can count no more than 65535");
+            fail(f.name, -1,
+                 "the file has " + std::to_string(f.blocks) + " blocks; DV01 " +
+                     (f.order == orderOfSequence(summary_.plain.start.sequence.get()) && plainBegun_ ? "record 2"
+                                                                                                     : "record 3") +
+                     " can count no more than 65535");
         auto readAt = [&](uint64_t offset, uint8_t* into, uint32_t count) {
-            if (!file.read(offset, into, count)) cannotCheck(f.name, "the file cannot be read at offset " + std::to_string(offset));
+            if (!file.read(offset, into, count))
+                cannotCheck(f.name, "the file cannot be read at offset " + std::to_string(offset));
         };
 
         readAt(0, f.head, sizeof f.head);
@@ -347,7 +360,8 @@ private:
                 last = i - 1;
                 break;
             }
-        if (last == size) fail(f.name, static_cast<int64_t>(lastBlock), "a whole block of zeros follows the end of the file");
+        if (last == size)
+            fail(f.name, static_cast<int64_t>(lastBlock), "a whole block of zeros follows the end of the file");
         if (last < headSize || at(last) != 'z')
             fail(f.name, static_cast<int64_t>(last), "the last byte before the closing zeros is not the end \"z\"");
         f.end = last;
@@ -358,12 +372,14 @@ private:
         } else {
             const uint64_t lowest = std::max<uint64_t>(headSize, tailStart);
             uint64_t p = f.end;  // the "z"
-            if (p < lowest + 1 || at(p - 1) != 'y') fail(f.name, static_cast<int64_t>(p - 1), "the sum trailer does not end with \"yz\"");
+            if (p < lowest + 1 || at(p - 1) != 'y')
+                fail(f.name, static_cast<int64_t>(p - 1), "the sum trailer does not end with \"yz\"");
             uint64_t digitsEnd = p - 1;
             uint64_t q = digitsEnd;
             while (q > lowest && at(q - 1) >= '0' && at(q - 1) <= '9') --q;
             if (q == digitsEnd && digitsEnd >= lowest + 3) {
-                char word[4] = {static_cast<char>(at(q - 3)), static_cast<char>(at(q - 2)), static_cast<char>(at(q - 1)), 0};
+                char word[4] = {static_cast<char>(at(q - 3)), static_cast<char>(at(q - 2)),
+                                static_cast<char>(at(q - 1)), 0};
                 if (std::strcmp(word, "inf") == 0 || std::strcmp(word, "nan") == 0)
                     fail(f.name, static_cast<int64_t>(q - 3),
                          std::string("the sum trailer holds \"") + word +
@@ -380,7 +396,8 @@ private:
                          "leading zeros");
             f.endStart = q - 1;
             if (f.endStart % kBlockSize > static_cast<uint32_t>(kRecordLimit - kTrailerRoom))
-                fail(f.name, static_cast<int64_t>(f.endStart), "the sum trailer starts less than 15 bytes before offset 250 of its block");
+                fail(f.name, static_cast<int64_t>(f.endStart),
+                     "the sum trailer starts less than 15 bytes before offset 250 of its block");
             for (uint64_t i = f.endStart; i <= f.end; ++i) trailer += static_cast<char>(at(i));
             std::string digits = trailer.substr(1, trailer.size() - 3);
             size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
@@ -409,14 +426,16 @@ private:
                 for (uint64_t i = blockStart + (block == 0 ? kRecordLimit : kBlockSize - 1); i < limit; ++i)
                     if (b[i - blockStart] != 0)
                         fail(f.name, static_cast<int64_t>(i),
-                             block == 0 ? "record data in the last six bytes of a block" : "record data in the last byte of a block");
+                             block == 0 ? "record data in the last six bytes of a block"
+                                        : "record data in the last byte of a block");
                 const uint64_t from = block == 0 ? headSize : blockStart;
                 if (from >= limit) continue;
                 const uint8_t* data = b + (from - blockStart);
                 size_t used = static_cast<size_t>(limit - from);
                 while (used && data[used - 1] == 0) --used;
                 if (!used) continue;
-                if (options_.showRecords) out_ << "  block " << block << " at " << from << ": " << shown(data, used) << "\n";
+                if (options_.showRecords)
+                    out_ << "  block " << block << " at " << from << ": " << shown(data, used) << "\n";
                 if (f.kind == Kind::Summed) {
                     std::vector<uint8_t> texts(data, data + used);
                     for (size_t i = 0; i < used; ++i) {
@@ -434,8 +453,9 @@ private:
         if (f.kind == Kind::Summed && !sums.allows(trailer, &given))
             fail(f.name, static_cast<int64_t>(f.endStart),
                  "the sum trailer gives " + sum + ", but " + given +
-                     (options_.table.empty() ? " (read as they stand; for a set written through a conversion table, give it with --table)"
-                                             : " (read through the conversion table given)"));
+                     (options_.table.empty()
+                          ? " (read as they stand; for a set written through a conversion table, give it with --table)"
+                          : " (read through the conversion table given)"));
     }
 
     const DataFile* fileFor(uint16_t sequence) const {
@@ -451,25 +471,31 @@ private:
         dataFileName(start.sequence.get(), name);
         const DataFile* f = fileFor(start.sequence.get());
         if (!f) fail("DV01", base + 1, std::string(which) + " names " + name + ", which is missing");
-        if (f->kind != kind) fail(f->name, -1, std::string("DV01 ") + which + " names it, but it is a " + kindName(f->kind) + " data file");
+        if (f->kind != kind)
+            fail(f->name, -1,
+                 std::string("DV01 ") + which + " names it, but it is a " + kindName(f->kind) + " data file");
         const uint8_t* head = f->head;
         if (std::memcmp(head + 6, reinterpret_cast<const uint8_t*>(&start) + 3, 22) != 0)
             fail(f->name, 6, std::string("positions 6..27 differ from positions 3..24 of DV01 ") + which);
         if (std::memcmp(head + 28, tail, tailSize) != 0)
             fail(f->name, 28, std::string("the head's file text differs from DV01 ") + which);
         if (f->blocks > 0xFFFF)
-            fail(f->name, -1, "the file has " + std::to_string(f->blocks) + " blocks; DV01 " + which +
-                                  " can count no more than 65535");
+            fail(f->name, -1,
+                 "the file has " + std::to_string(f->blocks) + " blocks; DV01 " + which +
+                     " can count no more than 65535");
         if (end.blockCount.get() != f->blocks)
-            fail("DV01", base + 48, std::string(which) + " gives " + std::to_string(end.blockCount.get()) + " blocks, " +
-                                        f->name + " has " + std::to_string(f->blocks));
+            fail("DV01", base + 48,
+                 std::string(which) + " gives " + std::to_string(end.blockCount.get()) + " blocks, " + f->name +
+                     " has " + std::to_string(f->blocks));
         if (end.lastOffset.get() != f->end % kBlockSize)
-            fail("DV01", base + 50, std::string(which) + " gives the last offset " + std::to_string(end.lastOffset.get()) +
-                                        ", " + f->name + " ends at " + std::to_string(f->end % kBlockSize));
+            fail("DV01", base + 50,
+                 std::string(which) + " gives the last offset " + std::to_string(end.lastOffset.get()) + ", " +
+                     f->name + " ends at " + std::to_string(f->end % kBlockSize));
         for (const DataFile& other : files_)
             if (other.kind == kind && other.order > f->order)
-                fail(other.name, -1, std::string("a ") + kindName(kind) + " data file numbered after " + f->name +
-                                         ", the last one DV01 " + which + " records");
+                fail(other.name, -1,
+                     std::string("a ") + kindName(kind) + " data file numbered after " + f->name +
+                         ", the last one DV01 " + which + " records");
     }
 
     void checkSummaryAgainstFiles() {

@@ -39,15 +39,20 @@ using Pascal = toolbox::testing::PascalString;
 
 // File texts read by position: the given characters, then spaces up to the
 // digit's place (18 for a plain file, 30 for a summed one) and the digit.
-std::string plainText(const std::string& text, char digit = '1') { return (text + std::string(17, ' ')).substr(0, 17) + digit; }
-std::string sumText(const std::string& text, char digit = '1') { return (text + std::string(29, ' ')).substr(0, 29) + digit; }
+std::string plainText(const std::string& text, char digit = '1') {
+    return (text + std::string(17, ' ')).substr(0, 17) + digit;
+}
+std::string sumText(const std::string& text, char digit = '1') {
+    return (text + std::string(29, ' ')).substr(0, 29) + digit;
+}
 
 // Writes a set through the format's own operations, as the writer commands do.
 class SetWriter {
 public:
     SetWriter(const TempFolder& folder, const std::string& headText, const ConversionTable* table = nullptr)
         : folder_(folder), dv01_(folder / "DV01") {
-        if (table) table_ = *table; else setIdentity(table_);
+        if (table) table_ = *table;
+        else setIdentity(table_);
         std::memset(&summary_, 0, sizeof summary_);
         buildHeadRecord(summary_.head, Pascal(headText), table_);
         dv01_.write(&summary_.head, sizeof summary_.head);
@@ -138,7 +143,8 @@ bool unixShell(const std::string& command) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return false;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     for (int waited = 0; waited < 10000; waited += 10) {
@@ -165,12 +171,12 @@ TEST(TransferCheck, AcceptsASoundSet) {
     transfer_check::Finding finding;
     EXPECT_TRUE(transfer_check::checkTransferSet(folder.folder(), report, &finding)) << describe(finding);
     const std::string text = report.str();
-    for (const char* line : {"record 1: head \"ABC\" \"GHIJKLM\" \"NOPQRSTUV\", counter 3, copy 3",
-                             "DE001: plain, sequence 1, blocks 1, last offset 71",
-                             "DE002: summed, sequence 2, blocks 2, last offset 15, sum 1000000000009 (trailer x1000000000009yz)",
-                             "DE003: plain, sequence 3, blocks 4, last offset 1",
-                             "  block 0 at 65: onetwo", "  block 1 at 256: b\n  block 2 at 512: ccc", "  block 3 at 768: d\n",
-                             "The set is sound: 3 data file(s)."})
+    for (const char* line :
+         {"record 1: head \"ABC\" \"GHIJKLM\" \"NOPQRSTUV\", counter 3, copy 3",
+          "DE001: plain, sequence 1, blocks 1, last offset 71",
+          "DE002: summed, sequence 2, blocks 2, last offset 15, sum 1000000000009 (trailer x1000000000009yz)",
+          "DE003: plain, sequence 3, blocks 4, last offset 1", "  block 0 at 65: onetwo",
+          "  block 1 at 256: b\n  block 2 at 512: ccc", "  block 3 at 768: d\n", "The set is sound: 3 data file(s)."})
         EXPECT_NE(text.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << text;
 }
 
@@ -184,17 +190,24 @@ TEST(TransferCheck, AcceptsTheWritersShapes) {
         {"summed only, empty", [](SetWriter& s) { s.summed(sumText("S"), {}); }},
         {"negative sum", [](SetWriter& s) { s.summed(sumText("S"), {"-2.4"}); }},
         {"a sum just below zero", [](SetWriter& s) { s.summed(sumText("S"), {"-0.3"}); }},
-        {"numbers that run together", [](SetWriter& s) { s.summed(sumText("S"), {"100", "16", "-3e2", " +4.5", "7."}); }},
-        {"a trailer in a block of its own", [](SetWriter& s) { s.summed(sumText("S"), {"7" + std::string(155, ' ')}); }},
+        {"numbers that run together",
+         [](SetWriter& s) {
+             s.summed(sumText("S"), {"100", "16", "-3e2", " +4.5", "7."});
+         }},
+        {"a trailer in a block of its own",
+         [](SetWriter& s) { s.summed(sumText("S"), {"7" + std::string(155, ' ')}); }},
         {"a sum of 20 digits", [](SetWriter& s) { s.summed(sumText("S"), {"12345678901234567890"}); }},
         {"a trailer of 304 bytes over three blocks",
-         [](SetWriter& s) { s.summed(sumText("S"), {std::string(150, 'a'), "1e300"}); }},
+         [](SetWriter& s) {
+             s.summed(sumText("S"), {std::string(150, 'a'), "1e300"});
+         }},
         {"many numbers in many blocks",
          [](SetWriter& s) {
              s.summed(sumText("S"), {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20", std::string(200, '9'), "0.5",
                                      "1e3 a", "2e+2", "-1.5e-1", "12.5.6", std::string(255, '5'), "", "33"});
          }},
-        {"every digit", [](SetWriter& s) {
+        {"every digit",
+         [](SetWriter& s) {
              for (char d = '0'; d <= '9'; ++d) s.plain(plainText("P", d), {"x"});
              s.summed(sumText("S", '9'), {"1"});
          }},
@@ -216,7 +229,8 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
         std::function<void(const TempFolder&)> breakIt;
         const char* message;
     } cases[] = {
-        {"set never closed", [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 22, "*").substr(0, 64)); },
+        {"set never closed",
+         [](const TempFolder& f) { writeIn(f, "DV01", patched(readIn(f, "DV01"), 22, "*").substr(0, 64)); },
          "DV01: the set was never closed: DV01 holds only its provisional head record"},
         {"open mark left", [](const TempFolder& f) { patchIn(f, "DV01", 22, "*"); },
          "DV01, offset 22: position 22 is not a space: the set was not closed"},
@@ -235,8 +249,7 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          "DV01, offset 153: record 3: positions 25..28 are not \"0000\""},
         {"record 2 without its 1", [](const TempFolder& f) { patchIn(f, "DV01", 64 + 63, "2"); },
          "DV01, offset 127: record 2: position 63 is not \"1\""},
-        {"records 2 and 3 copy record 1 differently",
-         [](const TempFolder& f) { patchIn(f, "DV01", 128 + 8, "h"); },
+        {"records 2 and 3 copy record 1 differently", [](const TempFolder& f) { patchIn(f, "DV01", 128 + 8, "h"); },
          "DV01, offset 136: record 3: position 8 holds \"h\", record 2 \"H\": both are positions 6..12 of record 1 through "
          "the same conversion table"},
         {"one byte of record 1 copied as two",  // positions 6 and 8 of record 1 both "G" now
@@ -247,14 +260,16 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          "DV01, offset 112: record 2 gives 2 blocks, DE003 has 4"},
         {"last offset", [](const TempFolder& f) { patchIn(f, "DV01", 128 + 50, "\x0E"); },
          "DV01, offset 178: record 3 gives the last offset 14, DE002 ends at 15"},
-        {"named file missing", [](const TempFolder& f) { removeIn(f, "DE003"); }, "DV01, offset 65: record 2 names DE003, which is missing"},
+        {"named file missing", [](const TempFolder& f) { removeIn(f, "DE003"); },
+         "DV01, offset 65: record 2 names DE003, which is missing"},
         {"file above the counter", [](const TempFolder& f) { writeIn(f, "DE004", readIn(f, "DE001")); },
          "DE004: its number is above the file counter 3 in DV01"},
         {"not whole blocks", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + "x"); },
          "DE001: the file is 257 bytes long, not a whole number of 256-byte blocks"},
         {"an empty data file", [](const TempFolder& f) { writeIn(f, "DE001", ""); },
          "DE001: the file is empty: a data file is at least one 256-byte block"},
-        {"zero block after the end", [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + std::string(256, '\0')); },
+        {"zero block after the end",
+         [](const TempFolder& f) { writeIn(f, "DE001", readIn(f, "DE001") + std::string(256, '\0')); },
          "DE001, offset 256: a whole block of zeros follows the end of the file"},
         {"magic", [](const TempFolder& f) { patchIn(f, "DE002", 1, "\x19"); },
          "DE002, offset 0: the file does not start with the bytes 1D 18 31"},
@@ -300,11 +315,14 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
          "DE003: the data file is a folder, not a regular file"},
         {"a data file that is a pipe", [](const TempFolder& f) { replacedOnLinux(f, "DE003", "mkfifo \\\"$f\\\""); },
          "DE003: the data file is a pipe (FIFO), not a regular file"},
-        {"a data file that is a loop of links", [](const TempFolder& f) { replacedOnLinux(f, "DE003", "ln -s DE003 \\\"$f\\\""); },
+        {"a data file that is a loop of links",
+         [](const TempFolder& f) { replacedOnLinux(f, "DE003", "ln -s DE003 \\\"$f\\\""); },
          "DE003: the data file is a symbolic link that leads to no file (a loop of links), not a regular file"},
-        {"a data file that leads to /dev/zero", [](const TempFolder& f) { replacedOnLinux(f, "DE003", "ln -s /dev/zero \\\"$f\\\""); },
+        {"a data file that leads to /dev/zero",
+         [](const TempFolder& f) { replacedOnLinux(f, "DE003", "ln -s /dev/zero \\\"$f\\\""); },
          "DE003: the data file is a device, not a regular file"},
-        {"an earlier data file that is a loop of links", [](const TempFolder& f) { replacedOnLinux(f, "DE001", "ln -s DE001 \\\"$f\\\""); },
+        {"an earlier data file that is a loop of links",
+         [](const TempFolder& f) { replacedOnLinux(f, "DE001", "ln -s DE001 \\\"$f\\\""); },
          "DE001: the data file is a symbolic link that leads to no file (a loop of links), not a regular file"},
         {"the summary file a pipe", [](const TempFolder& f) { replacedOnLinux(f, "DV01", "mkfifo \\\"$f\\\""); },
          "DV01: the summary file is a pipe (FIFO), not a regular file"},
@@ -329,7 +347,8 @@ TEST(TransferCheck, NamesTheFirstBrokenRule) {
         ASSERT_FALSE(transfer_check::checkTransferSet(folder.folder(), report, &finding)) << report.str();
         EXPECT_EQ(describe(finding), c.message);
         EXPECT_FALSE(finding.unchecked);
-        EXPECT_NE(report.str().find("broken: " + describe(finding)), std::string::npos) << "the report ends with the finding";
+        EXPECT_NE(report.str().find("broken: " + describe(finding)), std::string::npos)
+            << "the report ends with the finding";
         unixShell("rm -rf '" + unixPath(folder / "DE003") + "' '" + unixPath(folder / "DE001") + "' '" +
                   unixPath(folder / "DV01") + "'");  // links and pipes the folder's removal does not reach
     }
@@ -348,7 +367,8 @@ TEST(TransferCheck, NamesWhatTheTextsBreak) {
         {"a plain file text too short for its digit", [](SetWriter& s) { s.plain("PLAIN", {"x"}); },
          "DV01, offset 116: record 2: position 52 holds 240, not the value of a digit (0 to 9): character 18 of the file "
          "text was a space (or the text was shorter), not a digit"},
-        {"a letter where the summed file text's digit belongs", [](SetWriter& s) { s.summed(sumText("S", 'A'), {"1"}); },
+        {"a letter where the summed file text's digit belongs",
+         [](SetWriter& s) { s.summed(sumText("S", 'A'), {"1"}); },
          "DV01, offset 180: record 3: position 52 holds 17, not the value of a digit (0 to 9): character 30 of the file "
          "text was \"A\", not a digit"},
         {"a record number beyond a double", [](SetWriter& s) { s.summed(sumText("S"), {"1e999"}); },
@@ -395,7 +415,9 @@ TEST(TransferCheck, ReadsSumsThroughTheConversionTable) {
         {"a table that keeps digits, not given", &upper, {}, nullptr},
         {"a table that keeps digits, given", &upper, bytesOf(upper), nullptr},
         {"a table that changes digits, given", &ebcdic, bytesOf(ebcdic), nullptr},
-        {"a table that changes digits, not given", &ebcdic, {},
+        {"a table that changes digits, not given",
+         &ebcdic,
+         {},
          "DE001, offset 99: the sum trailer gives 8, but the records give 0 (read as they stand; for a set written through "
          "a conversion table, give it with --table)"},
         {"a table that writes a digit and a letter alike", &clash, bytesOf(clash),
@@ -436,9 +458,10 @@ TEST(TransferCheck, RejectsAnEditedSum) {
     writeIn(folder, "DE001", patched(file, 108, "7"));
     transfer_check::Finding finding;
     ASSERT_FALSE(transfer_check::checkTransferSet(folder.folder(), report, &finding));
-    EXPECT_EQ(describe(finding), "DE001, offset 98: the sum trailer gives 716, but however the bytes are cut into "
-                                 "records, they give one of 11 sums from 1 to 116 (read as they "
-                                 "stand; for a set written through a conversion table, give it with --table)");
+    EXPECT_EQ(describe(finding),
+              "DE001, offset 98: the sum trailer gives 716, but however the bytes are cut into "
+              "records, they give one of 11 sums from 1 to 116 (read as they "
+              "stand; for a set written through a conversion table, give it with --table)");
 }
 
 // Folders that cannot be checked, each with its own message.
@@ -457,7 +480,8 @@ TEST(TransferCheck, NamesWhyAFolderCannotBeChecked) {
          deep + ": the path is " + std::to_string(deep.size()) +
              " characters long: with \"\\DE001\" it passes the 259 characters a Windows file path may have"},
         {TempFolder::longWide(folder / "set ").substr(4) + L"\u0416",
-         folder / "set ?: the path has characters outside the ANSI code page (1252), which the plug-in's paths cannot hold"},
+         folder /
+             "set ?: the path has characters outside the ANSI code page (1252), which the plug-in's paths cannot hold"},
     };
     CreateDirectoryW(cases[3].path.c_str(), nullptr);
     for (const auto& c : cases) {
@@ -487,7 +511,8 @@ TEST(TransferCheck, RejectsATrailerTooCloseToTheBlockEnd) {
     std::ostringstream report;
     transfer_check::Finding finding;
     ASSERT_FALSE(transfer_check::checkTransferSet(folder.folder(), report, &finding));
-    EXPECT_EQ(describe(finding), "DE002, offset 236: the sum trailer starts less than 15 bytes before offset 250 of its block");
+    EXPECT_EQ(describe(finding),
+              "DE002, offset 236: the sum trailer starts less than 15 bytes before offset 250 of its block");
 }
 
 // The program, as users run it.

@@ -134,7 +134,9 @@ void echoArea(void** p, int32_t* result) {
             callHost(e.what, &b);
             e.message = b.result;
             break;
-        case 98: e.message = *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(e.message)); break;  // a fault on purpose
+        case 98:
+            e.message = *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(e.message));
+            break;  // a fault on purpose
         default: e.message = area.right; break;
     }
 }
@@ -198,10 +200,13 @@ extern "C" void __stdcall DaziDIzod(int32_t selector, void* block, uint32_t* dat
             for (int i = 1; i <= s[0]; ++i) out[i] = s[s[0] + 1 - i];
             return;
         }
-        case 7: *result = 0x12345; return;  // EchoShort : integer
+        case 7: *result = 0x12345; return;                 // EchoShort : integer
         case 8: *static_cast<int32_t*>(p[0]) = 7; return;  // EchoNothing(longint)
-        case 9: TbNewHandle(16); *result = 0; return;       // EchoLeak(text) : longint, leaves a block behind
-        case 10:  // EchoCrash(longint) : longint, reads 32 bits at the address given: a fault on purpose
+        case 9:
+            TbNewHandle(16);
+            *result = 0;
+            return;  // EchoLeak(text) : longint, leaves a block behind
+        case 10:     // EchoCrash(longint) : longint, reads 32 bits at the address given: a fault on purpose
             *result = *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(*static_cast<uint32_t*>(p[0])));
             return;
         case 12: *result = echoOverflow(*static_cast<int32_t*>(p[0])); return;  // EchoOverflow(longint) : longint

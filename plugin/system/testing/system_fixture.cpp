@@ -90,8 +90,7 @@ std::string environment(const char* name) {
 void removeFolder(const std::string& folder) {
     for (const std::string& name : filesIn(folder)) {
         std::string path = folder + name;
-        if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
-            removeFolder(path + "\\");
+        if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) removeFolder(path + "\\");
         else
             // A finished child's handles may close a moment after it ends.
             for (int i = 0; i < 100 && !DeleteFileA(path.c_str()); ++i) Sleep(10);
@@ -126,8 +125,8 @@ void SystemTest::TearDown() {
     removeFolder(folder);
 }
 
-int32_t SystemTest::runCommand(TextParam* command, int32_t services, TextParam* input,
-                               TextParam* output, TextParam* errors, int32_t noWait) {
+int32_t SystemTest::runCommand(TextParam* command, int32_t services, TextParam* input, TextParam* output,
+                               TextParam* errors, int32_t noWait) {
     return callNamed("RunCommand", {command, &services, input, output, errors, &noWait});
 }
 

@@ -47,8 +47,8 @@ protected:
     void TearDown() override;
 
     // RunCommand with its six arguments, any of which may be missing.
-    int32_t runCommand(TextParam* command, int32_t services, TextParam* input,
-                       TextParam* output, TextParam* errors, int32_t noWait = 0);
+    int32_t runCommand(TextParam* command, int32_t services, TextParam* input, TextParam* output, TextParam* errors,
+                       int32_t noWait = 0);
 
     std::string folder;     // the test's own folder, with a trailing backslash
     std::string temporary;  // the temporary items folder the plug-in sees, with a trailing backslash

@@ -13,9 +13,9 @@
 #endif
 
 typedef char* Ptr;
-typedef Ptr* Handle;     // address of a master pointer; a null master pointer is a purged block
-typedef int16_t OSErr;   // 0 = success
-typedef uint32_t FourCC; // big-endian reading gives the four characters
+typedef Ptr* Handle;      // address of a master pointer; a null master pointer is a purged block
+typedef int16_t OSErr;    // 0 = success
+typedef uint32_t FourCC;  // big-endian reading gives the four characters
 
 // The Toolbox's result codes, for every family: each is named here once.
 enum : OSErr {
@@ -26,7 +26,7 @@ enum : OSErr {
     kIOErr = -36,
     kBadNameErr = -37,
     kFileNotOpenErr = -38,
-    kEndOfFileErr = -39,   // also: a file shorter than a resource file header
+    kEndOfFileErr = -39,  // also: a file shorter than a resource file header
     kPositionErr = -40,
     kTooManyFilesErr = -42,
     kFileNotFoundErr = -43,
@@ -36,7 +36,7 @@ enum : OSErr {
     kDuplicateFileErr = -48,
     kParamErr = -50,
     kBadRefNumErr = -51,
-    kPermissionErr = -54,  // the file cannot be opened for writing
+    kPermissionErr = -54,       // the file cannot be opened for writing
     kWritePermissionErr = -61,  // the file was opened for reading only
     kMemFullErr = -108,
     kNilHandleErr = -109,

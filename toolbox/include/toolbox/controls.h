@@ -9,11 +9,11 @@
 
 #pragma pack(push, 2)
 struct ControlRecord {
-    Handle nextControl;     // not used by the stand-in
+    Handle nextControl;  // not used by the stand-in
     WindowPtr contrlOwner;
-    Rect contrlRect;        // the owner's local coordinates
-    uint8_t contrlVis;      // 255 shown, 0 hidden
-    uint8_t contrlHilite;   // 0 active, 1-253 pressed (that part), 255 dimmed
+    Rect contrlRect;       // the owner's local coordinates
+    uint8_t contrlVis;     // 255 shown, 0 hidden
+    uint8_t contrlHilite;  // 0 active, 1-253 pressed (that part), 255 dimmed
     int16_t contrlValue;
     int16_t contrlMin;
     int16_t contrlMax;
@@ -46,8 +46,8 @@ enum : int16_t { kNoPart = 0, kButtonPart = 10, kCheckBoxPart = 11 };
 enum : uint8_t { kControlActive = 0, kControlDimmed = 255 };
 
 // Null when the window is not a window or there is no memory (TbMemError).
-TB_API ControlHandle TbNewControl(WindowPtr owner, const Rect* bounds, const uint8_t* title, int visible,
-                                  int16_t value, int16_t min, int16_t max, int16_t procID, int32_t refCon);
+TB_API ControlHandle TbNewControl(WindowPtr owner, const Rect* bounds, const uint8_t* title, int visible, int16_t value,
+                                  int16_t min, int16_t max, int16_t procID, int32_t refCon);
 TB_API void TbDisposeControl(ControlHandle c);  // erases it from its window
 TB_API int TbIsControl(ControlHandle c);
 TB_API void TbShowControl(ControlHandle c);

@@ -12,10 +12,10 @@
 #pragma pack(push, 2)
 // The first 108 bytes of every port. A window record continues it.
 struct GrafPortRecord {
-    uint32_t signature;     // kPortSignature while the port lives
-    uint16_t portKind;      // kWindowPort, kOffscreenPort, kBufferPort
+    uint32_t signature;  // kPortSignature while the port lives
+    uint16_t portKind;   // kWindowPort, kOffscreenPort, kBufferPort
     uint8_t reserved6[10];
-    Rect portRect;          // the port's rectangle in its local coordinates
+    Rect portRect;  // the port's rectangle in its local coordinates
     uint8_t reserved24[84];
 };
 #pragma pack(pop)
@@ -98,7 +98,7 @@ TB_API void TbMove(int16_t dh, int16_t dv);
 TB_API void TbGetPen(struct Point* pt);
 TB_API void TbLineTo(int16_t h, int16_t v);  // one pixel wide, in the foreground colour
 TB_API void TbTextFont(int16_t font);
-TB_API void TbTextSize(int16_t size);   // 0 = the font's standard size, 12
+TB_API void TbTextSize(int16_t size);  // 0 = the font's standard size, 12
 TB_API void TbTextFace(int16_t style);
 TB_API void TbTextMode(int16_t mode);
 TB_API int16_t TbGetPortTextFont(GrafPtr port);

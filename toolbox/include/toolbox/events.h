@@ -8,7 +8,7 @@
 struct EventRecord {
     int16_t what;
     int32_t message;
-    uint32_t when;       // tick count at posting
+    uint32_t when;  // tick count at posting
     struct Point where;
     int16_t modifiers;
 };

@@ -32,9 +32,9 @@ static_assert(offsetof(FileSpec, name) == 6, "");
 // name), or with index -1 of the folder `directory` itself.
 struct CatalogQuery {
     uint8_t reserved0[16];
-    OSErr result;        // also the function's answer
-    uint8_t* name;       // in: the name (index 0); out with index -1: the folder's name, when not null
-    int16_t volume;      // in
+    OSErr result;    // also the function's answer
+    uint8_t* name;   // in: the name (index 0); out with index -1: the folder's name, when not null
+    int16_t volume;  // in
     uint8_t reserved24[4];
     int16_t index;       // in: 0 = look up by name, -1 = the folder itself
     uint8_t attributes;  // out: kCatalogFolder for a folder
@@ -61,15 +61,15 @@ static_assert(offsetof(CatalogQuery, parent) == 56, "");
 // working-directory reference (the form older hosts' dialogs answer with).
 struct WorkingDirectoryQuery {
     uint8_t reserved0[16];
-    OSErr result;        // also the function's answer
-    uint8_t* name;       // out when not null: the volume's name
-    int16_t volume;      // in: a working-directory reference (or a plain volume reference)
+    OSErr result;    // also the function's answer
+    uint8_t* name;   // out when not null: the volume's name
+    int16_t volume;  // in: a working-directory reference (or a plain volume reference)
     uint8_t reserved24[2];
     int16_t index;       // in: 0
     int32_t process;     // in: 0
     int16_t realVolume;  // out
     uint8_t reserved34[14];
-    int32_t directory;   // out
+    int32_t directory;  // out
 };
 static_assert(sizeof(WorkingDirectoryQuery) == 52, "");
 static_assert(offsetof(WorkingDirectoryQuery, reserved0) == 0, "");
@@ -85,11 +85,11 @@ static_assert(offsetof(WorkingDirectoryQuery, directory) == 48, "");
 
 // What the open and save dialogs answer. A cancelled dialog answers good = 0.
 struct FileDialogReply {
-    uint8_t good;        // 1 when the user chose an item
-    uint8_t replacing;   // save dialog: the chosen file exists
-    FourCC type;         // 0: Windows keeps no file types
-    FileSpec file;       // the chosen item
-    int16_t script;      // -1
+    uint8_t good;       // 1 when the user chose an item
+    uint8_t replacing;  // save dialog: the chosen file exists
+    FourCC type;        // 0: Windows keeps no file types
+    FileSpec file;      // the chosen item
+    int16_t script;     // -1
     uint8_t reserved270[10];
 };
 static_assert(sizeof(FileDialogReply) == 280, "");
@@ -115,7 +115,6 @@ static_assert(sizeof(WorkingDirectorySpec) <= sizeof(FileSpec), "");
 
 #pragma pack(pop)
 
-
 enum : uint8_t { kCatalogFolder = 0x10 };  // attribute bit of folders
 
 enum : int8_t {
@@ -130,7 +129,7 @@ enum : int16_t {
     kFromCurrent = 3,
 };
 
-constexpr int16_t kOnSystemDisk = -32768;         // volume of TbFindFolder: the system disk
+constexpr int16_t kOnSystemDisk = -32768;        // volume of TbFindFolder: the system disk
 constexpr FourCC kTemporaryFolder = 0x74656D70;  // 'temp': temporary items
 
 // Makes the FileSpec of (volume, directory, name or partial path) in
@@ -189,8 +188,8 @@ TB_API void TbPrepareTypeList(int16_t count, int32_t reserved, const FourCC* typ
 // position ((-1, -1) = the default place); the hooks are not supported and
 // must be null. Fills `reply`; good = 0 when the user cancelled.
 TB_API void TbOpenFileDialog(void* fileFilter, int16_t typeCount, const FourCC* types, FileDialogReply* reply,
-                             int16_t dialogID, int32_t where, void* dialogHook, void* eventFilter,
-                             void* activationList, void* activationProc, void* userData);
+                             int16_t dialogID, int32_t where, void* dialogHook, void* eventFilter, void* activationList,
+                             void* activationProc, void* userData);
 TB_API void TbSaveFileDialog(const uint8_t* prompt, const uint8_t* defaultName, FileDialogReply* reply,
-                             int16_t dialogID, int32_t where, void* dialogHook, void* eventFilter,
-                             void* activationList, void* activationProc, void* userData);
+                             int16_t dialogID, int32_t where, void* dialogHook, void* eventFilter, void* activationList,
+                             void* activationProc, void* userData);

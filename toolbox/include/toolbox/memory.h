@@ -24,9 +24,9 @@ TB_API void TbSetHandleState(Handle h, int8_t state);
 TB_API void TbMarkPurgeable(Handle h);
 TB_API void TbMarkNotPurgeable(Handle h);
 TB_API void TbMarkResource(Handle h, int on);  // set by the resource family
-TB_API void TbEmptyHandle(Handle h);            // frees the block, keeps the master pointer
+TB_API void TbEmptyHandle(Handle h);           // frees the block, keeps the master pointer
 TB_API void TbReallocateHandle(Handle h, int32_t size);
-TB_API OSErr TbCopyHandle(Handle source, Handle* copy);   // a new Handle with the same bytes
+TB_API OSErr TbCopyHandle(Handle source, Handle* copy);  // a new Handle with the same bytes
 TB_API OSErr TbPtrToHandle(const void* source, Handle* copy, int32_t size);
 TB_API OSErr TbMemError(void);
 

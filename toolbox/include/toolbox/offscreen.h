@@ -13,11 +13,11 @@ typedef Handle PixMapHandle;
 // What a world's pixel map tells about its pixels. They stay where baseAddr
 // says for the world's life; lock them while reading them through it.
 struct PixMap {
-    Ptr baseAddr;        // 32-bit pixels 0x00RRGGBB, row by row
-    int16_t rowBytes;    // bytes per row, with the pixel-map flag 0x8000
-    Rect bounds;         // the world's rectangle
-    int16_t pixelSize;   // the depth the world was made at
-    int16_t locked;      // 1 while locked
+    Ptr baseAddr;       // 32-bit pixels 0x00RRGGBB, row by row
+    int16_t rowBytes;   // bytes per row, with the pixel-map flag 0x8000
+    Rect bounds;        // the world's rectangle
+    int16_t pixelSize;  // the depth the world was made at
+    int16_t locked;     // 1 while locked
 };
 #pragma pack(pop)
 static_assert(sizeof(struct PixMap) == 18, "PixMap size");

@@ -11,22 +11,22 @@
 #pragma pack(push, 2)
 struct TPrint {
     int16_t iPrVersion;
-    int16_t iDev;          // prInfo
+    int16_t iDev;  // prInfo
     int16_t iVRes;
     int16_t iHRes;
-    Rect rPage;            // the printable page, in iHRes × iVRes dots
-    Rect rPaper;           // the paper, relative to the page
-    int16_t wDev;          // prStl
+    Rect rPage;    // the printable page, in iHRes × iVRes dots
+    Rect rPaper;   // the paper, relative to the page
+    int16_t wDev;  // prStl
     int16_t iPageV;
     int16_t iPageH;
     uint8_t bPort;
     uint8_t feed;
-    int16_t iDevPT;        // prInfoPT: the page as the printer takes it
+    int16_t iDevPT;  // prInfoPT: the page as the printer takes it
     int16_t iVResPT;
     int16_t iHResPT;
     Rect rPagePT;
     uint8_t prXInfo[16];
-    int16_t iFstPage;      // prJob
+    int16_t iFstPage;  // prJob
     int16_t iLstPage;
     int16_t iCopies;
     uint8_t bJDocLoop;

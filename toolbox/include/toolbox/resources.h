@@ -14,11 +14,11 @@
 // give are in toolbox/api.h.
 enum : OSErr {
     kResNotFound = -192,
-    kResFileNotOpen = -193,    // no open resource file has that reference
-    kResAddFailed = -194,      // a Handle that is already a resource, a duplicate type and ID, a map too large
-    kResRemoveFailed = -196,   // not a resource, or a protected one
-    kResAttrErr = -198,        // a protected resource, or releasing unwritten changes
-    kResMapReadErr = -199,     // a malformed file: offsets, lengths or lists outside its bytes
+    kResFileNotOpen = -193,   // no open resource file has that reference
+    kResAddFailed = -194,     // a Handle that is already a resource, a duplicate type and ID, a map too large
+    kResRemoveFailed = -196,  // not a resource, or a protected one
+    kResAttrErr = -198,       // a protected resource, or releasing unwritten changes
+    kResMapReadErr = -199,    // a malformed file: offsets, lengths or lists outside its bytes
 };
 
 // Resource attributes, as the map stores them.

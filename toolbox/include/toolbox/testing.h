@@ -112,10 +112,10 @@ TB_API void TbTestSetWorkingDirectoryReplies(int on);
 // TbTestResetScreens brings back, is one 1024 × 768 screen of depth 32 with a
 // 20-pixel menu bar.
 struct TbScreen {
-    Rect bounds;       // global coordinates
+    Rect bounds;  // global coordinates
     int16_t depth;
-    uint8_t active;    // the device is in use
-    uint8_t screen;    // the device is a screen
+    uint8_t active;  // the device is in use
+    uint8_t screen;  // the device is a screen
 };
 static_assert(sizeof(struct TbScreen) == 12, "TbScreen size");
 static_assert(offsetof(struct TbScreen, bounds) == 0, "bounds");

@@ -14,16 +14,16 @@ struct WindowRecord {
     int16_t windowKind;
     uint8_t visible;
     uint8_t hilited;
-    uint8_t goAwayFlag;       // whether the frame shows a close box; callers may change it
+    uint8_t goAwayFlag;  // whether the frame shows a close box; callers may change it
     uint8_t spareFlag;
-    RgnHandle strucRgn;       // not used by the stand-in
-    RgnHandle contRgn;        // not used by the stand-in
-    RgnHandle updateRgn;      // not used: the update region is kept inside (TbGetWindowUpdateRgn)
-    int32_t windowDefProc;    // the procID the window was made with
+    RgnHandle strucRgn;     // not used by the stand-in
+    RgnHandle contRgn;      // not used by the stand-in
+    RgnHandle updateRgn;    // not used: the update region is kept inside (TbGetWindowUpdateRgn)
+    int32_t windowDefProc;  // the procID the window was made with
     Handle dataHandle;
-    Handle titleHandle;       // not used: TbGetWTitle answers the title
+    Handle titleHandle;  // not used: TbGetWTitle answers the title
     int16_t titleWidth;
-    Handle controlList;       // not used: controls are found with TbFindControl
+    Handle controlList;  // not used: controls are found with TbFindControl
     struct WindowRecord* nextWindow;
     Handle windowPic;
     int32_t refCon;
@@ -57,8 +57,8 @@ enum : int16_t { kDialogWindowKind = 2, kUserWindowKind = 8 };
 // A window at `bounds` (global coordinates of its content), in front of all
 // windows (kInFrontOfAll), behind all (kBehindAll) or behind a given one.
 // Null when there is no memory (TbMemError tells). Its kind is kUserWindowKind.
-TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visible, int16_t procID,
-                             WindowPtr behind, int goAwayFlag, int32_t refCon);
+TB_API WindowPtr TbNewWindow(const Rect* bounds, const uint8_t* title, int visible, int16_t procID, WindowPtr behind,
+                             int goAwayFlag, int32_t refCon);
 // A window from the "WIND" template of that ID in the resource chain; null
 // when there is none (TbQDError -192) or no memory (TbMemError -108).
 TB_API WindowPtr TbGetNewWindow(int16_t id, WindowPtr behind);
