@@ -11,6 +11,7 @@
 #include "bench.h"
 #include "test_support/pascal_string.h"
 #include "tools/transfer_check/set_checker.h"
+#include "transfer/memory_sink.h"
 #include "transfer/transfer_format.h"
 
 namespace {
@@ -21,14 +22,12 @@ using toolbox::testing::PascalString;
 constexpr long kBlocks = 1001;
 constexpr int kRecordsPerBlock = 25;
 
-struct FileSink : ByteSink {
-    std::FILE* file;
-    explicit FileSink(const std::string& path) : file(std::fopen(path.c_str(), "w+b")) {}
-    ~FileSink() override { std::fclose(file); }
-    void write(const void* bytes, uint32_t count) override { std::fwrite(bytes, 1, count, file); }
-    uint32_t length() const override { return static_cast<uint32_t>(std::ftell(file)); }
-    void rewind() override { std::fseek(file, 0, SEEK_SET); }
-};
+void writeFile(const std::string& path, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
 
 // A set of one summed file in `folder`, its records cycling through `records`.
 void writeSet(const std::string& folder, const char* const* records, int kinds) {
@@ -37,13 +36,13 @@ void writeSet(const std::string& folder, const char* const* records, int kinds) 
     setIdentity(table);
     SummaryFile summary;
     std::memset(&summary, 0, sizeof summary);
-    FileSink dv01(folder + "\\DV01");
+    MemorySink dv01;
     buildHeadRecord(summary.head, PascalString("ABC   STORE01PARIS0001"), table);
     dv01.write(&summary.head, sizeof summary.head);
     uint16_t sequence = advanceCounter(summary.head);
     buildSumFileRecord(summary.sum, PascalString("SUMS                         1"), summary.head, sequence, table);
     {
-        FileSink sink(folder + "\\DE001");
+        MemorySink sink;
         writeSumFileHead(sink, summary.head, summary.sum);
         double sum = 0;
         for (long i = 0; i < kBlocks * kRecordsPerBlock; ++i) {
@@ -52,9 +51,11 @@ void writeSet(const std::string& folder, const char* const* records, int kinds) 
             sum += readRecordNumber(record.bytes);
         }
         finishSumFile(sink, summary.sum, sum);
+        writeFile(folder + "\\DE001", sink.bytes);
     }
     summary.head.openMark = ' ';  // closed
     writeSummaryFile(dv01, summary);
+    writeFile(folder + "\\DV01", dv01.bytes);
 }
 
 void removeSet(const std::string& folder) {

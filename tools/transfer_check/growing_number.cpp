@@ -54,15 +54,7 @@ double GrowingNumber::take(size_t length) {
             if (c != '0') nonZero_ = true;
             if (!nonZero_ && point_) --magnitude_;
             if (nonZero_ && !point_) ++magnitude_;
-            if (!point_) {
-                uint64_t carry = static_cast<uint64_t>(c - '0');
-                for (int i = 0; i < wholeLimbs_; ++i) {
-                    uint64_t v = static_cast<uint64_t>(whole_[i]) * 10 + carry;
-                    whole_[i] = static_cast<uint32_t>(v);
-                    carry = v >> 32;
-                }
-                if (carry) whole_[wholeLimbs_++] = static_cast<uint32_t>(carry);
-            }
+            if (!point_) addWholeDigit(static_cast<uint32_t>(c - '0'));
             if (nonZero_) {
                 if (leadingCount_ < kLeadingDigits) {
                     leading_ = leading_ * 10 + (c - '0');
@@ -104,7 +96,8 @@ double GrowingNumber::take(size_t length) {
 
 double GrowingNumber::value(size_t length) const {
     if (!nonZero_) return exponentDigits_ ? writersReading(length) : negative_ ? -0.0 : 0.0;
-    if (!point_ && !exponentDigits_) return negative_ ? -wholeValue() : wholeValue();
+    double whole = 0;
+    if (!point_ && !exponentDigits_ && wholeValue(&whole)) return negative_ ? -whole : whole;
     long exponent = magnitude_ + (exponentNegative_ ? -exponent_ : exponent_) - leadingCount_;
     double low = 0, high = 0;
     if (!readShort(leading_, exponent, &low)) return writersReading(length);
@@ -112,32 +105,65 @@ double GrowingNumber::value(size_t length) const {
     return negative_ ? -low : low;
 }
 
-double GrowingNumber::wholeValue() const {
-    int top = wholeLimbs_ - 1;
-    int bits = 32 * top + 32 - __builtin_clz(whole_[top]);
-    if (bits <= 53) {
-        uint64_t v = whole_[0] | (top > 0 ? static_cast<uint64_t>(whole_[1]) << 32 : 0);
-        return static_cast<double>(v);  // exact
+void GrowingNumber::addWholeDigit(uint32_t digit) {
+    uint32_t product[5];
+    uint64_t carry = digit;
+    for (int i = 0; i < 4; ++i) {
+        uint64_t v = static_cast<uint64_t>(whole_[i]) * 10 + carry;
+        product[i] = static_cast<uint32_t>(v);
+        carry = v >> 32;
     }
-    // The 64 bits from the highest one down, and whether any bit below is set.
-    uint64_t high = 0;
-    bool below = false;
-    for (int i = top; i >= 0; --i) {
-        int low = 32 * i;  // the number's bit of this limb's bit 0
-        int shift = bits - 64 - low;  // where this limb's bits go in `high`
-        if (shift <= 0) {
-            high |= static_cast<uint64_t>(whole_[i]) << -shift;  // -shift < 64: the top limb holds the highest one
-        } else if (shift < 32) {
-            high |= whole_[i] >> shift;
-            below = below || (whole_[i] & ((1u << shift) - 1)) != 0;
-        } else {
-            below = below || whole_[i] != 0;
-        }
+    product[4] = static_cast<uint32_t>(carry);
+    int drop = product[4] ? 32 - __builtin_clz(product[4]) : 0;  // bits beyond 128
+    if (drop == 0) {
+        std::copy(product, product + 4, whole_);
+        if (wholeShift_ > 0) wholeSlack_ = wholeSlack_ * 10;  // the slack grows with the number
+        return;
     }
+    bool dropped = (product[0] & ((1u << drop) - 1)) != 0;
+    for (int i = 0; i < 4; ++i) whole_[i] = (product[i] >> drop) | (product[i + 1] << (32 - drop));
+    // [10w + d, 10w + d + 10 slack) in old units lies within
+    // [w', w' + 1 + ceil(10 slack / 2^drop)) in new ones.
+    if (wholeShift_ > 0 || dropped) wholeSlack_ = 1 + ((wholeSlack_ * 10 + (1u << drop) - 1) >> drop);
+    wholeShift_ += drop;
+}
+
+// The nearest double, ties to even; false when the dropped bits leave it open.
+bool GrowingNumber::wholeValue(double* value) const {
+    uint64_t high = static_cast<uint64_t>(whole_[3]) << 32 | whole_[2];
+    uint64_t low = static_cast<uint64_t>(whole_[1]) << 32 | whole_[0];
+    if (high == 0 && low < (uint64_t{1} << 53)) {
+        *value = static_cast<double>(low);  // exact
+        return true;
+    }
+    // Normalise to a 128-bit number with its top bit set, counting the shift.
+    int bits = high ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(low);
+    int up = 128 - bits;
+    if (up >= 64) {
+        high = low << (up - 64);
+        low = 0;
+    } else if (up > 0) {
+        high = high << up | low >> (64 - up);
+        low <<= up;
+    }
+    uint64_t slack = static_cast<uint64_t>(wholeSlack_) << up;  // up is 0 once bits were dropped
+    // The 53 bits kept, and the 75 below them as restHigh (11 bits) and low.
     uint64_t mantissa = high >> 11;
-    uint64_t rest = high & 0x7FF;
-    if (rest > 0x400 || (rest == 0x400 && (below || (mantissa & 1)))) ++mantissa;
-    return std::ldexp(static_cast<double>(mantissa), bits - 53);  // exact: mantissa <= 2^53
+    uint64_t restHigh = high & 0x7FF;
+    const uint64_t half = 0x400;
+    bool roundUp = false;
+    if (slack == 0) {
+        roundUp = restHigh > half || (restHigh == half && (low != 0 || (mantissa & 1)));
+    } else if (restHigh > half || (restHigh == half && low != 0)) {
+        roundUp = true;  // above the tie already: the slack cannot take it past the next
+    } else {
+        uint64_t sumLow = low + slack;
+        uint64_t sumHigh = restHigh + (sumLow < low ? 1 : 0);
+        if (sumHigh > half || (sumHigh == half && sumLow != 0)) return false;  // could reach the tie
+    }
+    if (roundUp) ++mantissa;
+    *value = std::ldexp(static_cast<double>(mantissa), bits - 53 + wholeShift_);  // exact: mantissa <= 2^53
+    return true;
 }
 
 double GrowingNumber::writersReading(size_t length) const {

@@ -23,7 +23,8 @@ private:
     enum class Phase { kSpace, kMantissa, kExponentMark, kExponentSign, kExponent, kDone };
 
     double value(size_t length) const;
-    double wholeValue() const;
+    void addWholeDigit(uint32_t digit);
+    bool wholeValue(double* value) const;
     double writersReading(size_t length) const;
 
     const uint8_t* bytes_;
@@ -39,10 +40,13 @@ private:
     bool exponentDigits_ = false;
     bool exponentNegative_ = false;
     long exponent_ = 0;
-    // The digits before the point as a whole number, exactly: 32-bit limbs,
-    // least significant first (255 digits need 27).
-    uint32_t whole_[28] = {};
-    int wholeLimbs_ = 0;
+    // The digits before the point as a whole number: its highest 128 bits
+    // (32-bit limbs, least significant first) times 2^wholeShift_. While
+    // wholeShift_ is 0 they are the number exactly; once bits are dropped, the
+    // number lies in [whole_, whole_ + wholeSlack_) units of 2^wholeShift_.
+    uint32_t whole_[4] = {};
+    int wholeShift_ = 0;
+    uint32_t wholeSlack_ = 0;
     double value_ = 0;
 };
 
