@@ -35,6 +35,7 @@ Start startAt(const uint8_t* bytes, size_t count, size_t from) {
     while (p < count && isCSpace(bytes[p])) ++p;
     while (p < count && mayBeInNumber(bytes[p])) ++p;
     s.reach = p;
+    s.values.reserve(p - from);
     GrowingNumber number(bytes + from);
     double value = 0;
     for (size_t end = from + 1; end <= p; ++end) {
