@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "tools/transfer_check/growing_number.h"
 #include "transfer/transfer_format.h"
 
 namespace transfer_check {
 namespace {
 
 using lathe::transfer::formatSumTrailer;
-using lathe::transfer::readRecordNumber;
 
 // Beyond this many sums at one place the sums are followed by their bounds.
 constexpr size_t kExactLimit = 1024;
@@ -20,15 +20,6 @@ constexpr size_t kExactLimit = 1024;
 bool isCSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool mayBeInNumber(uint8_t c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-
-// The number a record of bytes[from, to) begins with, read as the writer reads it.
-double recordNumber(const uint8_t* bytes, size_t from, size_t to) {
-    uint8_t text[256];
-    size_t length = std::min<size_t>(to - from, 255);
-    text[0] = static_cast<uint8_t>(length);
-    std::copy(bytes + from, bytes + from + length, text + 1);
-    return readRecordNumber(text);
 }
 
 // For a record starting at `from`: the values of the records that end before
@@ -46,7 +37,13 @@ Start startAt(const uint8_t* bytes, size_t count, size_t from) {
     while (p < count && isCSpace(bytes[p])) ++p;
     while (p < count && mayBeInNumber(bytes[p])) ++p;
     s.reach = p;
-    for (size_t end = from + 1; end <= p; ++end) s.values.push_back(recordNumber(bytes, from, end));
+    s.values.reserve(p - from);
+    GrowingNumber number(bytes + from);
+    double value = 0;
+    for (size_t end = from + 1; end <= p; ++end) {
+        if (end - from <= kLongestRecord) value = number.take(end - from);
+        s.values.push_back(value);
+    }
     s.tail = p > from ? s.values.back() : 0.0;
     return s;
 }
