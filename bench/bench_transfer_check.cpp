@@ -94,5 +94,7 @@ int main() {
     if (failures) return 1;
     std::printf("transfer-check %ld digit-packed summed blocks: %.1f ms, %.1f us a block\n", kBlocks, times[0] / 1e6,
                 times[0] / 1e3 / kBlocks);
-    return bench::report("transfer-check digit-packed summed file", "the same file in letters", times[0], times[1], 30) ? 0 : 1;
+    return bench::report("transfer-check digit-packed summed file", "the same file in letters", times[0], times[1], 30)
+               ? 0
+               : 1;
 }

@@ -40,56 +40,55 @@ bool readShort(uint64_t digits, long exponent, double* value) {
 double GrowingNumber::take(size_t length) {
     uint8_t c = bytes_[length - 1];
     switch (phase_) {
-    case Phase::kSpace:
-        if (isCSpace(c)) return value_;
-        phase_ = Phase::kMantissa;
-        if (c == '+' || c == '-') {
-            negative_ = c == '-';
-            return value_;
-        }
-        [[fallthrough]];
-    case Phase::kMantissa:
-        if (isDigit(c)) {
-            ++digits_;
-            if (c != '0') nonZero_ = true;
-            if (!nonZero_ && point_) --magnitude_;
-            if (nonZero_ && !point_) ++magnitude_;
-            if (!point_) addWholeDigit(static_cast<uint32_t>(c - '0'));
-            if (nonZero_) {
-                if (leadingCount_ < kLeadingDigits) {
-                    leading_ = leading_ * 10 + (c - '0');
-                    ++leadingCount_;
-                } else if (c != '0') {
-                    nonZeroAfter_ = true;
-                }
+        case Phase::kSpace:
+            if (isCSpace(c)) return value_;
+            phase_ = Phase::kMantissa;
+            if (c == '+' || c == '-') {
+                negative_ = c == '-';
+                return value_;
             }
-            value_ = value(length);
-        } else if (c == '.' && !point_) {
-            point_ = true;
-        } else {
-            phase_ = digits_ > 0 && (c == 'e' || c == 'E') ? Phase::kExponentMark : Phase::kDone;
-        }
-        return value_;
-    case Phase::kExponentMark:
-        if (c == '+' || c == '-') {
-            exponentNegative_ = c == '-';
-            phase_ = Phase::kExponentSign;
+            [[fallthrough]];
+        case Phase::kMantissa:
+            if (isDigit(c)) {
+                ++digits_;
+                if (c != '0') nonZero_ = true;
+                if (!nonZero_ && point_) --magnitude_;
+                if (nonZero_ && !point_) ++magnitude_;
+                if (!point_) addWholeDigit(static_cast<uint32_t>(c - '0'));
+                if (nonZero_) {
+                    if (leadingCount_ < kLeadingDigits) {
+                        leading_ = leading_ * 10 + (c - '0');
+                        ++leadingCount_;
+                    } else if (c != '0') {
+                        nonZeroAfter_ = true;
+                    }
+                }
+                value_ = value(length);
+            } else if (c == '.' && !point_) {
+                point_ = true;
+            } else {
+                phase_ = digits_ > 0 && (c == 'e' || c == 'E') ? Phase::kExponentMark : Phase::kDone;
+            }
             return value_;
-        }
-        [[fallthrough]];
-    case Phase::kExponentSign:
-    case Phase::kExponent:
-        if (isDigit(c)) {
-            phase_ = Phase::kExponent;
-            exponentDigits_ = true;
-            if (exponent_ < 100000) exponent_ = exponent_ * 10 + (c - '0');
-            value_ = value(length);
-        } else {
-            phase_ = Phase::kDone;
-        }
-        return value_;
-    case Phase::kDone:
-        return value_;
+        case Phase::kExponentMark:
+            if (c == '+' || c == '-') {
+                exponentNegative_ = c == '-';
+                phase_ = Phase::kExponentSign;
+                return value_;
+            }
+            [[fallthrough]];
+        case Phase::kExponentSign:
+        case Phase::kExponent:
+            if (isDigit(c)) {
+                phase_ = Phase::kExponent;
+                exponentDigits_ = true;
+                if (exponent_ < 100000) exponent_ = exponent_ * 10 + (c - '0');
+                value_ = value(length);
+            } else {
+                phase_ = Phase::kDone;
+            }
+            return value_;
+        case Phase::kDone: return value_;
     }
     return value_;
 }

@@ -33,8 +33,8 @@ private:
     bool point_ = false;
     bool nonZero_ = false;
     int digits_ = 0;
-    int magnitude_ = 0;        // decimal exponent of the first non-zero digit, plus one
-    uint64_t leading_ = 0;     // the first kLeadingDigits significant digits
+    int magnitude_ = 0;     // decimal exponent of the first non-zero digit, plus one
+    uint64_t leading_ = 0;  // the first kLeadingDigits significant digits
     int leadingCount_ = 0;
     bool nonZeroAfter_ = false;  // a non-zero digit after those
     bool exponentDigits_ = false;

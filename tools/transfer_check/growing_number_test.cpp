@@ -48,9 +48,10 @@ std::string randomBlock(std::mt19937& random, const std::string& alphabet, size_
 }
 
 TEST(GrowingNumber, ReadsWhatTheWriterReadsOnHardShapes) {
-    const std::string digits = "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348"
-                               "25342117067982148086513282306647093844609550582231725359408128481117450284102701938521105"
-                               "5596446229489549303819644288109756659334461284756482337867831652712019091456485669234";
+    const std::string digits =
+        "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348"
+        "25342117067982148086513282306647093844609550582231725359408128481117450284102701938521105"
+        "5596446229489549303819644288109756659334461284756482337867831652712019091456485669234";
     const struct {
         const char* name;
         std::string block;
@@ -67,11 +68,13 @@ TEST(GrowingNumber, ReadsWhatTheWriterReadsOnHardShapes) {
         {"just below a tie", "9007199254740992" + std::string(30, '9')},
         {"a tie near the top of the range", "17976931348623158" + std::string(100, '0') + "e291"},
         {"the top of the range", "1.7976931348623157e308 1.7976931348623159e308 1e309 -1e309"},
-        {"the bottom of the range", "2.2250738585072011e-308 2.2250738585072014e-308 4.9e-324 2.4703282292062328e-324 "
-                                    "2.4703282292062327e-324 1e-400 -1e-400"},
-        {"long exponents", "1e" + std::string(100, '0') + "308 1e-" + std::string(100, '0') + "7 1e99999999999 2e-999999999"},
-        {"zeros with exponents", "0e5 0e99999 0e-99999 -0.000e999999999999 0." + std::string(100, '0') + "e" +
-                                     std::string(100, '0') + "1"},
+        {"the bottom of the range",
+         "2.2250738585072011e-308 2.2250738585072014e-308 4.9e-324 2.4703282292062328e-324 "
+         "2.4703282292062327e-324 1e-400 -1e-400"},
+        {"long exponents",
+         "1e" + std::string(100, '0') + "308 1e-" + std::string(100, '0') + "7 1e99999999999 2e-999999999"},
+        {"zeros with exponents",
+         "0e5 0e99999 0e-99999 -0.000e999999999999 0." + std::string(100, '0') + "e" + std::string(100, '0') + "1"},
         {"signs and points", "-0 +0 -.5 +.5 .e5 5.e2 1.2.3 1e+ 1e+-5 1e- 1ee5 +-1 -+1 --1 . - + e E 1E5 1e+05"},
         {"white space", "\t\n\v\f\r 12 \t-3.5e1\r\n"},
         {"nineteen nines, then more", std::string(19, '9') + "5" + std::string(19, '9') + "." + std::string(40, '9')},
